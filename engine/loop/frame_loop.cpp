@@ -1,0 +1,165 @@
+#include "engine/loop/frame_loop.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/input/input.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/routine/routines.hpp"
+#include "engine/scene/application.hpp"
+#include "engine/scene/content.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "engine/scene/world.hpp"
+#include "engine/time/time.hpp"
+
+namespace eng {
+namespace {
+
+struct LoopState {
+    EngineConfig config;
+    std::vector<EngineSystem*> systems;
+    float fixedAccumulator = 0;
+    bool initialised = false;
+};
+
+LoopState& L() {
+    static LoopState s;
+    return s;
+}
+
+template <class Fn>
+void ForSystems(Fn fn) {
+    auto snapshot = L().systems;
+    for (EngineSystem* s : snapshot) {
+        try {
+            fn(*s);
+        } catch (const std::exception& e) {
+            Log::Exception(e);
+        }
+    }
+}
+
+}  // namespace
+
+void RegisterSystem(EngineSystem* system) {
+    auto& v = L().systems;
+    if (std::find(v.begin(), v.end(), system) != v.end()) return;
+    v.push_back(system);
+    std::stable_sort(v.begin(), v.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+}
+
+void UnregisterSystem(EngineSystem* system) {
+    std::erase(L().systems, system);
+}
+
+void FrameLoop::Init(const EngineConfig& config) {
+    auto& l = L();
+    l.config = config;
+    Content::SetRoot(config.contentRoot);
+    Application::SetVersion(config.version);
+    if (!config.dataDir.empty()) Application::SetPersistentDataPath(config.dataDir);
+    l.initialised = true;
+}
+
+const EngineConfig& FrameLoop::Config() {
+    return L().config;
+}
+float FrameLoop::HeadlessDelta() {
+    return L().config.headlessFrameDelta;
+}
+
+// The one place that fixes the order of a frame.
+void FrameLoop::Step(float unscaledDelta) {
+    auto& l = L();
+    World& world = World::Get();
+    Time::State& t = Time::Mutable();
+    unscaledDelta = std::max(0.0f, unscaledDelta);
+
+    // Clock.
+    t.frameCount += 1;
+    t.unscaledDelta = unscaledDelta;
+    t.unscaledTime += unscaledDelta;
+    t.realtime += unscaledDelta;
+    t.delta = std::min(unscaledDelta, t.maxDelta) * t.timeScale;
+    t.time += t.delta;
+
+    // Input and platform callbacks.
+    Input::BeginFrame(unscaledDelta);
+    ScriptedInput::Apply(t.frameCount);
+    platform::Platform::Tick(unscaledDelta);
+    ForSystems([&](EngineSystem& s) { s.FrameBegin(unscaledDelta); });
+
+    // Fixed steps.
+    world.RunStarts();
+    if (t.timeScale > 0) {
+        l.fixedAccumulator += t.delta;
+        int steps = 0;
+        while (l.fixedAccumulator >= t.fixedDelta - 1e-6f && steps < 8) {
+            l.fixedAccumulator -= t.fixedDelta;
+            ++steps;
+            t.inFixed = true;
+            t.fixedTime += t.fixedDelta * t.timeScale;
+            world.RunFixedUpdate();
+            ForSystems([&](EngineSystem& s) { s.FixedStep(t.fixedDelta); });
+            Routines::Resume(Routines::Phase::FixedStep);
+            t.inFixed = false;
+        }
+        if (steps == 8) l.fixedAccumulator = 0;
+    }
+
+    // Update, routines, late update.
+    world.RunStarts();
+    world.RunUpdate();
+    Routines::Resume(Routines::Phase::Update);
+    ForSystems([&](EngineSystem& s) { s.PreLateUpdate(t.delta); });
+    world.RunLateUpdate();
+
+    // End of frame: routines waiting for it, deferred destruction, scene loads.
+    Routines::Resume(Routines::Phase::EndOfFrame);
+    world.FlushDestroyed();
+    if (SceneManager::HasPendingLoads()) {
+        SceneManager::ProcessPendingLoads();
+        world.FlushDestroyed();
+        ForSystems([&](EngineSystem& s) { s.SceneChanged(); });
+    }
+
+    // Draw.
+    ForSystems([&](EngineSystem& s) { s.Render(); });
+}
+
+void FrameLoop::StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i)
+        Step(L().config.headlessFrameDelta);
+}
+
+void FrameLoop::StepSeconds(float seconds) {
+    float target = Time::unscaledTime() + seconds;
+    while (Time::unscaledTime() + 1e-6f < target)
+        Step(L().config.headlessFrameDelta);
+}
+
+void FrameLoop::Reset() {
+    Routines::Reset();
+    World::Get().Reset();
+    Routines::Reset();
+    SceneManager::ClearPendingLoads();
+    Prefabs::ClearCache();
+    ForSystems([](EngineSystem& s) { s.Shutdown(); });
+    Time::Reset();
+    Input::ResetState();
+    ScriptedInput::Clear();
+    platform::Platform::Reset();
+    Application::ResetState();
+    L().fixedAccumulator = 0;
+}
+
+void FrameLoop::Shutdown() {
+    Application::NotifyQuitting();
+    Reset();
+    L().systems.clear();
+}
+
+}  // namespace eng

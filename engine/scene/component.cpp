@@ -1,0 +1,68 @@
+#include "engine/scene/component.hpp"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/core/log.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/world.hpp"
+
+namespace eng {
+
+Component::~Component() = default;
+
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
+
+const std::string& Component::GetName() const {
+    static const std::string empty;
+    return gameObject_ ? gameObject_->GetName() : empty;
+}
+
+std::string Component::TypeName() const {
+    if (!typeName_.empty()) return typeName_;
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> dem(
+        abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), &std::free);
+    std::string n = status == 0 && dem ? dem.get() : typeid(*this).name();
+    auto pos = n.rfind("::");
+    return pos == std::string::npos ? n : n.substr(pos + 2);
+}
+
+std::string Component::ToString() const {
+    return GetName() + " (" + TypeName() + ")";
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && token_->alive;
+}
+
+void Component::SetEnabled(bool value) {
+    if (enabled_ == value || isTransform_) return;
+    enabled_ = value;
+    if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
+    if (value) {
+        World::Get().CallEnable(this);
+    } else {
+        World::Get().CallDisable(this);
+    }
+}
+
+RoutineHandle Component::StartRoutine(Task<void> task) {
+    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
+        Log::Error("Routine couldn't be started because the game object '" + GetName() +
+                   "' is inactive.");
+        return {};
+    }
+    return Routines::Start(std::move(task), token_);
+}
+
+void Component::StopAllRoutines() {
+    Routines::StopAllOwnedBy(token_.get());
+}
+
+}  // namespace eng

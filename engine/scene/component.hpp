@@ -1,0 +1,82 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/signal.hpp"
+#include "engine/routine/routines.hpp"
+#include "engine/scene/object.hpp"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Collider;
+
+// Base of every component. Lifecycle, in order: Awake (once, when the object is first active),
+// OnEnable, Start (once, before the first Update/FixedUpdate), then per frame FixedUpdate (each
+// physics step), Update, LateUpdate; OnDisable when disabled or deactivated; OnDestroy (only when
+// Awake ran). Trigger callbacks come from the physics step; application callbacks from the app.
+// Routines started through StartRoutine stop when the component is destroyed or its object is
+// deactivated.
+class Component : public Object {
+  public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+    const std::string& GetName() const;
+    std::string ToString() const override;
+    // The type name this component was registered under (or the C++ type's name).
+    virtual std::string TypeName() const;
+    void SetTypeNameOverride(const std::string& n) { typeName_ = n; }
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+
+    RoutineHandle StartRoutine(Task<void> task);
+    void StopAllRoutines();
+
+    // Lifecycle callbacks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider*) {}
+    virtual void OnTriggerStay(Collider*) {}
+    virtual void OnTriggerExit(Collider*) {}
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnApplicationFocus(bool) {}
+    virtual void OnApplicationQuit() {}
+    // A named message sent to every component of an object (SendMessage).
+    virtual void OnMessage(const std::string&) {}
+
+    // Subscriptions dropped when the component is destroyed.
+    ConnectionList connections;
+
+  private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool isTransform_ = false;
+    int worldIndex_ = -1;
+    uint32_t callbacks_ = 0xFFFFFFFFu;
+    std::string typeName_;
+};
+
+}  // namespace eng

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/field_traits.hpp"
+#include "engine/scene/game_object.hpp"
+
+namespace eng {
+
+// One authored field of a component type.
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    Json defaultValue;
+    // Writes the JSON value into the component; false with a reason when it does not fit.
+    std::function<bool(Component&, const Json&, std::string&)> assign;
+};
+
+struct ComponentTypeInfo {
+    std::string name;
+    std::function<Component*(GameObject&)> add;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* FindField(const std::string& n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+// Component types by their authored name, each with its authored fields (name, type, default).
+// The same table loads scene files, validates them and documents the tuning values.
+class ComponentRegistry {
+  public:
+    template <class T>
+    class Builder {
+      public:
+        explicit Builder(ComponentTypeInfo& info) : info_(info), proto_(std::make_unique<T>()) {}
+        // An authored field bound to a member; its default is the member's initial value.
+        template <class V>
+        Builder& Field(const std::string& name, V T::*member) {
+            FieldInfo f;
+            f.name = name;
+            f.typeName = FieldTraits<V>::TypeName();
+            f.defaultValue = FieldTraits<V>::Write(proto_.get()->*member);
+            f.assign = [member](Component& c, const Json& j, std::string& err) {
+                V v{};
+                if (!FieldTraits<V>::Read(j, v, err)) return false;
+                static_cast<T&>(c).*member = std::move(v);
+                return true;
+            };
+            info_.fields.push_back(std::move(f));
+            return *this;
+        }
+        // An authored field read by a custom function.
+        Builder& Custom(const std::string& name, const std::string& typeName, Json defaultValue,
+                        std::function<bool(T&, const Json&, std::string&)> read) {
+            info_.fields.push_back(
+                {name, typeName, std::move(defaultValue),
+                 [read = std::move(read)](Component& c, const Json& j, std::string& e) {
+                     return read(static_cast<T&>(c), j, e);
+                 }});
+            return *this;
+        }
+
+      private:
+        ComponentTypeInfo& info_;
+        std::unique_ptr<T> proto_;
+    };
+
+    static ComponentRegistry& Get();
+
+    // Registers (or re-registers) T under `name`.
+    template <class T>
+    Builder<T> Register(const std::string& name) {
+        auto& info = types_[name];
+        info = ComponentTypeInfo{};
+        info.name = name;
+        info.add = [name](GameObject& go) -> Component* {
+            auto* c = go.AddComponent<T>();
+            c->SetTypeNameOverride(name);
+            return c;
+        };
+        return Builder<T>(info);
+    }
+    const ComponentTypeInfo* Find(const std::string& name) const;
+    std::vector<std::string> TypeNames() const;
+    // Markdown table of every type and field (tools/dump-components).
+    std::string Describe() const;
+
+  private:
+    std::map<std::string, ComponentTypeInfo> types_;
+};
+
+}  // namespace eng

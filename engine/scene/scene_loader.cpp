@@ -1,0 +1,326 @@
+#include "engine/scene/scene_loader.hpp"
+
+#include <map>
+#include <memory>
+
+#include "engine/core/log.hpp"
+#include "engine/scene/component_registry.hpp"
+#include "engine/scene/content.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/layers.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/scene/world.hpp"
+
+namespace eng {
+namespace {
+
+struct Source {
+    Json json;
+    std::string file;
+};
+
+std::map<std::string, std::shared_ptr<Source>>& PrefabCache() {
+    static std::map<std::string, std::shared_ptr<Source>> c;
+    return c;
+}
+
+std::string Where(const std::string& file, const std::string& path) {
+    return file + ": object '" + path + "'";
+}
+
+std::shared_ptr<Source> LoadPrefab(const std::string& name, std::string& error) {
+    auto& cache = PrefabCache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    auto src = std::make_shared<Source>();
+    src->file = "prefabs/" + name + ".json";
+    if (!Content::ReadJson(src->file, src->json, error)) return nullptr;
+    if (!src->json.is_object()) {
+        error = src->file + ": a prefab must be one JSON object";
+        return nullptr;
+    }
+    cache[name] = src;
+    return src;
+}
+
+void ApplyTransform(GameObject* go, const Json& obj, const std::string& where) {
+    std::string err;
+    Transform* t = go->transform();
+    if (auto it = obj.find("position"); it != obj.end()) {
+        Vec3 v;
+        if (FieldTraits<Vec3>::Read(*it, v, err))
+            t->SetLocalPosition(v);
+        else
+            Log::Error(where + ": 'position' " + err);
+    }
+    if (auto it = obj.find("rotation"); it != obj.end()) {
+        Quat q;
+        if (FieldTraits<Quat>::Read(*it, q, err))
+            t->SetLocalRotation(q);
+        else
+            Log::Error(where + ": 'rotation' " + err);
+    }
+    if (auto it = obj.find("scale"); it != obj.end()) {
+        Vec3 v;
+        if (FieldTraits<Vec3>::Read(*it, v, err))
+            t->SetLocalScale(v);
+        else
+            Log::Error(where + ": 'scale' " + err);
+    }
+}
+
+void ApplyFields(Component* c, const ComponentTypeInfo& info, const Json& fields,
+                 const std::string& where) {
+    if (!fields.is_object()) {
+        Log::Error(where + ": component '" + info.name + "': 'fields' must be an object");
+        return;
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const FieldInfo* f = info.FindField(it.key());
+        if (!f) {
+            Log::Error(where + ": component '" + info.name + "' has no field '" + it.key() + "'");
+            continue;
+        }
+        std::string err;
+        bool ok = false;
+        try {
+            ok = f->assign(*c, it.value(), err);
+        } catch (const std::exception& e) {
+            err = e.what();
+        }
+        if (!ok)
+            Log::Error(where + ": component '" + info.name + "' field '" + f->name + "' (" +
+                       f->typeName + "): " + err);
+    }
+}
+
+void AddComponents(GameObject* go, const Json& list, const std::string& where,
+                   const Json* overrides) {
+    if (!list.is_array()) {
+        Log::Error(where + ": 'components' must be a list");
+        return;
+    }
+    auto& reg = ComponentRegistry::Get();
+    for (auto& cj : list) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+            Log::Error(where + ": a component entry needs a string 'type'");
+            continue;
+        }
+        std::string type = cj["type"].get<std::string>();
+        const ComponentTypeInfo* info = reg.Find(type);
+        if (!info) {
+            Log::Error(where + ": unknown component type '" + type + "'");
+            continue;
+        }
+        Component* c = info->add(*go);
+        if (auto f = cj.find("fields"); f != cj.end()) ApplyFields(c, *info, *f, where);
+        if (overrides)
+            if (auto o = overrides->find(type); o != overrides->end())
+                ApplyFields(c, *info, *o, where);
+        if (auto e = cj.find("enabled"); e != cj.end()) {
+            if (e->is_boolean())
+                c->SetEnabled(e->get<bool>());
+            else
+                Log::Error(where + ": component '" + type + "': 'enabled' must be a bool");
+        }
+    }
+}
+
+static const char* const kObjectKeys[] = {"name",     "active",   "layer",     "tag",
+                                          "position", "rotation", "scale",     "components",
+                                          "children", "prefab",   "overrides", "comment"};
+
+GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const std::string& file,
+                  int depth);
+
+GameObject* BuildFromPrefab(const Json& obj, Transform* parent, Scene* scene,
+                            const std::string& file, int depth) {
+    std::string name = obj["prefab"].is_string() ? obj["prefab"].get<std::string>() : "";
+    std::string err;
+    auto src = name.empty() ? nullptr : LoadPrefab(name, err);
+    if (!src) {
+        Log::Error(file + ": prefab '" + name + "' could not be loaded: " +
+                   (err.empty() ? "the prefab name must be a string" : err));
+        return nullptr;
+    }
+    GameObject* go = Build(src->json, parent, scene, src->file, depth + 1);
+    if (!go) return nullptr;
+    std::string where = Where(file, go->transform()->Path());
+    if (auto it = obj.find("name"); it != obj.end() && it->is_string())
+        go->SetName(it->get<std::string>());
+    ApplyTransform(go, obj, where);
+    if (auto it = obj.find("overrides"); it != obj.end()) {
+        // {"TypeName": {field: value}} applied to the prefab's first component of that type.
+        auto& reg = ComponentRegistry::Get();
+        for (auto o = it->begin(); it->is_object() && o != it->end(); ++o) {
+            const ComponentTypeInfo* info = reg.Find(o.key());
+            Component* target = nullptr;
+            for (auto& c : go->components())
+                if (c->TypeName() == o.key()) {
+                    target = c.get();
+                    break;
+                }
+            if (!info || !target) {
+                Log::Error(where + ": override for missing component '" + o.key() + "'");
+                continue;
+            }
+            ApplyFields(target, *info, o.value(), where);
+        }
+    }
+    if (auto it = obj.find("active"); it != obj.end() && it->is_boolean())
+        go->SetActive(it->get<bool>());
+    return go;
+}
+
+GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const std::string& file,
+                  int depth) {
+    if (depth > 32) {
+        Log::Error(file + ": objects nested too deeply (a prefab that contains itself?)");
+        return nullptr;
+    }
+    if (!obj.is_object()) {
+        Log::Error(file + ": an object entry must be a JSON object");
+        return nullptr;
+    }
+    if (obj.contains("prefab")) return BuildFromPrefab(obj, parent, scene, file, depth);
+    std::string name = "GameObject";
+    if (auto it = obj.find("name"); it != obj.end()) {
+        if (it->is_string())
+            name = it->get<std::string>();
+        else
+            Log::Error(file + ": an object's 'name' must be a string");
+    }
+    World& w = World::Get();
+    GameObject* go = w.NewObject(name, parent, scene);
+    std::string where = Where(file, go->transform()->Path());
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        bool known = false;
+        for (const char* k : kObjectKeys)
+            known = known || it.key() == k;
+        if (!known) Log::Error(where + ": unknown key '" + it.key() + "'");
+    }
+    ApplyTransform(go, obj, where);
+    if (auto it = obj.find("layer"); it != obj.end()) {
+        int layer = it->is_string() ? Layers::NameToLayer(it->get<std::string>())
+                                    : (it->is_number_integer() ? it->get<int>() : -1);
+        if (layer < 0 || layer > 31)
+            Log::Error(where + ": unknown layer " + it->dump());
+        else
+            go->SetLayer(layer);
+    }
+    if (auto it = obj.find("tag"); it != obj.end()) {
+        if (it->is_string())
+            go->SetTag(it->get<std::string>());
+        else
+            Log::Error(where + ": 'tag' must be a string");
+    }
+    if (auto it = obj.find("components"); it != obj.end()) AddComponents(go, *it, where, nullptr);
+    if (auto it = obj.find("children"); it != obj.end()) {
+        if (!it->is_array()) {
+            Log::Error(where + ": 'children' must be a list");
+        } else {
+            for (auto& ch : *it)
+                Build(ch, go->transform(), scene, file, depth + 1);
+        }
+    }
+    if (auto it = obj.find("active"); it != obj.end()) {
+        if (it->is_boolean())
+            go->SetActive(it->get<bool>());
+        else
+            Log::Error(where + ": 'active' must be a bool");
+    }
+    auto src = std::make_shared<Source>(Source{obj, file});
+    go->source = src;
+    return go;
+}
+
+}  // namespace
+
+GameObject* SceneLoader::CreateObject(const Json& obj, Transform* parent, Scene* scene,
+                                      const std::string& file, bool awaken) {
+    World& w = World::Get();
+    w.BeginInstantiate();
+    GameObject* go = nullptr;
+    try {
+        go = Build(obj, parent, scene, file, 0);
+    } catch (const std::exception& e) {
+        Log::Error(file + ": " + e.what());
+    }
+    w.EndInstantiate();
+    if (go && awaken && !w.Instantiating()) w.Awaken(go);
+    return go;
+}
+
+bool SceneLoader::LoadInto(Scene* scene, const Json& doc, const std::string& file) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        Log::Error(file + ": a scene file needs an 'objects' list");
+        return false;
+    }
+    World& w = World::Get();
+    std::vector<GameObject*> roots;
+    w.BeginInstantiate();
+    for (auto& o : doc["objects"]) {
+        try {
+            if (GameObject* go = Build(o, nullptr, scene, file, 0)) roots.push_back(go);
+        } catch (const std::exception& e) {
+            Log::Error(file + ": " + e.what());
+        }
+    }
+    w.EndInstantiate();
+    // Awake every object of the scene before any Start.
+    for (GameObject* g : roots)
+        if (g->Token()->alive) w.Awaken(g);
+    return true;
+}
+
+GameObject* Prefabs::Instantiate(const std::string& name, Transform* parent) {
+    std::string err;
+    auto src = LoadPrefab(name, err);
+    if (!src) {
+        Log::Error("Prefab '" + name + "' could not be loaded: " + err);
+        return nullptr;
+    }
+    Scene* scene = parent ? parent->gameObject()->scene() : World::Get().ActiveScene();
+    return SceneLoader::CreateObject(src->json, parent, scene, src->file);
+}
+
+GameObject* Prefabs::Instantiate(const std::string& name, Vec3 position, Quat rotation,
+                                 Transform* parent) {
+    std::string err;
+    auto src = LoadPrefab(name, err);
+    if (!src) {
+        Log::Error("Prefab '" + name + "' could not be loaded: " + err);
+        return nullptr;
+    }
+    Scene* scene = parent ? parent->gameObject()->scene() : World::Get().ActiveScene();
+    World& w = World::Get();
+    w.BeginInstantiate();
+    GameObject* go = nullptr;
+    try {
+        go = Build(src->json, parent, scene, src->file, 0);
+    } catch (const std::exception& e) {
+        Log::Error(src->file + ": " + e.what());
+    }
+    w.EndInstantiate();
+    if (!go) return nullptr;
+    go->transform()->SetPosition(position);
+    go->transform()->SetRotation(rotation);
+    if (!w.Instantiating()) w.Awaken(go);
+    return go;
+}
+
+GameObject* Prefabs::Clone(const GameObject* original, Transform* parent) {
+    if (!original || !original->source) return nullptr;
+    auto src = std::static_pointer_cast<const Source>(original->source);
+    Scene* scene = parent ? parent->gameObject()->scene() : World::Get().ActiveScene();
+    return SceneLoader::CreateObject(src->json, parent, scene, src->file);
+}
+
+bool Prefabs::Exists(const std::string& name) {
+    return Content::Exists("prefabs/" + name + ".json");
+}
+
+void Prefabs::ClearCache() {
+    PrefabCache().clear();
+}
+
+}  // namespace eng

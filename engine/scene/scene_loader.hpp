@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/field_traits.hpp"
+
+namespace eng {
+
+class GameObject;
+class Scene;
+class Transform;
+
+// Builds objects from authored JSON. Every problem (unknown component type or field, a value of
+// the wrong type, a missing prefab) is a logged error naming the file and the object; the faulty
+// component or field is skipped and loading goes on.
+//
+// Object form: {"name", "active", "layer" (name), "tag", "position", "rotation" (Euler degrees),
+// "scale", "components": [{"type": "T", "fields": {...}, "enabled": true}], "children": [...]}.
+// {"prefab": "name", ...overrides of name/active/position/rotation/scale/fields...} instantiates
+// `prefabs/<name>.json` in place.
+class SceneLoader {
+  public:
+    // Creates the objects of a scene document ({"objects": [...]}) in `scene`, then awakens them.
+    static bool LoadInto(Scene* scene, const Json& doc, const std::string& file);
+    // Creates one object tree (not yet awoken when `awaken` is false).
+    static GameObject* CreateObject(const Json& obj, Transform* parent, Scene* scene,
+                                    const std::string& file, bool awaken = true);
+};
+
+// Prefabs: `prefabs/<name>.json` under the content root, one object each.
+class Prefabs {
+  public:
+    static GameObject* Instantiate(const std::string& name, Transform* parent = nullptr);
+    static GameObject* Instantiate(const std::string& name, Vec3 position, Quat rotation,
+                                   Transform* parent = nullptr);
+    // A fresh copy of an object made from authored content (its authored state, not its current
+    // run-time state). Null for objects made in code.
+    static GameObject* Clone(const GameObject* original, Transform* parent = nullptr);
+    static bool Exists(const std::string& name);
+    static void ClearCache();
+};
+
+}  // namespace eng

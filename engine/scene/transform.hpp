@@ -1,0 +1,79 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/scene/component.hpp"
+
+namespace eng {
+
+// Position, rotation and scale relative to the parent, plus the child list (in sibling order).
+// World values are derived on read.
+class Transform final : public Component {
+  public:
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+
+    Vec3 position() const;
+    void SetPosition(Vec3 p);
+    Quat rotation() const;
+    void SetRotation(Quat q);
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+    Vec3 lossyScale() const;
+    void SetPositionAndRotation(Vec3 p, Quat q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
+
+    Vec3 forward() const { return rotation() * Vec3::Forward(); }
+    Vec3 right() const { return rotation() * Vec3::Right(); }
+    Vec3 up() const { return rotation() * Vec3::Up(); }
+    void SetForward(Vec3 f) { SetRotation(Quat::LookRotation(f)); }
+    void LookAt(Vec3 worldPoint, Vec3 up = Vec3::Up());
+    void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
+    void Rotate(Vec3 eulerDegrees) { localRotation_ = localRotation_ * Quat::Euler(eulerDegrees); }
+
+    Mat4 localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    Vec3 TransformPoint(Vec3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
+    Vec3 InverseTransformPoint(Vec3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
+    Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
+    Vec3 InverseTransformDirection(Vec3 d) const { return rotation().Inverse() * d; }
+
+    Transform* parent() const { return parent_; }
+    // Moves this object under `parent` (null: to the scene root). With worldPositionStays the
+    // world position and rotation are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root() const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    // A child by path "A/B/C" (names, inactive included).
+    Transform* Find(const std::string& path) const;
+    bool IsChildOf(const Transform* other) const;
+    // "Root/Child/Grandchild".
+    std::string Path() const;
+
+  private:
+    friend class GameObject;
+    friend class World;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace eng

@@ -1,0 +1,324 @@
+#include "engine/scene/world.hpp"
+
+#include <algorithm>
+
+#include "engine/core/exception.hpp"
+#include "engine/core/log.hpp"
+#include "engine/time/time.hpp"
+
+namespace eng {
+
+World& World::Get() {
+    static World w;
+    return w;
+}
+
+GameObject* World::NewObject(const std::string& name, Transform* parent, Scene* scene) {
+    auto go = std::unique_ptr<GameObject>(new GameObject());
+    GameObject* raw = go.get();
+    raw->name_ = name;
+    raw->objIndex_ = objects_.size();
+    objects_.push_back(std::move(go));
+    auto t = std::make_unique<Transform>();
+    t->isTransform_ = true;
+    raw->transform_ = t.get();
+    if (!scene) scene = active_ ? active_ : CreateSceneInternal("Scene", false);
+    raw->scene_ = scene;
+    if (parent) {
+        raw->scene_ = parent->gameObject()->scene();
+        t->parent_ = parent;
+        parent->children_.push_back(t.get());
+        raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy();
+    } else {
+        scene->roots_.push_back(raw);
+    }
+    raw->AddComponentRaw(std::move(t), 0);
+    return raw;
+}
+
+void World::RegisterComponent(Component* c) {
+    c->worldIndex_ = static_cast<int>(components_.size());
+    components_.push_back(c);
+}
+
+void World::SafeCall(Component* c, const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const EngineException& e) {
+        Log::Exception(e.Describe() + " (in " + what + " of " + c->ToString() + ")", e.Stack());
+    } catch (const std::exception& e) {
+        Log::Exception(std::string(e.what()) + " (in " + what + " of " + c->ToString() + ")",
+                       CaptureStack(1));
+    } catch (...) {
+        Log::Exception(std::string("Unknown exception in ") + what + " of " + c->ToString(),
+                       CaptureStack(1));
+    }
+}
+
+void World::CallAwakeAndEnable(Component* c) {
+    if (c->awoken_) return;
+    c->awoken_ = true;
+    c->Token()->routinesAllowed = true;
+    SafeCall(c, "Awake", [c] { c->Awake(); });
+    if (c->Token()->alive && c->enabled_ && c->gameObject_->activeInHierarchy_ &&
+        !c->IsDestroyRequested())
+        CallEnable(c);
+}
+
+void World::CallEnable(Component* c) {
+    if (c->enabledCalled_) return;
+    c->enabledCalled_ = true;
+    if (!c->started_ && !c->isTransform_) pendingStart_.push_back(c);
+    SafeCall(c, "OnEnable", [c] { c->OnEnable(); });
+}
+
+void World::CallDisable(Component* c) {
+    if (!c->enabledCalled_) return;
+    c->enabledCalled_ = false;
+    SafeCall(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void World::Awaken(GameObject* root) {
+    if (!root || !root->activeInHierarchy_) return;
+    for (size_t i = 0; i < root->components_.size(); ++i) {
+        Component* c = root->components_[i].get();
+        if (!c->awoken_) CallAwakeAndEnable(c);
+    }
+    auto kids = root->transform_->children();
+    for (Transform* ch : kids)
+        Awaken(ch->gameObject());
+}
+
+void World::RequestDestroy(Object* o, float delay) {
+    if (o->destroyRequested_ && delay <= 0) {
+        // keep the earliest request
+    }
+    if (delay <= 0) o->destroyRequested_ = true;
+    destroyQueue_.push_back({o, o->Token(), Time::time() + std::max(0.0f, delay)});
+}
+
+void World::FlushDestroyed() {
+    if (!destroyQueue_.empty()) {
+        const float now = Time::time();
+        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy> later;
+        for (auto& p : destroyQueue_)
+            (p.at <= now ? due : later).push_back(p);
+        destroyQueue_ = std::move(later);
+        for (auto& p : due)
+            if (p.token->alive) DestroyNow(p.obj);
+    }
+    if (compactNeeded_) {
+        std::erase(components_, nullptr);
+        for (size_t i = 0; i < components_.size(); ++i)
+            components_[i]->worldIndex_ = static_cast<int>(i);
+        std::erase_if(pendingStart_, [](Component* c) { return c == nullptr; });
+        compactNeeded_ = false;
+    }
+}
+
+void World::DestroyComponent(Component* c, bool objectGoing) {
+    if (!c->Token()->alive) return;
+    Routines::StopAllOwnedBy(c->Token().get());
+    if (c->awoken_ && c->enabledCalled_) CallDisable(c);
+    if (c->awoken_) SafeCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+    c->connections.Clear();
+    c->Token()->alive = false;
+    if (c->worldIndex_ >= 0 && static_cast<size_t>(c->worldIndex_) < components_.size() &&
+        components_[static_cast<size_t>(c->worldIndex_)] == c) {
+        components_[static_cast<size_t>(c->worldIndex_)] = nullptr;
+        compactNeeded_ = true;
+    }
+    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+    if (!objectGoing) {
+        auto& v = c->gameObject_->components_;
+        auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
+        if (it != v.end()) v.erase(it);  // frees c
+    }
+}
+
+void World::DestroyObjectTree(GameObject* go) {
+    // Disable and destroy the whole subtree first, then free it.
+    std::vector<GameObject*> order;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        order.push_back(g);
+        for (Transform* ch : g->transform_->children())
+            collect(ch->gameObject());
+    };
+    collect(go);
+    for (GameObject* g : order) {
+        for (size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            Routines::StopAllOwnedBy(c->Token().get());
+            if (c->awoken_ && c->enabledCalled_) CallDisable(c);
+        }
+    }
+    for (GameObject* g : order)
+        for (size_t i = 0; i < g->components_.size(); ++i)
+            DestroyComponent(g->components_[i].get(), true);
+    // Unlink the root of the subtree.
+    Transform* t = go->transform_;
+    if (t->parent_) {
+        auto& v = t->parent_->children_;
+        v.erase(std::remove(v.begin(), v.end(), t), v.end());
+        t->parent_ = nullptr;
+    } else {
+        DetachRoot(go);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* g = *it;
+        g->token_->alive = false;
+        size_t idx = g->objIndex_;
+        if (idx < objects_.size() && objects_[idx].get() == g) {
+            std::swap(objects_[idx], objects_.back());
+            objects_[idx]->objIndex_ = idx;
+            objects_.pop_back();  // frees g and its components
+        }
+    }
+}
+
+void World::DestroyNow(Object* o) {
+    if (!o->Token()->alive) return;
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        DestroyObjectTree(go);
+    } else if (auto* c = dynamic_cast<Component*>(o)) {
+        if (c->isTransform_) {
+            Log::Error("Destroying the Transform of '" + c->GetName() + "' is not allowed.");
+            return;
+        }
+        DestroyComponent(c, false);
+    }
+}
+
+void World::RunStarts() {
+    if (pendingStart_.empty()) return;
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (Component* c : batch) {
+        if (!c || c->started_ || !c->Token()->alive) continue;
+        if (!c->isActiveAndEnabled()) {
+            c->enabledCalled_ ? pendingStart_.push_back(c) : void();
+            continue;
+        }
+        c->started_ = true;
+        SafeCall(c, "Start", [c] { c->Start(); });
+    }
+}
+
+template <class Fn>
+void World::RunPhase(uint32_t bit, const char* what, Fn fn) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !(c->callbacks_ & bit) || !c->started_ || !c->enabled_ ||
+            !c->gameObject_->activeInHierarchy_)
+            continue;
+        SafeCall(c, what, [&] { fn(c); });
+    }
+}
+
+void World::RunFixedUpdate() {
+    RunPhase(detail::kCbFixed, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+}
+void World::RunUpdate() {
+    RunPhase(detail::kCbUpdate, "Update", [](Component* c) { c->Update(); });
+}
+void World::RunLateUpdate() {
+    RunPhase(detail::kCbLate, "LateUpdate", [](Component* c) { c->LateUpdate(); });
+}
+
+void World::ForEachActive(const std::function<void(Component&)>& fn) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->awoken_ && c->isActiveAndEnabled()) fn(*c);
+    }
+}
+
+Scene* World::CreateSceneInternal(const std::string& name, bool fromContent) {
+    scenes_.push_back(std::make_unique<Scene>(name, fromContent));
+    Scene* s = scenes_.back().get();
+    if (!active_) active_ = s;
+    return s;
+}
+
+Scene* World::DontDestroyScene() {
+    if (!dontDestroy_) {
+        scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", false));
+        dontDestroy_ = scenes_.back().get();
+    }
+    return dontDestroy_;
+}
+
+void World::DetachRoot(GameObject* go) {
+    if (!go->scene_) return;
+    auto& v = go->scene_->roots_;
+    v.erase(std::remove(v.begin(), v.end(), go), v.end());
+}
+
+void World::AttachRoot(GameObject* go, Scene* s) {
+    std::function<void(GameObject*)> setScene = [&](GameObject* g) {
+        g->scene_ = s;
+        for (Transform* c : g->transform_->children())
+            setScene(c->gameObject());
+    };
+    setScene(go);
+    if (std::find(s->roots_.begin(), s->roots_.end(), go) == s->roots_.end())
+        s->roots_.push_back(go);
+}
+
+void World::UnloadScene(Scene* s) {
+    auto roots = s->roots_;
+    for (GameObject* g : roots)
+        if (g->token_->alive) DestroyNow(g);
+    s->loaded_ = false;
+    if (active_ == s) active_ = nullptr;
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [s](auto& p) { return p.get() == s; });
+    if (it != scenes_.end()) scenes_.erase(it);
+    if (!active_)
+        for (auto& sc : scenes_)
+            if (sc.get() != dontDestroy_) {
+                active_ = sc.get();
+                break;
+            }
+}
+
+void World::Traverse(const std::function<void(GameObject*)>& fn, bool includeInactive) const {
+    std::function<void(GameObject*)> visit = [&](GameObject* g) {
+        if (!includeInactive && !g->activeInHierarchy_) return;
+        fn(g);
+        auto kids = g->transform_->children();
+        for (Transform* ch : kids)
+            if (ch->Token()->alive) visit(ch->gameObject());
+    };
+    for (size_t i = 0; i < scenes_.size(); ++i) {
+        auto roots = scenes_[i]->roots_;
+        for (GameObject* g : roots)
+            if (g->token_->alive) visit(g);
+    }
+}
+
+void World::Reset() {
+    // Destroy every scene's objects with their callbacks, then forget everything.
+    for (int pass = 0; pass < 2; ++pass) {
+        auto scenes = std::vector<Scene*>();
+        for (auto& s : scenes_)
+            scenes.push_back(s.get());
+        for (Scene* s : scenes) {
+            auto roots = s->roots_;
+            for (GameObject* g : roots)
+                if (g->token_->alive) DestroyNow(g);
+        }
+    }
+    objects_.clear();
+    components_.clear();
+    pendingStart_.clear();
+    destroyQueue_.clear();
+    scenes_.clear();
+    active_ = nullptr;
+    dontDestroy_ = nullptr;
+    instantiating_ = 0;
+    compactNeeded_ = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+namespace eng {
+
+// The engine clock. Game code reads it; only the frame loop advances it.
+// Scaled time stops while `timeScale` is 0; unscaled time always runs.
+struct TimeState {
+    float delta = 0, unscaledDelta = 0, fixedDelta = 0.02f, maxDelta = 0.3333333f;
+    float time = 0, fixedTime = 0, unscaledTime = 0, timeScale = 1;
+    double realtime = 0;
+    int64_t frameCount = 0;
+    bool inFixed = false;
+};
+
+class Time {
+  public:
+    using State = TimeState;
+    static float deltaTime() { return s_.inFixed ? s_.fixedDelta * s_.timeScale : s_.delta; }
+    static float unscaledDeltaTime() { return s_.unscaledDelta; }
+    static float fixedDeltaTime() { return s_.fixedDelta; }
+    static void SetFixedDeltaTime(float v) { s_.fixedDelta = v > 0 ? v : s_.fixedDelta; }
+    static float time() { return s_.inFixed ? s_.fixedTime : s_.time; }
+    static float fixedTime() { return s_.fixedTime; }
+    static float unscaledTime() { return s_.unscaledTime; }
+    static double realtimeSinceStartup() { return s_.realtime; }
+    static float timeScale() { return s_.timeScale; }
+    static void SetTimeScale(float v) { s_.timeScale = v < 0 ? 0 : v; }
+    static int64_t frameCount() { return s_.frameCount; }
+    static bool inFixedTimeStep() { return s_.inFixed; }
+    // The largest scaled delta one frame may advance.
+    static float maximumDeltaTime() { return s_.maxDelta; }
+
+    // Frame loop only.
+    static State& Mutable() { return s_; }
+    static void Reset() { s_ = State{}; }
+
+  private:
+    static inline State s_{};
+};
+
+}  // namespace eng
