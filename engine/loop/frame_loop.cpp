@@ -9,6 +9,7 @@
 #include "engine/routine/routines.hpp"
 #include "engine/scene/application.hpp"
 #include "engine/scene/content.hpp"
+#include "engine/scene/layers.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/scene/world.hpp"
@@ -41,6 +42,33 @@ void ForSystems(Fn fn) {
     }
 }
 
+// content/project.json: {"layers": {"8": "Terrain", ...}, "fixedTimestep": 0.02}
+void LoadProjectSettings() {
+    Json project;
+    std::string error;
+    if (!Content::Exists("project.json")) return;
+    if (!Content::ReadJson("project.json", project, error)) {
+        Log::Error(error);
+        return;
+    }
+    if (auto it = project.find("layers"); it != project.end() && it->is_object()) {
+        for (auto l = it->begin(); l != it->end(); ++l) {
+            int index = -1;
+            try {
+                index = std::stoi(l.key());
+            } catch (...) {
+            }
+            if (index < 0 || index > 31 || !l.value().is_string()) {
+                Log::Error("project.json: bad layer entry '" + l.key() + "'");
+                continue;
+            }
+            Layers::SetName(index, l.value().get<std::string>());
+        }
+    }
+    if (auto it = project.find("fixedTimestep"); it != project.end() && it->is_number())
+        Time::SetFixedDeltaTime(it->get<float>());
+}
+
 }  // namespace
 
 void RegisterSystem(EngineSystem* system) {
@@ -61,6 +89,7 @@ void FrameLoop::Init(const EngineConfig& config) {
     Content::SetRoot(config.contentRoot);
     Application::SetVersion(config.version);
     if (!config.dataDir.empty()) Application::SetPersistentDataPath(config.dataDir);
+    LoadProjectSettings();
     l.initialised = true;
 }
 

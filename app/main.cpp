@@ -1,0 +1,182 @@
+// Brambleton: the game executable. Composition root only: parses the flags, sets up the engine,
+// registers every component type, loads the menu scene and runs the frame loop.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "engine/core/log.hpp"
+#include "engine/input/input.hpp"
+#include "engine/loop/frame_loop.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/scene/application.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/time/time.hpp"
+#include "game/foundation/managers.hpp"
+#include "game/session/register.hpp"
+
+namespace {
+
+constexpr const char* kVersion = "0.1.0";
+constexpr const char* kFirstScene = "Menu";
+
+struct Options {
+    bool headless = false;
+    long frames = -1;
+    std::string dataDir;
+    std::string platformFile;
+    std::string inputFile;
+    std::string screenshot;
+    std::string logFile;
+    std::string content;
+};
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) {
+    g_stop = 1;
+}
+
+void PrintHelp() {
+    std::cout <<
+        R"(Usage: brambleton [options]
+  --headless          run without a window (silent audio, fixed frame delta of 1/60 s)
+  --frames N          stop after N frames (the application is paused, then quits)
+  --data-dir DIR      folder for saves and preferences
+                      (default: $XDG_DATA_HOME/brambleton, else ~/.local/share/brambleton)
+  --platform FILE     JSON settings of the simulated phone services (sign-in, cloud, ads)
+  --input FILE        JSON timeline of scripted input actions, replayed frame by frame
+  --screenshot FILE   with --frames, write the last frame as a PNG
+  --log FILE          also write the log to FILE
+  --content DIR       authored content folder (default: ./content)
+  --help              this text
+)";
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::cerr << "brambleton: " << a << " needs a value\n";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            PrintHelp();
+            std::exit(0);
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (!next(v)) return false;
+            char* end = nullptr;
+            o.frames = std::strtol(v.c_str(), &end, 10);
+            if (!end || *end || o.frames < 0) {
+                std::cerr << "brambleton: --frames needs a whole number\n";
+                return false;
+            }
+        } else if (a == "--data-dir") {
+            if (!next(o.dataDir)) return false;
+        } else if (a == "--platform") {
+            if (!next(o.platformFile)) return false;
+        } else if (a == "--input") {
+            if (!next(o.inputFile)) return false;
+        } else if (a == "--screenshot") {
+            if (!next(o.screenshot)) return false;
+        } else if (a == "--log") {
+            if (!next(o.logFile)) return false;
+        } else if (a == "--content") {
+            if (!next(o.content)) return false;
+        } else {
+            std::cerr << "brambleton: unknown option " << a << " (see --help)\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return std::string(x) + "/brambleton";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share/brambleton";
+    return ".brambleton";
+}
+
+std::string DefaultContentDir(const char* argv0) {
+    if (std::filesystem::is_directory("content")) return "content";
+    // Next to the source tree when run from a build folder.
+    std::error_code ec;
+    auto exe = std::filesystem::canonical(argv0, ec);
+    for (auto p = exe.parent_path(); !ec && !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (std::filesystem::is_directory(p / "content" / "scenes"))
+            return (p / "content").string();
+    return "content";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!Parse(argc, argv, opt)) return 2;
+    if (!opt.logFile.empty() && !eng::Log::SetFile(opt.logFile)) {
+        std::cerr << "brambleton: cannot write the log file " << opt.logFile << "\n";
+        return 2;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    if (!opt.headless) {
+        eng::Log::Warning("No window backend is built yet; running headless.");
+        opt.headless = true;
+    }
+
+    eng::EngineConfig cfg;
+    cfg.contentRoot = opt.content.empty() ? DefaultContentDir(argv[0]) : opt.content;
+    cfg.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+    cfg.version = kVersion;
+    cfg.headless = opt.headless;
+    eng::FrameLoop::Init(cfg);
+    eng::Log::Info(std::string("Brambleton ") + kVersion + " starting; data folder " + cfg.dataDir);
+
+    if (!opt.platformFile.empty()) eng::platform::Platform::LoadFile(opt.platformFile);
+    if (!opt.inputFile.empty()) eng::ScriptedInput::LoadFile(opt.inputFile);
+    eng::ScriptedInput::RegisterAction(
+        "pause", [](const eng::Json& a) { eng::Application::SetPaused(a.value("pause", true)); });
+    eng::ScriptedInput::RegisterAction(
+        "focus", [](const eng::Json& a) { eng::Application::SetFocused(a.value("focus", true)); });
+    eng::ScriptedInput::RegisterAction("quit", [](const eng::Json&) { eng::Application::Quit(); });
+
+    ApplicationQuittingChecker::Initialize();
+    RegisterAllGameComponents();
+
+    if (!eng::SceneManager::LoadSceneNow(kFirstScene)) {
+        eng::Log::Error(std::string("The first scene '") + kFirstScene + "' could not be loaded.");
+    }
+
+    const float dt = eng::FrameLoop::HeadlessDelta();
+    const bool paced = opt.frames < 0;  // an open-ended run keeps real time
+    auto next = std::chrono::steady_clock::now();
+    for (long frame = 0;
+         (opt.frames < 0 || frame < opt.frames) && !g_stop && !eng::Application::quitRequested();
+         ++frame) {
+        eng::FrameLoop::Step(dt);
+        if (paced) {
+            next += std::chrono::microseconds(static_cast<long>(dt * 1e6f));
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    // Leaving: the application is paused first (the save point), then quits.
+    eng::Application::SetPaused(true);
+    eng::Log::Info("Brambleton exiting after " + std::to_string(eng::Time::frameCount()) +
+                   " frames.");
+    eng::FrameLoop::Shutdown();
+    eng::Log::CloseFile();
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "game/creatures/npc_manager.hpp"
+
+void NpcManager::Init() {}

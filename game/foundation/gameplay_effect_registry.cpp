@@ -1,0 +1,3 @@
+#include "game/foundation/gameplay_effect_registry.hpp"
+
+void GameplayEffectRegistry::Clear() {}

@@ -1,0 +1,11 @@
+#include "game/player/register.hpp"
+
+#include "engine/scene/component_registry.hpp"
+#include "game/player/player_manager.hpp"
+
+void RegisterPlayerComponents() {
+    auto& r = eng::ComponentRegistry::Get();
+    r.Register<PlayerManager>("PlayerManager")
+        .Field("curLocation", &PlayerManager::curLocation)
+        .Field("forestMask", &PlayerManager::forestMask);
+}

@@ -1,0 +1,46 @@
+#include "game/services/auth/social_authenticator.hpp"
+
+#include "engine/platform/platform.hpp"
+#include "engine/scene/game_object.hpp"
+
+namespace {
+eng::Ref<SocialAuthenticator>& Stored() {
+    static eng::Ref<SocialAuthenticator> r;
+    return r;
+}
+}  // namespace
+
+SocialAuthenticator* SocialAuthenticator::Instance() {
+    if (!Stored()) Stored() = eng::FindObjectOfType<SocialAuthenticator>();
+    return Stored().Get();
+}
+
+void SocialAuthenticator::Authenticate(std::function<void()> onComplete) {
+    if (isAuthenticated_) {
+        if (onComplete) onComplete();
+        return;
+    }
+    if (onComplete) queued_.push_back(std::move(onComplete));
+    if (isRunning_) return;
+    isRunning_ = true;
+    isAuthEnd_ = false;
+    eng::Ref<SocialAuthenticator> self(this);
+    eng::platform::GameService::Authenticate([self](bool ok) {
+        if (SocialAuthenticator* a = self.Get()) a->Complete(ok);
+    });
+}
+
+void SocialAuthenticator::Complete(bool success) {
+    isRunning_ = false;
+    isAuthenticated_ = success;
+    isAuthEnd_ = true;
+    AuthenticationCompleted.Emit(success);
+    auto callbacks = std::move(queued_);
+    queued_.clear();
+    for (auto& cb : callbacks)
+        cb();
+}
+
+void SocialAuthenticator::OnDestroy() {
+    if (Stored().Get() == this) Stored().Reset();
+}

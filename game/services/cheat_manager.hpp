@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/core/math.hpp"
+#include "game/foundation/managers.hpp"
+
+// Developer cheats.
+class CheatManager : public ManagerSingleton<CheatManager> {
+  public:
+    bool isGodModeActive = false;
+    float godModeHitPowerMult = 10.0f;
+    // Never overrides the start-up spawn.
+    bool TryGetStartupPlayerSpawnOverride(eng::Vec3& position, eng::Quat& rotation) const {
+        position = {};
+        rotation = eng::Quat{0, 0, 0, 0};
+        return false;
+    }
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "game/foundation/managers.hpp"
+
+// Developer mode.
+class DebugManager : public ManagerSingleton<DebugManager> {};

@@ -1,0 +1,20 @@
+#include "game/services/register.hpp"
+
+#include "engine/scene/component_registry.hpp"
+#include "game/services/ad_manager.hpp"
+#include "game/services/ads_creator.hpp"
+#include "game/services/auth/social_authenticator.hpp"
+#include "game/services/cheat_manager.hpp"
+#include "game/services/debug_manager.hpp"
+#include "game/services/settings_manager.hpp"
+
+void RegisterServiceComponents() {
+    auto& r = eng::ComponentRegistry::Get();
+    r.Register<SettingsManager>("SettingsManager");
+    r.Register<AdManager>("AdManager");
+    r.Register<DebugManager>("DebugManager");
+    r.Register<CheatManager>("CheatManager")
+        .Field("godModeHitPowerMult", &CheatManager::godModeHitPowerMult);
+    r.Register<AdsCreator>("AdsCreator");
+    r.Register<SocialAuthenticator>("SocialAuthenticator");
+}

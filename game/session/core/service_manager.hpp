@@ -1,0 +1,6 @@
+#pragma once
+
+#include "game/foundation/managers.hpp"
+
+// Service counters and total play time.
+class ServiceManager : public ManagerSingleton<ServiceManager> {};

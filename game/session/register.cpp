@@ -1,0 +1,33 @@
+#include "game/session/register.hpp"
+
+#include "engine/scene/component_registry.hpp"
+#include "game/creatures/register.hpp"
+#include "game/family/register.hpp"
+#include "game/foundation/register.hpp"
+#include "game/player/register.hpp"
+#include "game/progression/register.hpp"
+#include "game/services/register.hpp"
+#include "game/session/core/register.hpp"
+#include "game/session/game_session_coordinator.hpp"
+#include "game/ui/register.hpp"
+#include "game/world/register.hpp"
+
+void RegisterSessionComponents() {
+    auto& r = eng::ComponentRegistry::Get();
+    r.Register<GameSessionCoordinator>("GameSessionCoordinator");
+    r.Register<CoreSceneObject>("CoreSceneObject");
+    r.Register<FrameRateUnlock>("FrameRateUnlock");
+}
+
+void RegisterAllGameComponents() {
+    RegisterFoundationComponents();
+    RegisterSessionCoreComponents();
+    RegisterPlayerComponents();
+    RegisterWorldComponents();
+    RegisterCreatureComponents();
+    RegisterFamilyComponents();
+    RegisterProgressionComponents();
+    RegisterServiceComponents();
+    RegisterUiComponents();
+    RegisterSessionComponents();
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+void RegisterSessionComponents();
+// Every game component type, all subsystems.
+void RegisterAllGameComponents();

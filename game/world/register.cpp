@@ -1,0 +1,16 @@
+#include "game/world/register.hpp"
+
+#include "engine/scene/component_registry.hpp"
+#include "game/world/holes_manager.hpp"
+#include "game/world/items_manager.hpp"
+#include "game/world/season_manager.hpp"
+
+void RegisterWorldComponents() {
+    auto& r = eng::ComponentRegistry::Get();
+    r.Register<ItemsManager>("ItemsManager");
+    r.Register<HolesManager>("HolesManager");
+    r.Register<SeasonManager>("SeasonManager")
+        .Field("summerForestScene", &SeasonManager::summerForestScene)
+        .Field("winterForestScene", &SeasonManager::winterForestScene)
+        .Field("houseScene", &SeasonManager::houseScene);
+}
