@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_backend.hpp"
+#include "engine/loop/engine_system.hpp"
+
+namespace eng {
+
+// Advances every audio source by the frame's real (unscaled) time and, when the backend takes
+// samples, mixes them into it. Runs once per frame after the frame's game work, so sounds
+// started anywhere in the frame begin with it. The backend opens on first use: the silent one
+// in headless runs, otherwise the SDL device, falling back to silence (with a warning) when no
+// device opens. Never an error that stops the game.
+class AudioSystem : public EngineSystem {
+  public:
+    static AudioSystem& Get();
+    int order() const override { return 200; }
+    void Render() override;
+    void Shutdown() override;
+
+    // Replaces the backend (tests, tools). Null reopens the default one at the next frame.
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend& Backend();
+    // Advances and mixes `seconds` of real time at once.
+    void Step(float seconds);
+
+  private:
+    void MixInto(int frames, int rate);
+
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<float> buffer_;
+    double frameCarry_ = 0.0;
+};
+
+}  // namespace eng
