@@ -74,11 +74,16 @@ void Animator::SetAvatar(AvatarPtr avatar) {
 }
 
 void Animator::Rebind() {
-    ++bindGeneration_;
     for (auto& layer : behaviours_)
         for (auto& state : layer)
             if (updateDepth_ > 0) retired_.push_back(std::move(state));
     behaviours_.clear();
+    ResetState();
+    if (controller_) MakeBehaviours();
+}
+
+void Animator::ResetState() {
+    ++bindGeneration_;
     warned_.clear();
     values_.clear();
     layers_.clear();
@@ -97,7 +102,6 @@ void Animator::Rebind() {
         s.enterPending = true;
         layers_.push_back(s);
     }
-    MakeBehaviours();
 }
 
 void Animator::MakeBehaviours() {
@@ -120,8 +124,9 @@ void Animator::MakeBehaviours() {
     }
 }
 
+// States and parameters restart; the behaviour instances are kept.
 void Animator::OnDisable() {
-    if (!keepAnimatorStateOnDisable && controller_) Rebind();
+    if (!keepAnimatorStateOnDisable && controller_) ResetState();
 }
 
 // ---- parameters ----------------------------------------------------------------------------

@@ -39,7 +39,7 @@ class Animator : public Component {
     // Authored settings.
     bool applyRootMotion = false;
     float speed = 1.0f;
-    // When false, disabling the animator resets its states and parameters (a rebind).
+    // When false, disabling the animator resets its states and parameters to their defaults.
     bool keepAnimatorStateOnDisable = false;
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
@@ -177,6 +177,7 @@ class Animator : public Component {
     void QueueRequest(int32_t stateHash, int layer, const std::string& label, Request r);
     AnimatorStateInfo InfoFor(int layer, int state, float time) const;
     void MakeBehaviours();
+    void ResetState();
 
     // Evaluation (animator_update.cpp).
     bool StepLayer(int layer, float dt);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/loop/engine_system.hpp"
+
+namespace eng {
+
+// Steps every active and enabled particle system once per frame, after the components' Update
+// and the animators, by the game delta (real time for systems with `useUnscaledTime`).
+class FxSystem : public EngineSystem {
+  public:
+    static FxSystem& Get();
+    int order() const override { return 150; }
+    void PreLateUpdate(float delta) override;
+};
+
+}  // namespace eng
