@@ -1,0 +1,319 @@
+#include "engine/render/gl_scene.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/renderers.hpp"
+#include "engine/scene/game_object.hpp"
+
+namespace eng::render {
+namespace {
+
+constexpr const char* kVs = R"(#version 330 core
+layout(location=0) in vec3 aPos; layout(location=1) in vec3 aNormal;
+uniform mat4 uViewProj; uniform mat4 uModel;
+out vec3 vNormal;
+void main() { vNormal = mat3(uModel) * aNormal; gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+constexpr const char* kFs = R"(#version 330 core
+in vec3 vNormal; out vec4 frag;
+uniform vec4 uColor; uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient;
+uniform float uExposure; uniform float uContrast; uniform float uSaturation; uniform vec3 uFilter;
+vec3 adjust(vec3 c) {
+  c *= exp2(uExposure) * uFilter;
+  c = (c - 0.5) * (1.0 + uContrast / 100.0) + 0.5;
+  float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  return clamp(mix(vec3(l), c, 1.0 + uSaturation / 100.0), 0.0, 1.0);
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  float d = max(dot(n, -uLightDir), 0.0);
+  frag = vec4(adjust(uColor.rgb * (uAmbient + uLightColor * d)), uColor.a);
+}
+)";
+
+struct Mesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+    int version = -1;
+};
+
+struct Gl {
+    GLuint program = 0;
+    GLint uViewProj = -1, uModel, uColor, uLightDir, uLightColor, uAmbient, uExposure, uContrast,
+          uSaturation, uFilter;
+    Mesh prims[4];
+    std::map<const Component*, Mesh> owned;  // meshes and terrains
+    bool failed = false;
+} g;
+
+GLuint Compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        Log::Error(std::string("Renderer: shader error: ") + buf);
+    }
+    return s;
+}
+
+void Upload(Mesh& m, const std::vector<Vec3>& pos, std::vector<Vec3> nrm,
+            const std::vector<unsigned>& idx) {
+    if (nrm.size() != pos.size()) {
+        nrm.assign(pos.size(), Vec3{0, 0, 0});
+        for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+            if (idx[i] >= pos.size() || idx[i + 1] >= pos.size() || idx[i + 2] >= pos.size())
+                continue;
+            Vec3 n = Cross(pos[idx[i + 1]] - pos[idx[i]], pos[idx[i + 2]] - pos[idx[i]]);
+            for (int k = 0; k < 3; ++k)
+                nrm[idx[i + k]] = nrm[idx[i + k]] + n;
+        }
+        for (auto& n : nrm)
+            n = n.Normalized();
+    }
+    std::vector<float> data;
+    data.reserve(pos.size() * 6);
+    for (size_t i = 0; i < pos.size(); ++i)
+        data.insert(data.end(), {pos[i].x, pos[i].y, pos[i].z, nrm[i].x, nrm[i].y, nrm[i].z});
+    if (!m.vao) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ebo);
+    }
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)),
+                 idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
+    glBindVertexArray(0);
+    m.count = static_cast<GLsizei>(idx.size());
+}
+
+void BuildCube(Mesh& m) {
+    std::vector<Vec3> p, n;
+    std::vector<unsigned> idx;
+    const Vec3 axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3& a : axes) {
+        Vec3 u = std::abs(a.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+        Vec3 v = Cross(a, u);
+        unsigned base = static_cast<unsigned>(p.size());
+        for (int k = 0; k < 4; ++k) {
+            float su = (k == 1 || k == 2) ? 0.5f : -0.5f, sv = k >= 2 ? 0.5f : -0.5f;
+            p.push_back(a * 0.5f + u * su + v * sv);
+            n.push_back(a);
+        }
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    Upload(m, p, n, idx);
+}
+
+// A sphere of radius 0.5; a capsule stretches its middle into a cylinder of height 1.
+void BuildRound(Mesh& m, float halfMiddle) {
+    const int rings = 12, segs = 18;
+    std::vector<Vec3> p, n;
+    std::vector<unsigned> idx;
+    for (int r = 0; r <= rings; ++r) {
+        float phi = 3.14159265f * r / rings;
+        for (int s = 0; s <= segs; ++s) {
+            float th = 2 * 3.14159265f * s / segs;
+            Vec3 d{std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)};
+            Vec3 q = d * 0.5f;
+            q.y += d.y > 0 ? halfMiddle : -halfMiddle;
+            p.push_back(q);
+            n.push_back(d);
+        }
+    }
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segs; ++s) {
+            unsigned a = static_cast<unsigned>(r * (segs + 1) + s), b = a + segs + 1;
+            idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    Upload(m, p, n, idx);
+}
+
+void BuildPlane(Mesh& m) {
+    Upload(m, {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}},
+           {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 3});
+}
+
+void BuildTerrain(Mesh& m, const Terrain& t) {
+    const int res = std::max(2, t.resolution);
+    std::vector<Vec3> p;
+    std::vector<unsigned> idx;
+    for (int z = 0; z < res; ++z)
+        for (int x = 0; x < res; ++x) {
+            float wx = t.size.x * x / (res - 1), wz = t.size.z * z / (res - 1);
+            p.push_back({wx, t.SampleHeight(wx, wz), wz});
+        }
+    for (int z = 0; z + 1 < res; ++z)
+        for (int x = 0; x + 1 < res; ++x) {
+            unsigned a = static_cast<unsigned>(z * res + x), b = a + static_cast<unsigned>(res);
+            idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    // Grass: small upright triangles on a regular jittered grid at the requested density.
+    const float area = t.size.x * t.size.z;
+    const int blades = static_cast<int>(std::min(200000.0f, std::max(0.0f, t.grassDensity) * area));
+    uint32_t seed = 12345;
+    auto rnd = [&]() { return (seed = seed * 1664525u + 1013904223u) / 4294967296.0f; };
+    for (int i = 0; i < blades; ++i) {
+        float x = rnd() * t.size.x, z = rnd() * t.size.z, h = t.SampleHeight(x, z);
+        unsigned base = static_cast<unsigned>(p.size());
+        p.push_back({x - 0.05f, h, z});
+        p.push_back({x + 0.05f, h, z});
+        p.push_back({x, h + 0.3f + 0.2f * rnd(), z + 0.02f});
+        idx.insert(idx.end(), {base, base + 1, base + 2});
+    }
+    Upload(m, p, {}, idx);
+}
+
+bool Ensure() {
+    if (g.program || g.failed) return !g.failed;
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVs), fs = Compile(GL_FRAGMENT_SHADER, kFs);
+    g.program = glCreateProgram();
+    glAttachShader(g.program, vs);
+    glAttachShader(g.program, fs);
+    glLinkProgram(g.program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        Log::Error("Renderer: the scene shader did not link; the scene is not drawn.");
+        g.failed = true;
+        return false;
+    }
+    auto u = [](const char* n) { return glGetUniformLocation(g.program, n); };
+    g.uViewProj = u("uViewProj");
+    g.uModel = u("uModel");
+    g.uColor = u("uColor");
+    g.uLightDir = u("uLightDir");
+    g.uLightColor = u("uLightColor");
+    g.uAmbient = u("uAmbient");
+    g.uExposure = u("uExposure");
+    g.uContrast = u("uContrast");
+    g.uSaturation = u("uSaturation");
+    g.uFilter = u("uFilter");
+    BuildCube(g.prims[0]);
+    BuildRound(g.prims[1], 0);
+    BuildRound(g.prims[2], 0.5f);
+    BuildPlane(g.prims[3]);
+    return true;
+}
+
+struct Item {
+    const Mesh* mesh;
+    Mat4 model;
+    Color color;
+    float dist;
+};
+
+void DrawItem(const Item& it) {
+    glUniformMatrix4fv(g.uModel, 1, GL_FALSE, it.model.Data());
+    glUniform4f(g.uColor, it.color.r, it.color.g, it.color.b, it.color.a);
+    glBindVertexArray(it.mesh->vao);
+    glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace
+
+void GlScene::Draw(int width, int height) {
+    Camera* cam = Camera::main();
+    const Color bg = cam ? cam->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
+    glViewport(0, 0, width, height);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!cam || !Ensure()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(g.program);
+    const Mat4 vp =
+        cam->ProjectionMatrix(static_cast<float>(width) / std::max(1, height)) * cam->ViewMatrix();
+    glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, vp.Data());
+    DirectionalLight* light = FindObjectOfType<DirectionalLight>();
+    Vec3 dir = light ? light->transform()->forward() : Vec3{0.3f, -1, 0.4f}.Normalized();
+    Color lc = light ? light->color : Color::White();
+    float li = light ? light->intensity : 1;
+    Color amb = light ? light->ambient : Color{0.35f, 0.38f, 0.45f, 1};
+    glUniform3f(g.uLightDir, dir.x, dir.y, dir.z);
+    glUniform3f(g.uLightColor, lc.r * li, lc.g * li, lc.b * li);
+    glUniform3f(g.uAmbient, amb.r, amb.g, amb.b);
+    ColorAdjustments* ca = cam->GetComponent<ColorAdjustments>();
+    if (!ca) ca = FindObjectOfType<ColorAdjustments>();
+    glUniform1f(g.uExposure, ca ? ca->postExposure : 0);
+    glUniform1f(g.uContrast, ca ? ca->contrast : 0);
+    glUniform1f(g.uSaturation, ca ? ca->saturation : 0);
+    glUniform3f(g.uFilter, ca ? ca->colorFilter.r : 1, ca ? ca->colorFilter.g : 1,
+                ca ? ca->colorFilter.b : 1);
+
+    const Vec3 eye = cam->transform()->position();
+    std::vector<Item> opaque, transparent;
+    auto add = [&](const Mesh* m, const Transform* t, const Material& mat) {
+        Item it{m, t->localToWorldMatrix(), mat.color, (t->position() - eye).Length()};
+        (mat.transparent || mat.color.a < 1 ? transparent : opaque).push_back(it);
+    };
+    for (PrimitiveRenderer* r : FindObjectsOfType<PrimitiveRenderer>())
+        add(&g.prims[static_cast<int>(r->shape)], r->transform(), r->material);
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
+        Mesh& m = g.owned[r];
+        if (m.version != r->version)
+            Upload(m, r->vertices, r->normals, r->indices), m.version = r->version;
+        add(&m, r->transform(), r->material);
+    }
+    for (Terrain* t : FindObjectsOfType<Terrain>()) {
+        Mesh& m = g.owned[t];
+        if (m.version != t->version) BuildTerrain(m, *t), m.version = t->version;
+        add(&m, t->transform(), Material{t->color, false});
+    }
+    for (auto& it : opaque)
+        DrawItem(it);
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Item& a, const Item& b) { return a.dist > b.dist; });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (auto& it : transparent)
+        DrawItem(it);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void GlScene::Forget() {
+    for (auto& [k, m] : g.owned) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    g.owned.clear();
+}
+
+void GlScene::Release() {
+    Forget();
+    for (Mesh& m : g.prims) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+        m = Mesh{};
+    }
+    if (g.program) glDeleteProgram(g.program);
+    g = Gl{};
+}
+
+}  // namespace eng::render

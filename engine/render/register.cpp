@@ -1,0 +1,58 @@
+#include "engine/render/register.hpp"
+
+#include "engine/render/camera.hpp"
+#include "engine/render/renderers.hpp"
+#include "engine/scene/component_registry.hpp"
+
+namespace eng {
+
+void RegisterRenderComponents() {
+    using namespace render;
+    auto& r = ComponentRegistry::Get();
+    r.Register<Camera>("Camera")
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("backgroundColor", &Camera::backgroundColor);
+    r.Register<DirectionalLight>("DirectionalLight")
+        .Field("color", &DirectionalLight::color)
+        .Field("intensity", &DirectionalLight::intensity)
+        .Field("ambient", &DirectionalLight::ambient);
+    r.Register<PrimitiveRenderer>("PrimitiveRenderer")
+        .Custom("shape", "string", "Cube",
+                [](PrimitiveRenderer& p, const Json& j, std::string& err) {
+                    const std::string v = j.is_string() ? j.get<std::string>() : "";
+                    if (v == "Cube")
+                        p.shape = PrimitiveType::Cube;
+                    else if (v == "Sphere")
+                        p.shape = PrimitiveType::Sphere;
+                    else if (v == "Capsule")
+                        p.shape = PrimitiveType::Capsule;
+                    else if (v == "Plane")
+                        p.shape = PrimitiveType::Plane;
+                    else
+                        return err = "expected Cube, Sphere, Capsule or Plane", false;
+                    return true;
+                })
+        .Custom("color", "color", Json::array({1, 1, 1, 1}),
+                [](PrimitiveRenderer& p, const Json& j, std::string& err) {
+                    return FieldTraits<Color>::Read(j, p.material.color, err);
+                })
+        .Custom("transparent", "bool", false,
+                [](PrimitiveRenderer& p, const Json& j, std::string& err) {
+                    return FieldTraits<bool>::Read(j, p.material.transparent, err);
+                });
+    r.Register<Terrain>("Terrain")
+        .Field("resolution", &Terrain::resolution)
+        .Field("size", &Terrain::size)
+        .Field("heights", &Terrain::heights)
+        .Field("color", &Terrain::color)
+        .Field("grassDensity", &Terrain::grassDensity);
+    r.Register<ColorAdjustments>("ColorAdjustments")
+        .Field("postExposure", &ColorAdjustments::postExposure)
+        .Field("contrast", &ColorAdjustments::contrast)
+        .Field("saturation", &ColorAdjustments::saturation)
+        .Field("colorFilter", &ColorAdjustments::colorFilter);
+}
+
+}  // namespace eng

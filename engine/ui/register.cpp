@@ -1,0 +1,47 @@
+#include "engine/ui/register.hpp"
+
+#include "engine/input/input.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene/component_registry.hpp"
+#include "engine/ui/ui_draw.hpp"
+#include "engine/ui/ui_layout.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "engine/ui/widgets.hpp"
+
+namespace eng {
+
+void RegisterUiComponents() {
+    using namespace ui;
+    auto& r = ComponentRegistry::Get();
+    r.Register<Canvas>("Canvas")
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+    r.Register<RectTransform>("RectTransform")
+        .Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
+    r.Register<CanvasGroup>("CanvasGroup")
+        .Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    r.Register<Image>("Image").Field("sprite", &Image::sprite);
+    r.Register<Text>("Text").Field("text", &Text::text).Field("fontSize", &Text::fontSize);
+    r.Register<Button>("Button");
+    r.Register<UiLayout>("UiLayout").Field("layout", &UiLayout::layout);
+
+    UiSystem::Install();
+    render::Renderer::SetOverlay([](ImGuiIO& io) { UiDraw::SetupFonts(io); },
+                                 [] {
+                                     UiSystem::SetScreenSize(render::Renderer::ScreenSize());
+                                     UiDraw::Draw();
+                                 });
+    ScriptedInput::RegisterAction("click", [](const Json& a) {
+        if (auto it = a.find("click"); it != a.end() && it->is_string())
+            UiSystem::Click(it->get<std::string>());
+    });
+}
+
+}  // namespace eng

@@ -1,0 +1,108 @@
+#include "engine/ui/ui_draw.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/log.hpp"
+#include "engine/scene/content.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "engine/ui/widgets.hpp"
+
+namespace eng::ui {
+namespace {
+
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kFontPixels = 32;
+ImFont* g_font = nullptr;
+
+ImU32 ToU32(Color c, float alpha) {
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+
+}  // namespace
+
+void UiDraw::SetupFonts(ImGuiIO& io) {
+    std::string path = kDefaultFont;
+    Json cfg;
+    std::string err;
+    if (Content::Exists("ui/fonts.json") && Content::ReadJson("ui/fonts.json", cfg, err))
+        path = cfg.value("default", path);
+    g_font = nullptr;
+    if (!std::filesystem::exists(path)) {
+        Log::Error("UI: the font '" + path + "' is missing; using the built-in font.");
+        io.Fonts->AddFontDefault();
+        return;
+    }
+    static ImVector<ImWchar> ranges;
+    ImFontGlyphRangesBuilder b;
+    b.AddRanges(io.Fonts->GetGlyphRangesCyrillic());
+    static const ImWchar extra[] = {0x2000, 0x206F, 0x20AC, 0x20BD, 0x2116, 0x2122, 0};
+    b.AddRanges(extra);
+    ranges.clear();
+    b.BuildRanges(&ranges);
+    g_font = io.Fonts->AddFontFromFileTTF(path.c_str(), kFontPixels, nullptr, ranges.Data);
+    if (!g_font) {
+        Log::Error("UI: the font '" + path + "' could not be read; using the built-in font.");
+        io.Fonts->AddFontDefault();
+    }
+}
+
+bool UiDraw::FontLoaded() {
+    return g_font != nullptr;
+}
+
+void UiDraw::Draw() {
+    const auto& items = UiSystem::Layout();
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    ImFont* font = g_font ? g_font : ImGui::GetFont();
+    const float s = UiSystem::ScaleFactor();
+    const float H = UiSystem::ScreenSize().y;
+    for (const DrawItem& it : items) {
+        auto* g = it.object->GetComponent<Graphic>();
+        if (!g || !g->enabled() || dynamic_cast<InvisibleGraphic*>(g)) continue;
+        const float a = it.alpha * g->alpha;
+        if (a <= 0.001f) continue;
+        ImVec2 p0(it.rect.x * s, H - (it.rect.y + it.rect.height) * s);
+        ImVec2 p1((it.rect.x + it.rect.width) * s, H - it.rect.y * s);
+        ImVec2 c0(it.clip.x * s, H - (it.clip.y + it.clip.height) * s);
+        ImVec2 c1((it.clip.x + it.clip.width) * s, H - it.clip.y * s);
+        dl->PushClipRect(c0, c1, true);
+        if (auto* img = dynamic_cast<Image*>(g)) {
+            if (img->type == ImageType::Filled) {
+                const float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
+                if (img->fillMethod == FillMethod::Horizontal) {
+                    const float w = (p1.x - p0.x) * f;
+                    if (img->fillOrigin == 0)
+                        p1.x = p0.x + w;
+                    else
+                        p0.x = p1.x - w;
+                } else {
+                    const float h = (p1.y - p0.y) * f;
+                    if (img->fillOrigin == 0)
+                        p0.y = p1.y - h;
+                    else
+                        p1.y = p0.y + h;
+                }
+            }
+            if (p1.x > p0.x && p1.y > p0.y)
+                dl->AddRectFilled(p0, p1, ToU32(img->color, a), img->cornerRadius * s);
+        } else if (auto* t = dynamic_cast<Text*>(g); t && !t->text.empty()) {
+            const float size = t->fontSize * s;
+            const float wrap = t->wrap ? (p1.x - p0.x) : 0;
+            const char* b = t->text.c_str();
+            const char* e = b + t->text.size();
+            ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, wrap, b, e);
+            float x = p0.x;
+            if (t->alignment == TextAlign::Center) x = (p0.x + p1.x - ts.x) * 0.5f;
+            if (t->alignment == TextAlign::Right) x = p1.x - ts.x;
+            const float y = (p0.y + p1.y - ts.y) * 0.5f;
+            dl->AddText(font, size, ImVec2(x, y), ToU32(t->color, a), b, e, wrap);
+        }
+        dl->PopClipRect();
+    }
+}
+
+}  // namespace eng::ui

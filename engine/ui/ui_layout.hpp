@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/component.hpp"
+#include "engine/scene/field_traits.hpp"
+
+namespace eng {
+class GameObject;
+}
+
+namespace eng::ui {
+
+// Builds a widget tree under its object from an authored layout file in "ui/". Each node:
+// {"name", "type": Group|Image|Text|Button|Toggle|Slider|ScrollView|InputRect, "active",
+//  "anchorMin", "anchorMax", "pivot", "position", "size", "stretch", "color", "sprite", "fill",
+//  "text", "fontSize", "align", "label", "group": {"alpha", "interactable", "blocksRaycasts"},
+//  "components": [{"type", "fields"}], "children": [...]}.
+// A node of an unknown type, or an unknown component, is logged and built as a visible
+// magenta placeholder; a missing file is logged and leaves a placeholder.
+class UiLayout : public Component {
+  public:
+    std::string layout;  // file under ui/, e.g. "menu_window.json"
+
+    void Awake() override { Build(); }
+    // Builds once; later calls do nothing.
+    void Build();
+    bool IsBuilt() const { return built_; }
+
+    // Every layout under `root` (inactive included), built now.
+    static void BuildAll(GameObject* root);
+    // Builds one node (and its children) under `parent`; `label` names the source in logs.
+    static GameObject* BuildNode(const Json& node, GameObject* parent, const std::string& label);
+
+  private:
+    bool built_ = false;
+};
+
+}  // namespace eng::ui

@@ -1,0 +1,73 @@
+#include "engine/ui/widgets.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/game_object.hpp"
+#include "engine/ui/ui_system.hpp"
+
+namespace eng::ui {
+
+float Canvas::ScaleFactor(Vec2 screen) const {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    const float lw = std::log2(screen.x / referenceResolution.x);
+    const float lh = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(lw + (lh - lw) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
+}
+
+bool Selectable::IsInteractable() const {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    for (Transform* t = transform(); t; t = t->parent())
+        if (auto* g = t->gameObject()->GetComponent<CanvasGroup>())
+            if (g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+void Button::OnPointerClick(const PointerEventData&) {
+    Click();
+}
+void Button::Click() {
+    if (IsInteractable()) onClick.Emit();
+}
+
+void Toggle::SetIsOn(bool v) {
+    if (v == isOn) return;
+    isOn = v;
+    onValueChanged.Emit(v);
+}
+void Toggle::OnPointerClick(const PointerEventData&) {
+    if (IsInteractable()) SetIsOn(!isOn);
+}
+
+void Slider::SetValue(float v) {
+    v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+    if (v == value) return;
+    value = v;
+    onValueChanged.Emit(v);
+}
+float Slider::NormalizedValue() const {
+    return maxValue == minValue ? 0 : (value - minValue) / (maxValue - minValue);
+}
+void Slider::SetFromScreen(Vec2 p) {
+    if (!IsInteractable()) return;
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt || rt->rect().width <= 0) return;
+    const Vec2 c = UiSystem::ScreenToCanvas(p);
+    const float t = std::clamp((c.x - rt->rect().x) / rt->rect().width, 0.0f, 1.0f);
+    SetValue(minValue + (maxValue - minValue) * t);
+}
+void Slider::OnPointerDown(const PointerEventData& e) {
+    SetFromScreen(e.position);
+}
+void Slider::OnDrag(const PointerEventData& e) {
+    SetFromScreen(e.position);
+}
+
+void ScrollView::OnDrag(const PointerEventData& e) {
+    if (!IsInteractable()) return;
+    const float s = UiSystem::ScaleFactor();
+    if (horizontal) scrollOffset.x += e.delta.x / s;
+    if (vertical) scrollOffset.y += e.delta.y / s;
+}
+
+}  // namespace eng::ui
