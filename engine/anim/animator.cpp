@@ -49,16 +49,19 @@ Animator::~Animator() {
 
 void Animator::ForEach(const std::function<void(Animator&)>& fn) {
     auto& r = Registry();
-    ++r.iterating;
+    struct Iterating {
+        AnimatorRegistry& reg;
+        explicit Iterating(AnimatorRegistry& rr) : reg(rr) { ++reg.iterating; }
+        ~Iterating() {
+            if (--reg.iterating > 0 || !reg.holes) return;
+            std::erase(reg.items, nullptr);
+            for (size_t i = 0; i < reg.items.size(); ++i)
+                reg.items[i]->registryIndex_ = i;
+            reg.holes = false;
+        }
+    } guard(r);
     for (size_t i = 0; i < r.items.size(); ++i)
         if (Animator* a = r.items[i]) fn(*a);
-    --r.iterating;
-    if (r.iterating == 0 && r.holes) {
-        std::erase(r.items, nullptr);
-        for (size_t i = 0; i < r.items.size(); ++i)
-            r.items[i]->registryIndex_ = i;
-        r.holes = false;
-    }
 }
 
 void Animator::SetRuntimeAnimatorController(AnimatorControllerPtr controller) {

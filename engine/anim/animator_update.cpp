@@ -9,12 +9,17 @@ namespace eng {
 void Animator::Update(float deltaTime) {
     if (!controller_ || updateDepth_ > 0) return;
     if (!(deltaTime >= 0.0f)) deltaTime = 0.0f;
-    ++updateDepth_;
+    // Unwinds the depth even when a behaviour throws, so the animator keeps running.
+    struct Depth {
+        Animator& a;
+        explicit Depth(Animator& an) : a(an) { ++a.updateDepth_; }
+        ~Depth() {
+            if (--a.updateDepth_ == 0) a.retired_.clear();
+        }
+    } depth(*this);
     const int generation = bindGeneration_;
     for (int l = 0; l < layerCount(); ++l)
         if (!StepLayer(l, deltaTime) || generation != bindGeneration_) break;
-    --updateDepth_;
-    retired_.clear();
 }
 
 // Runs the behaviours of one state; false when a callback rebound the animator (the caller

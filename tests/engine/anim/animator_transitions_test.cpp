@@ -9,9 +9,9 @@ using namespace eng;
 
 namespace {
 
-class TransitionTest : public AnimTest {};
+class AnimatorTransitionTest : public AnimTest {};
 
-TEST_F(TransitionTest, ConditionsPickTheState) {
+TEST_F(AnimatorTransitionTest, ConditionsPickTheState) {
     struct Case {
         const char* what;
         float speed;
@@ -35,7 +35,7 @@ TEST_F(TransitionTest, ConditionsPickTheState) {
     }
 }
 
-TEST_F(TransitionTest, TransitionWithDurationReportsBothStatesUntilItEnds) {
+TEST_F(AnimatorTransitionTest, TransitionWithDurationReportsBothStatesUntilItEnds) {
     Animator* a = Locomotion();
     a->SetFloat("speed", 1.0f);
     a->Update(0.0f);
@@ -57,7 +57,7 @@ TEST_F(TransitionTest, TransitionWithDurationReportsBothStatesUntilItEnds) {
     EXPECT_EQ(a->GetAnimatorTransitionInfo(0).nameHash, 0);
 }
 
-TEST_F(TransitionTest, ExitTimeOfAStateThatDoesNotLoop) {
+TEST_F(AnimatorTransitionTest, ExitTimeOfAStateThatDoesNotLoop) {
     Animator* a = Locomotion();
     a->SetInteger("idleType", 1);
     a->Update(0.0f);
@@ -70,7 +70,7 @@ TEST_F(TransitionTest, ExitTimeOfAStateThatDoesNotLoop) {
     EXPECT_EQ(State(a), "Idle") << "a 2 s state leaves at exit time 1";
 }
 
-TEST_F(TransitionTest, ExitTimeBelowOneOnALoopIsReachedOncePerLoop) {
+TEST_F(AnimatorTransitionTest, ExitTimeBelowOneOnALoopIsReachedOncePerLoop) {
     Animator* a = MakeAnimator(Parse(R"({
       "parameters": [{"name": "go", "type": "Bool"}],
       "layers": [{"name": "Base Layer", "states": [
@@ -86,7 +86,7 @@ TEST_F(TransitionTest, ExitTimeBelowOneOnALoopIsReachedOncePerLoop) {
     EXPECT_EQ(State(a), "Next");
 }
 
-TEST_F(TransitionTest, TriggerIsConsumedOnceAndWaitsUntilATransitionUsesIt) {
+TEST_F(AnimatorTransitionTest, TriggerIsConsumedOnceAndWaitsUntilATransitionUsesIt) {
     Animator* a = Locomotion();
     a->SetTrigger("Jump");
     EXPECT_TRUE(a->GetBool("Jump"));
@@ -120,7 +120,7 @@ TEST_F(TransitionTest, TriggerIsConsumedOnceAndWaitsUntilATransitionUsesIt) {
     EXPECT_FALSE(a->GetBool("Jump"));
 }
 
-TEST_F(TransitionTest, AnyStateTransitionsWinAndRespectCanTransitionToSelf) {
+TEST_F(AnimatorTransitionTest, AnyStateTransitionsWinAndRespectCanTransitionToSelf) {
     Animator* a = Locomotion();
     a->SetFloat("speed", 1.0f);
     a->Update(0.0f);
@@ -137,7 +137,7 @@ TEST_F(TransitionTest, AnyStateTransitionsWinAndRespectCanTransitionToSelf) {
     EXPECT_TRUE(a->GetBool("Die")) << "a transition that did not fire leaves the trigger set";
 }
 
-TEST_F(TransitionTest, LayersRunIndependently) {
+TEST_F(AnimatorTransitionTest, LayersRunIndependently) {
     Animator* a = Locomotion();
     ASSERT_EQ(a->layerCount(), 2);
     EXPECT_EQ(a->GetLayerName(1), "Face");
@@ -166,7 +166,7 @@ class RecorderBehaviour : public StateMachineBehaviour {
     }
 };
 
-class BehaviourTest : public AnimTest {
+class AnimatorBehaviourTest : public AnimTest {
   protected:
     void SetUp() override {
         AnimTest::SetUp();
@@ -187,7 +187,7 @@ class BehaviourTest : public AnimTest {
     }
 };
 
-TEST_F(BehaviourTest, EnterUpdateExitOrder) {
+TEST_F(AnimatorBehaviourTest, EnterUpdateExitOrder) {
     Animator* a = ThreeStates();
     a->Update(0.0f);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"enter A", "update A"}));
@@ -205,7 +205,7 @@ TEST_F(BehaviourTest, EnterUpdateExitOrder) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"exit B", "enter C", "update C"}));
 }
 
-TEST_F(BehaviourTest, InstancesPerAnimatorAndUnknownTypesLogged) {
+TEST_F(AnimatorBehaviourTest, InstancesPerAnimatorAndUnknownTypesLogged) {
     Animator* a = ThreeStates();
     Animator* b = ThreeStates();
     ASSERT_EQ(a->GetBehaviours<RecorderBehaviour>().size(), 3u);
@@ -223,7 +223,7 @@ TEST_F(BehaviourTest, InstancesPerAnimatorAndUnknownTypesLogged) {
     c->Update(0.1f);  // still runs
 }
 
-TEST_F(BehaviourTest, RebindFromACallbackStopsThatUpdateSafely) {
+TEST_F(AnimatorBehaviourTest, RebindFromACallbackStopsThatUpdateSafely) {
     class Swapper : public StateMachineBehaviour {
       public:
         AnimatorControllerPtr other;
@@ -240,6 +240,23 @@ TEST_F(BehaviourTest, RebindFromACallbackStopsThatUpdateSafely) {
     EXPECT_EQ(a->layerCount(), 1);
     a->Update(0.1f);
     EXPECT_EQ(State(a), "C");
+}
+
+TEST_F(AnimatorBehaviourTest, AThrowingBehaviourIsLoggedAndTheAnimatorRunsOn) {
+    class Thrower : public StateMachineBehaviour {
+      public:
+        int calls = 0;
+        void OnStateUpdate(Animator&, const AnimatorStateInfo&, int) override {
+            if (++calls == 1) throw std::runtime_error("behaviour failed");
+        }
+    };
+    StateBehaviourRegistry::Get().Register<Thrower>("Thrower");
+    Animator* a = MakeAnimator(Parse(R"({"layers": [{"name": "Base Layer", "states": [
+        {"name": "A", "behaviours": [{"type": "Thrower"}]}]}]})"));
+    LogCapture log;
+    Frames(3);
+    EXPECT_TRUE(log.Contains("behaviour failed", LogType::Exception));
+    EXPECT_EQ(a->GetBehaviour<Thrower>()->calls, 3) << "later frames still update it";
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ using namespace eng;
 
 namespace {
 
-class ParticleTest : public EngineTest {
+class ParticleSystemTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -30,7 +30,7 @@ class ParticleTest : public EngineTest {
     }
 };
 
-TEST_F(ParticleTest, EmitsAtItsRatePlusBurstsUpToTheMaximum) {
+TEST_F(ParticleSystemTest, EmitsAtItsRatePlusBurstsUpToTheMaximum) {
     ParticleSystem* p = Make();
     p->bursts = {{0.0f, 5}, {0.5f, 3}};
     p->loop = false;
@@ -54,7 +54,7 @@ TEST_F(ParticleTest, EmitsAtItsRatePlusBurstsUpToTheMaximum) {
     EXPECT_EQ(looped->particleCount(), 42);
 }
 
-TEST_F(ParticleTest, StopClearAndIsAlive) {
+TEST_F(ParticleSystemTest, StopClearAndIsAlive) {
     ParticleSystem* p = Make();
     p->startLifetime = 0.5f;
     p->Play();
@@ -90,7 +90,7 @@ TEST_F(ParticleTest, StopClearAndIsAlive) {
     EXPECT_TRUE(p->isPlaying());
 }
 
-TEST_F(ParticleTest, SystemThatDoesNotLoopEndsByItself) {
+TEST_F(ParticleSystemTest, SystemThatDoesNotLoopEndsByItself) {
     ParticleSystem* p = Make();
     p->loop = false;
     p->startLifetime = 0.5f;
@@ -104,7 +104,7 @@ TEST_F(ParticleTest, SystemThatDoesNotLoopEndsByItself) {
     EXPECT_TRUE(p->isEmitting());
 }
 
-TEST_F(ParticleTest, WithChildrenReachesTheHierarchy) {
+TEST_F(ParticleSystemTest, WithChildrenReachesTheHierarchy) {
     ParticleSystem* root = Make("Burst");
     ParticleSystem* child = Make("Smoke", root->transform());
     root->Play();
@@ -124,7 +124,7 @@ TEST_F(ParticleTest, WithChildrenReachesTheHierarchy) {
     EXPECT_TRUE(child->isPlaying());
 }
 
-TEST_F(ParticleTest, FramesMoveParticlesByGameTime) {
+TEST_F(ParticleSystemTest, FramesMoveParticlesByGameTime) {
     auto* go = GameObject::Create("Fountain");
     go->transform()->SetPosition({10, 0, 0});
     auto* p = go->AddComponent<ParticleSystem>();  // plays on awake
@@ -165,7 +165,7 @@ TEST_F(ParticleTest, FramesMoveParticlesByGameTime) {
     EXPECT_FALSE(p->IsAlive());
 }
 
-TEST_F(ParticleTest, AuthoredFields) {
+TEST_F(ParticleSystemTest, AuthoredFields) {
     const ComponentTypeInfo* info = ComponentRegistry::Get().Find("ParticleSystem");
     ASSERT_NE(info, nullptr);
     auto* go = GameObject::Create("Authored");
