@@ -1,0 +1,188 @@
+#include "engine/physics/detail/queries.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/character_controller.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/scene/game_object.hpp"
+
+namespace eng::detail {
+
+Collider* ColliderOf(const btCollisionObject* o) {
+    return o ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
+}
+
+bool QueryFilter::Accept(const btCollisionObject* o) const {
+    Collider* c = ColliderOf(o);
+    if (!c || !c->gameObject()) return false;
+    const bool trigger = (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    if (trigger && !hitTriggers) return false;
+    if (!(layerMask & (1u << c->gameObject()->layer()))) return false;
+    if (skip && std::binary_search(skip->begin(), skip->end(), o)) return false;
+    if (mover) {
+        if (trigger || c == mover) return false;
+        if (auto* cc = dynamic_cast<const CharacterController*>(c); cc && !cc->detectCollisions)
+            return false;
+        if (c->transform()->IsChildOf(mover->transform())) return false;
+    }
+    return true;
+}
+
+namespace {
+
+btVector3 WorldNormal(const btCollisionObject* o, const btVector3& n, bool inWorld) {
+    btVector3 w = inWorld ? n : o->getWorldTransform().getBasis() * n;
+    return w.fuzzyZero() ? w : w.normalized();
+}
+
+// Records a hit: with `all`, the nearest of each collider; else the nearest overall.
+void Record(std::vector<ShapeHit>& out, bool all, const ShapeHit& h) {
+    if (!all) {
+        if (out.empty())
+            out.push_back(h);
+        else if (h.fraction < out[0].fraction)
+            out[0] = h;
+        return;
+    }
+    for (auto& e : out)
+        if (e.object == h.object) {
+            if (h.fraction < e.fraction) e = h;
+            return;
+        }
+    out.push_back(h);
+}
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    RayCallback(const QueryFilter& f, bool a, std::vector<ShapeHit>& o, const btVector3& from,
+                const btVector3& to)
+        : filter(f), all(a), out(o), rayFrom(from), rayTo(to) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        ShapeHit h;
+        h.object = r.m_collisionObject;
+        h.fraction = r.m_hitFraction;
+        h.normal = WorldNormal(h.object, r.m_hitNormalLocal, normalInWorld);
+        h.point = rayFrom.lerp(rayTo, r.m_hitFraction);
+        if (r.m_localShapeInfo &&
+            h.object->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            h.triangle = r.m_localShapeInfo->m_triangleIndex;
+        m_collisionObject = h.object;
+        Record(out, all, h);
+        if (!all) m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+    const QueryFilter& filter;
+    bool all;
+    std::vector<ShapeHit>& out;
+    btVector3 rayFrom, rayTo;
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    SweepCallback(const QueryFilter& f, bool a, std::vector<ShapeHit>& o)
+        : filter(f), all(a), out(o) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        ShapeHit h;
+        h.object = r.m_hitCollisionObject;
+        h.fraction = r.m_hitFraction;
+        h.normal = WorldNormal(h.object, r.m_hitNormalLocal, normalInWorld);
+        if (moveDir && h.normal.dot(*moveDir) > -1e-4f) return m_closestHitFraction;
+        h.point = r.m_hitPointLocal;  // Bullet reports the sweep's hit point in world space
+        if (r.m_localShapeInfo &&
+            h.object->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            h.triangle = r.m_localShapeInfo->m_triangleIndex;
+        Record(out, all, h);
+        if (!all) m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+    const QueryFilter& filter;
+    bool all;
+    std::vector<ShapeHit>& out;
+    const btVector3* moveDir = nullptr;
+};
+
+struct ContactCallback : btCollisionWorld::ContactResultCallback {
+    ContactCallback(const QueryFilter& f, const btCollisionObject* q, float maxDist,
+                    std::vector<Contact>& o)
+        : filter(f), query(q), maxDistance(maxDist), out(o) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        const float d = cp.getDistance();
+        if (d > maxDistance) return 0;
+        const bool queryIsA = w0->getCollisionObject() == query;
+        const btCollisionObject* other =
+            queryIsA ? w1->getCollisionObject() : w0->getCollisionObject();
+        // m_normalWorldOnB points from B towards A.
+        btVector3 push = queryIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        for (auto& c : out)
+            if (c.object == other) {
+                if (d < c.distance) c = {other, push, d};
+                return 0;
+            }
+        out.push_back({other, push, d});
+        return 0;
+    }
+    const QueryFilter& filter;
+    const btCollisionObject* query;
+    float maxDistance;
+    std::vector<Contact>& out;
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) overlaps = true;
+        return 0;
+    }
+    bool overlaps = false;
+};
+
+}  // namespace
+
+void RayQuery(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+              const QueryFilter& filter, bool all, std::vector<ShapeHit>& out) {
+    RayCallback cb(filter, all, out, from, to);
+    world.rayTest(from, to, cb);
+}
+
+void SweepQuery(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                const btTransform& to, const QueryFilter& filter, bool all,
+                std::vector<ShapeHit>& out, const btVector3* moveDir) {
+    SweepCallback cb(filter, all, out);
+    cb.moveDir = moveDir;
+    world.convexSweepTest(&shape, from, to, cb);
+}
+
+void ContactQuery(btCollisionWorld& world, btCollisionObject& query, const QueryFilter& filter,
+                  float maxDistance, std::vector<Contact>& out) {
+    ContactCallback cb(filter, &query, maxDistance, out);
+    cb.m_closestDistanceThreshold = std::max(0.0f, maxDistance);
+    world.contactTest(&query, cb);
+}
+
+bool PairOverlaps(btCollisionWorld& world, btCollisionObject& a, btCollisionObject& b) {
+    OverlapCallback cb;
+    world.contactPairTest(&a, &b, cb);
+    return cb.overlaps;
+}
+
+float ClampCastDistance(const btCollisionWorld& world, const btVector3& origin, float maxDistance) {
+    btVector3 lo, hi;
+    world.getBroadphase()->getBroadphaseAabb(lo, hi);
+    btVector3 far(std::max(std::fabs(origin.x() - lo.x()), std::fabs(origin.x() - hi.x())),
+                  std::max(std::fabs(origin.y() - lo.y()), std::fabs(origin.y() - hi.y())),
+                  std::max(std::fabs(origin.z() - lo.z()), std::fabs(origin.z() - hi.z())));
+    float reach = far.length() + 1.0f;
+    if (!std::isfinite(reach)) reach = 1e5f;
+    return std::min(maxDistance, reach);
+}
+
+}  // namespace eng::detail

@@ -1,0 +1,304 @@
+#include "engine/physics/physics_system.hpp"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <algorithm>
+
+#include "engine/physics/character_controller.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/detail/bullet_math.hpp"
+#include "engine/physics/detail/collider_body.hpp"
+#include "engine/physics/detail/queries.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/scene/game_object.hpp"
+
+namespace eng {
+namespace {
+
+// After this many additions since the last sync the broadphase tree is rebuilt at once.
+constexpr int kRebuildTreeAfterAdds = 64;
+
+struct AabbCollector : btBroadphaseAabbCallback {
+    explicit AabbCollector(std::vector<const btCollisionObject*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<const btCollisionObject*>& out;
+};
+
+void EraseValue(std::vector<Collider*>& v, Collider* c) {
+    std::erase(v, c);
+}
+
+// The shape's world pose; upright shapes keep their offset but never rotate.
+btTransform ShapePose(const detail::ColliderBody& b, bool upright) {
+    const btTransform pose = detail::ToBt(b.position, b.rotation);
+    if (!upright) return pose * b.offset;
+    return btTransform(btQuaternion::getIdentity(), pose * b.offset.getOrigin());
+}
+
+}  // namespace
+
+PhysicsSystem& PhysicsSystem::Get() {
+    // Never destroyed: colliders may outlive static destruction order.
+    static PhysicsSystem* instance = new PhysicsSystem();
+    return *instance;
+}
+
+PhysicsSystem::PhysicsSystem() {
+    ResetSettings();
+    CreateWorld();
+}
+
+void PhysicsSystem::CreateWorld() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    pairCache_ = std::make_unique<btNullPairCache>();
+    broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
+    world_ =
+        std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get());
+    world_->setForceUpdateAllAabbs(false);
+}
+
+void PhysicsSystem::ResetSettings() {
+    std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), ~0u);
+    autoSyncTransforms = false;
+    queriesHitTriggers = true;
+}
+
+void PhysicsSystem::SetLayerCollision(int a, int b, bool collide) {
+    a &= 31;
+    b &= 31;
+    if (collide) {
+        layerMatrix_[a] |= 1u << b;
+        layerMatrix_[b] |= 1u << a;
+    } else {
+        layerMatrix_[a] &= ~(1u << b);
+        layerMatrix_[b] &= ~(1u << a);
+    }
+}
+
+void PhysicsSystem::FrameBegin(float) {
+    ++epoch_;
+}
+void PhysicsSystem::PreLateUpdate(float) {
+    ++epoch_;
+}
+
+void PhysicsSystem::FixedStep(float) {
+    SyncAll();
+    broadphase_->calculateOverlappingPairs(dispatcher_.get());
+    std::vector<TriggerPair> overlaps;
+    FindTriggerOverlaps(overlaps);
+    tracker_.Step(std::move(overlaps));
+    ++epoch_;
+}
+
+void PhysicsSystem::Shutdown() {
+    for (Collider* c : colliders_) {
+        detail::ColliderBody& b = *c->body_;
+        if (b.inWorld) RemoveFromWorld(*c);
+        b.fresh = false;
+        c->registryIndex_ = -1;
+        c->triggerIndex_ = -1;
+    }
+    colliders_.clear();
+    triggerColliders_.clear();
+    moving_.clear();
+    fresh_.clear();
+    tracker_.Clear();
+    ResetSettings();
+    classifyDirty_ = false;
+    registered_ = false;
+    ++epoch_;
+}
+
+void PhysicsSystem::PrepareQuery() {
+    if (autoSyncTransforms || syncedEpoch_ != epoch_) {
+        SyncAll();
+        return;
+    }
+    for (size_t i = 0; i < moving_.size(); ++i)
+        SyncCollider(*moving_[i], false);
+    for (size_t i = 0; i < fresh_.size(); ++i)
+        if (!fresh_[i]->body_->moving) SyncCollider(*fresh_[i], false);
+}
+
+void PhysicsSystem::SyncAll() {
+    if (classifyDirty_) {
+        classifyDirty_ = false;
+        for (Collider* c : colliders_)
+            Classify(*c);
+    }
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        SyncCollider(*colliders_[i], false);
+    for (Collider* c : fresh_)
+        c->body_->fresh = false;
+    fresh_.clear();
+    syncedEpoch_ = epoch_;
+    if (optimizeTree_) {
+        optimizeTree_ = false;
+        static_cast<btDbvtBroadphase*>(broadphase_.get())->optimize();
+    }
+    pendingAdds_ = 0;
+}
+
+void PhysicsSystem::SyncOne(Collider* c, bool rebuildShape) {
+    if (c && c->registryIndex_ >= 0) SyncCollider(*c, rebuildShape);
+}
+
+void PhysicsSystem::SyncCollider(Collider& c, bool forceRebuild) {
+    detail::ColliderBody& b = *c.body_;
+    Transform* t = c.transform();
+    const Vec3 s = t->lossyScale();
+    const Vec3 p = t->position();
+    const Quat r = t->rotation();
+    if (forceRebuild || s != b.scale || c.ShapeChanged()) {
+        if (b.inWorld) RemoveFromWorld(c);
+        b.scale = s;
+        b.built = c.BuildShape(b, s);
+        b.position = p;
+        b.rotation = r;
+        if (b.built) {
+            b.object.setCollisionShape(b.shape.get());
+            b.object.setWorldTransform(ShapePose(b, c.KeepsUpright()));
+            AddToWorld(c);
+        }
+        UpdateTriggerList(c);
+        return;
+    }
+    if (!b.built) return;
+    if (p != b.position || r != b.rotation) {
+        b.position = p;
+        b.rotation = r;
+        b.object.setWorldTransform(ShapePose(b, c.KeepsUpright()));
+        world_->updateSingleAabb(&b.object);
+    }
+    if (c.isTrigger != b.trigger) UpdateTriggerList(c);
+}
+
+void PhysicsSystem::AddToWorld(Collider& c) {
+    detail::ColliderBody& b = *c.body_;
+    int flags = b.object.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    flags |=
+        b.moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    b.object.setCollisionFlags(flags);
+    world_->addCollisionObject(&b.object);
+    b.inWorld = true;
+    if (++pendingAdds_ >= kRebuildTreeAfterAdds) optimizeTree_ = true;
+}
+
+void PhysicsSystem::RemoveFromWorld(Collider& c) {
+    world_->removeCollisionObject(&c.body_->object);
+    c.body_->inWorld = false;
+}
+
+void PhysicsSystem::UpdateTriggerList(Collider& c) {
+    detail::ColliderBody& b = *c.body_;
+    b.trigger = c.isTrigger;
+    int flags = b.object.getCollisionFlags();
+    if (b.trigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    else
+        flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    b.object.setCollisionFlags(flags);
+    const bool want = b.inWorld && b.trigger;
+    if (want && c.triggerIndex_ < 0) {
+        c.triggerIndex_ = static_cast<int>(triggerColliders_.size());
+        triggerColliders_.push_back(&c);
+    } else if (!want && c.triggerIndex_ >= 0) {
+        auto idx = static_cast<size_t>(c.triggerIndex_);
+        triggerColliders_[idx] = triggerColliders_.back();
+        triggerColliders_[idx]->triggerIndex_ = c.triggerIndex_;
+        triggerColliders_.pop_back();
+        c.triggerIndex_ = -1;
+    }
+}
+
+void PhysicsSystem::Classify(Collider& c) {
+    detail::ColliderBody& b = *c.body_;
+    const bool moving = c.attachedRigidbody() || c.GetComponentInParent<CharacterController>();
+    if (moving == b.moving) return;
+    b.moving = moving;
+    if (moving)
+        moving_.push_back(&c);
+    else
+        EraseValue(moving_, &c);
+}
+
+void PhysicsSystem::Add(Collider* c) {
+    if (c->registryIndex_ >= 0 || !c->gameObject()) return;
+    if (!registered_) {
+        RegisterSystem(this);
+        registered_ = true;
+    }
+    c->registryIndex_ = static_cast<int>(colliders_.size());
+    colliders_.push_back(c);
+    detail::ColliderBody& b = *c->body_;
+    b.moving = false;
+    b.fresh = true;
+    fresh_.push_back(c);
+    Classify(*c);
+    SyncCollider(*c, true);
+}
+
+void PhysicsSystem::Remove(Collider* c, bool ownSideHearsExit, bool dispatchExits) {
+    if (c->registryIndex_ < 0) return;
+    auto idx = static_cast<size_t>(c->registryIndex_);
+    colliders_[idx] = colliders_.back();
+    colliders_[idx]->registryIndex_ = c->registryIndex_;
+    colliders_.pop_back();
+    c->registryIndex_ = -1;
+    detail::ColliderBody& b = *c->body_;
+    if (b.moving) EraseValue(moving_, c);
+    if (b.fresh) EraseValue(fresh_, c);
+    b.moving = b.fresh = false;
+    if (b.inWorld) RemoveFromWorld(*c);
+    UpdateTriggerList(*c);
+    if (dispatchExits)
+        tracker_.ColliderLeaving(c, ownSideHearsExit);
+    else
+        tracker_.Forget(c);
+}
+
+void PhysicsSystem::FindTriggerOverlaps(std::vector<TriggerPair>& out) {
+    std::vector<const btCollisionObject*> candidates;
+    AabbCollector collect(candidates);
+    for (Collider* t : triggerColliders_) {
+        detail::ColliderBody& tb = *t->body_;
+        if (!tb.inWorld) continue;
+        candidates.clear();
+        btVector3 lo, hi;
+        tb.object.getCollisionShape()->getAabb(tb.object.getWorldTransform(), lo, hi);
+        broadphase_->aabbTest(lo, hi, collect);
+        const uint32_t collides = layerMatrix_[t->gameObject()->layer()];
+        Rigidbody* rb = nullptr;
+        bool rbKnown = false;
+        for (const btCollisionObject* o : candidates) {
+            Collider* oc = detail::ColliderOf(o);
+            if (!oc || oc == t || !oc->gameObject()) continue;
+            if (oc->body_->trigger && oc->GetInstanceID() < t->GetInstanceID()) continue;
+            if (oc->gameObject() == t->gameObject()) continue;
+            if (!(collides & (1u << oc->gameObject()->layer()))) continue;
+            if (!rbKnown) {
+                rb = t->attachedRigidbody();
+                rbKnown = true;
+            }
+            if (rb && rb == oc->attachedRigidbody()) continue;
+            if (!detail::PairOverlaps(*world_, tb.object, oc->body_->object)) continue;
+            TriggerPair p;
+            p.triggerId = t->GetInstanceID();
+            p.otherId = oc->GetInstanceID();
+            p.trigger = t;
+            p.other = oc;
+            p.triggerToken = t->Token();
+            p.otherToken = oc->Token();
+            out.push_back(std::move(p));
+        }
+    }
+    std::sort(out.begin(), out.end());
+}
+
+}  // namespace eng

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/loop/engine_system.hpp"
+#include "engine/physics/trigger_tracker.hpp"
+
+class btCollisionWorld;
+class btCollisionDispatcher;
+class btDefaultCollisionConfiguration;
+class btBroadphaseInterface;
+class btOverlappingPairCache;
+
+namespace eng {
+
+class Collider;
+
+// Owns the Bullet collision world and every enabled collider in it. Each fixed step it syncs
+// moved colliders, finds the trigger overlaps and sends OnTriggerEnter/Stay/Exit. Queries call
+// PrepareQuery, which syncs what may have moved since the last sync: every collider once per
+// frame phase, colliders under a rigidbody or a character controller (and those enabled since)
+// before every query.
+class PhysicsSystem final : public EngineSystem {
+  public:
+    static PhysicsSystem& Get();
+
+    int order() const override { return -100; }
+    void FrameBegin(float unscaledDelta) override;
+    void FixedStep(float fixedDelta) override;
+    void PreLateUpdate(float delta) override;
+    void Shutdown() override;
+
+    // Brings the world up to date for a query.
+    void PrepareQuery();
+    // Syncs every collider now.
+    void SyncAll();
+    // Re-reads one collider now (forces a shape rebuild when `rebuildShape`).
+    void SyncOne(Collider* c, bool rebuildShape);
+
+    btCollisionWorld& world() { return *world_; }
+    size_t colliderCount() const { return colliders_.size(); }
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+    // Pairs (trigger, other) overlapping after the last step.
+    const TriggerTracker& triggers() const { return tracker_; }
+
+    // Collider lifecycle (called by Collider::OnEnable/OnDisable and its destructor).
+    void Add(Collider* c);
+    // `ownSideHearsExit`: the collider's own object still receives OnTriggerExit (the collider
+    // alone was disabled while its object stays active).
+    void Remove(Collider* c, bool ownSideHearsExit, bool dispatchExits = true);
+    // A rigidbody or controller was added or removed: colliders are re-sorted at the next sync.
+    void HierarchyChanged() { classifyDirty_ = true; }
+
+    // Layer collision matrix (controllers and triggers; queries use their own masks).
+    uint32_t LayerCollisionMask(int layer) const { return layerMatrix_[layer & 31]; }
+    void SetLayerCollision(int a, int b, bool collide);
+    bool autoSyncTransforms = false;
+    bool queriesHitTriggers = true;
+
+  private:
+    PhysicsSystem();
+    void CreateWorld();
+    void SyncCollider(Collider& c, bool forceRebuild);
+    void AddToWorld(Collider& c);
+    void RemoveFromWorld(Collider& c);
+    void Classify(Collider& c);
+    void UpdateTriggerList(Collider& c);
+    void FindTriggerOverlaps(std::vector<TriggerPair>& out);
+    void ResetSettings();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btOverlappingPairCache> pairCache_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btCollisionWorld> world_;
+
+    std::vector<Collider*> colliders_;
+    std::vector<Collider*> triggerColliders_;
+    std::vector<Collider*> moving_;  // synced before every query
+    std::vector<Collider*> fresh_;   // enabled since the last full sync
+    TriggerTracker tracker_;
+    uint64_t epoch_ = 1;
+    uint64_t syncedEpoch_ = 0;
+    bool classifyDirty_ = false;
+    bool registered_ = false;
+    bool optimizeTree_ = false;
+    int pendingAdds_ = 0;
+    uint32_t layerMatrix_[32];
+};
+
+}  // namespace eng
