@@ -8,6 +8,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/math.hpp"
+#include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
 #include "game/foundation/input.hpp"
 

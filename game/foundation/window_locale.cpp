@@ -1,14 +1,12 @@
 #include "game/foundation/window_locale.hpp"
 
-#include "game/session/core/save_manager.hpp"
-
 void WindowLocale::OnInitializeUI() {
-    SaveManager* save = ManagerSingleton<SaveManager>::IsRegistered() ? Managers::save() : nullptr;
-    if (!save || save->IsReady()) {
+    IProgressSource* progress = IProgressSource::Current();
+    if (!progress || progress->IsProgressReady()) {
         Init();
         return;
     }
-    dataLoaded_ = save->DataLoaded.Connect([this](bool loaded) { OnDataLoaded(loaded); });
+    dataLoaded_ = progress->ProgressLoaded().Connect([this](bool loaded) { OnDataLoaded(loaded); });
 }
 
 void WindowLocale::OnDataLoaded(bool /*loaded*/) {
