@@ -154,98 +154,88 @@ void Animator::Warn(const std::string& key, const std::string& message) const {
 }
 
 // The index of the parameter, or -1 after a warning. `flagKinds` accepts bools and triggers.
-int Animator::ParamIndex(int32_t hash, const std::string* name, PT want, bool flagKinds) const {
+int Animator::ParamIndex(int32_t hash, std::string_view name, PT want, bool flagKinds) const {
     if (!controller_) {
         Warn("controller", kPrefix + GetName() + kNoController);
         return -1;
     }
-    const std::string label = name ? *name : HashLabel(hash);
     int i = controller_->FindParameter(hash);
+    PT type = i >= 0 ? controller_->parameters()[i].type : want;
+    bool fits = type == want || (flagKinds && (type == PT::Bool || type == PT::Trigger));
+    if (i >= 0 && fits) return i;
+    const std::string label = name.empty() ? HashLabel(hash) : std::string(name);
     if (i < 0) {
         Warn("p" + label, kPrefix + GetName() + kNoParameter + label + kDoesNotExist);
         return -1;
     }
-    PT type = controller_->parameters()[i].type;
-    bool fits = type == want || (flagKinds && (type == PT::Bool || type == PT::Trigger));
-    if (!fits) {
-        Warn("t" + label + ParameterTypeName(want), kPrefix + GetName() + kNoParameter + label +
-                                                        "' is a " + ParameterTypeName(type) +
-                                                        ", not a " + ParameterTypeName(want));
-        return -1;
-    }
-    return i;
+    Warn("t" + label + ParameterTypeName(want), kPrefix + GetName() + kNoParameter + label +
+                                                    "' is a " + ParameterTypeName(type) +
+                                                    ", not a " + ParameterTypeName(want));
+    return -1;
 }
 
 float Animator::GetFloat(std::string_view name) const {
-    std::string n(name);
-    int i = ParamIndex(HashString(name), &n, PT::Float, false);
+    int i = ParamIndex(HashString(name), name, PT::Float, false);
     return i < 0 ? 0.0f : values_[i].f;
 }
 float Animator::GetFloat(int32_t id) const {
-    int i = ParamIndex(id, nullptr, PT::Float, false);
+    int i = ParamIndex(id, {}, PT::Float, false);
     return i < 0 ? 0.0f : values_[i].f;
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    std::string n(name);
-    int i = ParamIndex(HashString(name), &n, PT::Float, false);
+    int i = ParamIndex(HashString(name), name, PT::Float, false);
     if (i >= 0) values_[i].f = value;
 }
 void Animator::SetFloat(int32_t id, float value) {
-    int i = ParamIndex(id, nullptr, PT::Float, false);
+    int i = ParamIndex(id, {}, PT::Float, false);
     if (i >= 0) values_[i].f = value;
 }
 int Animator::GetInteger(std::string_view name) const {
-    std::string n(name);
-    int i = ParamIndex(HashString(name), &n, PT::Int, false);
+    int i = ParamIndex(HashString(name), name, PT::Int, false);
     return i < 0 ? 0 : values_[i].i;
 }
 int Animator::GetInteger(int32_t id) const {
-    int i = ParamIndex(id, nullptr, PT::Int, false);
+    int i = ParamIndex(id, {}, PT::Int, false);
     return i < 0 ? 0 : values_[i].i;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    std::string n(name);
-    int i = ParamIndex(HashString(name), &n, PT::Int, false);
+    int i = ParamIndex(HashString(name), name, PT::Int, false);
     if (i >= 0) values_[i].i = value;
 }
 void Animator::SetInteger(int32_t id, int value) {
-    int i = ParamIndex(id, nullptr, PT::Int, false);
+    int i = ParamIndex(id, {}, PT::Int, false);
     if (i >= 0) values_[i].i = value;
 }
 bool Animator::GetBool(std::string_view name) const {
-    std::string n(name);
-    int i = ParamIndex(HashString(name), &n, PT::Bool, true);
+    int i = ParamIndex(HashString(name), name, PT::Bool, true);
     return i >= 0 && values_[i].b;
 }
 bool Animator::GetBool(int32_t id) const {
-    int i = ParamIndex(id, nullptr, PT::Bool, true);
+    int i = ParamIndex(id, {}, PT::Bool, true);
     return i >= 0 && values_[i].b;
 }
 void Animator::SetBool(std::string_view name, bool value) {
-    std::string n(name);
-    int i = ParamIndex(HashString(name), &n, PT::Bool, false);
+    int i = ParamIndex(HashString(name), name, PT::Bool, false);
     if (i >= 0) values_[i].b = value;
 }
 void Animator::SetBool(int32_t id, bool value) {
-    int i = ParamIndex(id, nullptr, PT::Bool, false);
+    int i = ParamIndex(id, {}, PT::Bool, false);
     if (i >= 0) values_[i].b = value;
 }
 void Animator::SetTrigger(std::string_view name) {
-    std::string n(name);
-    int i = ParamIndex(HashString(name), &n, PT::Trigger, false);
+    int i = ParamIndex(HashString(name), name, PT::Trigger, false);
     if (i >= 0) values_[i].b = true;
 }
 void Animator::SetTrigger(int32_t id) {
-    int i = ParamIndex(id, nullptr, PT::Trigger, false);
+    int i = ParamIndex(id, {}, PT::Trigger, false);
     if (i >= 0) values_[i].b = true;
 }
 void Animator::ResetTrigger(std::string_view name) {
-    std::string n(name);
-    int i = ParamIndex(HashString(name), &n, PT::Trigger, false);
+    int i = ParamIndex(HashString(name), name, PT::Trigger, false);
     if (i >= 0) values_[i].b = false;
 }
 void Animator::ResetTrigger(int32_t id) {
-    int i = ParamIndex(id, nullptr, PT::Trigger, false);
+    int i = ParamIndex(id, {}, PT::Trigger, false);
     if (i >= 0) values_[i].b = false;
 }
 

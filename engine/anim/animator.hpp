@@ -169,7 +169,7 @@ class Animator : public Component {
     using BehaviourList = std::vector<std::unique_ptr<StateMachineBehaviour>>;
 
     // Parameter access helpers (animator.cpp).
-    int ParamIndex(int32_t hash, const std::string* name, AnimatorControllerParameterType want,
+    int ParamIndex(int32_t hash, std::string_view name, AnimatorControllerParameterType want,
                    bool flagKinds) const;
     void Warn(const std::string& key, const std::string& message) const;
     bool ValidLayer(int layer) const;

@@ -74,6 +74,24 @@ struct AnimatorControllerLayer {
 
 // An authored state machine: parameters and layers of states and transitions. Immutable once
 // loaded and shared by every animator that plays it; the animators hold the running state.
+//
+// JSON form (every key but the names optional):
+//   {"name": "Player",
+//    "parameters": [{"name": "speed", "type": "Float|Int|Bool|Trigger", "default": 0}],
+//    "layers": [{"name": "Base Layer", "weight": 1, "defaultState": "Idle",
+//      "states": [{"name": "Jump Start", "machine": "Jump", "tag": "Air", "clip": "jump",
+//                  "length": 1, "speed": 1, "loop": true,
+//                  "behaviours": [{"type": "OneShotIdle", "fields": {"idleType": 1}}],
+//                  "transitions": [{"to": "Airborne", "name": "", "hasExitTime": false,
+//                                   "exitTime": 1, "duration": 0, "hasFixedDuration": true,
+//                                   "offset": 0, "conditions": [{"parameter": "speed",
+//                                   "mode": "If|IfNot|Greater|Less|Equals|NotEqual",
+//                                   "threshold": 0}]}]}],
+//      "anyStateTransitions": [{"to": "Die", "canTransitionToSelf": true, "conditions": []}]}]}
+// A state's full path is "Layer.Machine.Name" ("Base Layer.Jump.Jump Start"); "to" and
+// "defaultState" take the short name (when unique), "Machine.Name" or the full path. The first
+// layer's weight is always 1. If/IfNot test bools and triggers, Greater/Less numbers,
+// Equals/NotEqual integers.
 class RuntimeAnimatorController {
   public:
     const std::string& name() const { return name_; }
