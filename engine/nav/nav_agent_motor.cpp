@@ -187,10 +187,10 @@ float NavAgentMotor::remainingDistance() const {
     return hasPath_ ? remaining_ : 0.0f;
 }
 
-bool NavAgentMotor::TryEnterLink(const Corners& c) {
+bool NavAgentMotor::TryEnterLink(const Corners& c, float triggerDistance) {
     if (c.count == 0 || !(c.flags[c.count - 1] & DT_STRAIGHTPATH_OFFMESH_CONNECTION)) return false;
     const Vec3 start = NavVec(&c.verts[(c.count - 1) * 3]);
-    if (Dist2D(pos_, start) > kLinkTriggerDistance) return false;
+    if (Dist2D(pos_, start) > triggerDistance) return false;
     dtPolyRef refs[2];
     float s[3], e[3];
     if (!corridor_.moveOverOffmeshConnection(c.polys[c.count - 1], refs, s, e, data_->query()))
@@ -230,7 +230,7 @@ void NavAgentMotor::StepPath(float dt, const NavAgentParams& p) {
     if (hasPath_) {
         FindCorners(c);
         UpdateRemaining(c);
-        if (TryEnterLink(c)) return;
+        if (TryEnterLink(c, kLinkTriggerDistance)) return;
     }
     Vec3 desired;
     float maxStep = std::numeric_limits<float>::infinity();
@@ -255,10 +255,13 @@ void NavAgentMotor::StepPath(float dt, const NavAgentParams& p) {
         }
         desired = p.isStopped ? Vec3{} : dir * speed;
     }
+    const Vec3 before = pos_;
     Integrate(desired, maxStep, dt, p);
     if (hasPath_) {
         FindCorners(c);
-        if (!TryEnterLink(c)) UpdateRemaining(c);
+        const bool blocked = (pos_ - before).SqrLength() < 1e-8f && !p.isStopped;
+        if (!TryEnterLink(c, blocked ? kLinkBlockedDistance : kLinkTriggerDistance))
+            UpdateRemaining(c);
     }
 }
 

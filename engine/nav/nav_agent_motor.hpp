@@ -26,7 +26,10 @@ struct NavAgentParams {
 class NavAgentMotor {
   public:
     static constexpr int kMaxCorners = 16;
-    static constexpr float kLinkTriggerDistance = 0.1f;
+    // An agent enters a link at its start point, or within kLinkBlockedDistance of it when it
+    // cannot get closer.
+    static constexpr float kLinkTriggerDistance = 0.01f;
+    static constexpr float kLinkBlockedDistance = 0.1f;
 
     NavAgentMotor();
 
@@ -80,7 +83,7 @@ class NavAgentMotor {
     void UpdateRemaining(const Corners& c);
     void StepLink(float dt, const NavAgentParams& p);
     void StepPath(float dt, const NavAgentParams& p);
-    bool TryEnterLink(const Corners& c);
+    bool TryEnterLink(const Corners& c, float triggerDistance);
     void Integrate(Vec3 desired, float maxStep, float dt, const NavAgentParams& p);
 
     std::shared_ptr<NavMeshData> data_;

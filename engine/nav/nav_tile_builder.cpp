@@ -143,7 +143,10 @@ TileGridConfig MakeTileGrid(const NavMeshBuildSettings& s, const Vec3& bmin, con
         g.bmax[k] = bmax[k];
     }
     g.bmax[1] += s.agentHeight;
-    g.bmin[1] -= 1.0f;
+    // Recast puts a surface on the top of its voxel, up to one cell height above the true
+    // height. Starting the grid half a cell below a whole metre and lowering the result by half
+    // a cell keeps the error within half a cell, and makes it zero for heights on the grid.
+    g.bmin[1] = std::floor(g.bmin[1]) - 1.0f - g.ch * 0.5f;
     auto tiles = [&](int axis) {
         return std::max(1,
                         static_cast<int>(std::ceil((g.bmax[axis] - g.bmin[axis]) / g.tileWorld())));
@@ -256,6 +259,10 @@ TileResult BuildTile(const NavMeshBuildSettings& s, const TileGridConfig& grid,
     params.tileLayer = 0;
     rcVcopy(params.bmin, pmesh->bmin);
     rcVcopy(params.bmax, pmesh->bmax);
+    params.bmin[1] -= cfg.ch * 0.5f;
+    params.bmax[1] -= cfg.ch * 0.5f;
+    for (int i = 0; i < dmesh->nverts; ++i)
+        dmesh->verts[i * 3 + 1] -= cfg.ch * 0.5f;
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
