@@ -116,8 +116,8 @@ void FrameLoop::Step(float unscaledDelta) {
     t.time += t.delta;
 
     // Input and platform callbacks.
+    ScriptedInput::Apply(t.frameCount);  // this frame's scripted events are seen this frame
     Input::BeginFrame(unscaledDelta);
-    ScriptedInput::Apply(t.frameCount);
     platform::Platform::Tick(unscaledDelta);
     ForSystems([&](EngineSystem& s) { s.FrameBegin(unscaledDelta); });
 
