@@ -12,9 +12,12 @@
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
 #include "engine/platform/platform.hpp"
+#include "engine/render/register.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/scene/application.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/time/time.hpp"
+#include "engine/ui/register.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/session/register.hpp"
 
@@ -131,17 +134,18 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    if (!opt.headless) {
-        eng::Log::Warning("No window backend is built yet; running headless.");
-        opt.headless = true;
-    }
-
     eng::EngineConfig cfg;
     cfg.contentRoot = opt.content.empty() ? DefaultContentDir(argv[0]) : opt.content;
     cfg.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
     cfg.version = kVersion;
     cfg.headless = opt.headless;
     eng::FrameLoop::Init(cfg);
+    if (opt.headless) {
+        eng::render::Renderer::UseNull();
+    } else if (!eng::render::Renderer::OpenWindow({})) {
+        eng::Log::Warning("No display could be used; running headless.");
+        eng::render::Renderer::UseNull();
+    }
     eng::Log::Info(std::string("Brambleton ") + kVersion + " starting; data folder " + cfg.dataDir);
 
     if (!opt.platformFile.empty()) eng::platform::Platform::LoadFile(opt.platformFile);
@@ -153,6 +157,8 @@ int main(int argc, char** argv) {
     eng::ScriptedInput::RegisterAction("quit", [](const eng::Json&) { eng::Application::Quit(); });
 
     ApplicationQuittingChecker::Initialize();
+    eng::RegisterRenderComponents();
+    eng::RegisterUiComponents();
     RegisterAllGameComponents();
 
     if (!eng::SceneManager::LoadSceneNow(kFirstScene)) {
@@ -161,17 +167,29 @@ int main(int argc, char** argv) {
 
     const float dt = eng::FrameLoop::HeadlessDelta();
     const bool paced = opt.frames < 0;  // an open-ended run keeps real time
-    auto next = std::chrono::steady_clock::now();
+    if (!opt.screenshot.empty() && opt.frames < 0)
+        eng::Log::Warning("--screenshot needs --frames; no screenshot is taken.");
+    const auto started = std::chrono::steady_clock::now();
+    auto next = started;
+    long drawn = 0;
     for (long frame = 0;
          (opt.frames < 0 || frame < opt.frames) && !g_stop && !eng::Application::quitRequested();
          ++frame) {
+        if (!opt.screenshot.empty() && frame == opt.frames - 1)
+            eng::render::Renderer::RequestScreenshot(opt.screenshot);
         eng::FrameLoop::Step(dt);
+        ++drawn;
         if (paced) {
             next += std::chrono::microseconds(static_cast<long>(dt * 1e6f));
             std::this_thread::sleep_until(next);
         }
     }
 
+    if (!eng::render::Renderer::IsNull() && drawn > 0) {
+        const double secs =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        eng::Log::Info("Frames per second: " + std::to_string(secs > 0 ? drawn / secs : 0.0));
+    }
     // Leaving: the application is paused first (the save point), then quits.
     eng::Application::SetPaused(true);
     eng::Log::Info("Brambleton exiting after " + std::to_string(eng::Time::frameCount()) +

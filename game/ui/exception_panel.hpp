@@ -1,20 +1,50 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/component.hpp"
+#include "game/ui/window.hpp"
+
+class TolmekLogger;
+namespace eng::ui {
+class Text;
+}
 
 // The crash panel: takes the crash logger's first crash (also one recorded before the panel
-// existed), marks the interface as holding an exception and keeps the game clock stopped.
-class ExceptionPanel : public eng::Component {
+// existed), shows the crash text with the build text and opens the crash window.
+class ExceptionPanel : public eng::Component, public IInitializableUI {
   public:
-    void Start() override;
-    void Update() override;
+    static constexpr const char* kBuildFormat = "Brambleton {0} ({1})";
+
+    TolmekLogger* logger = nullptr;
+    eng::ui::Text* text = nullptr;
+    eng::ui::Text* buildInfoText = nullptr;
+    eng::ui::Text* adviceText = nullptr;
+
+    void OnInitializeUI() override;
+    void OnException(std::function<std::string()> getter);
+    bool HasException() const { return hasException_; }
+    bool IsShowing() const { return hasException_; }
+    void Start() override { OnInitializeUI(); }
+    void LateUpdate() override;
     const std::string& ShownText() const { return shownText_; }
-    bool IsShowing() const { return showing_; }
+    const std::string& BuildText() const { return buildText_; }
+    void OnDestroy() override;
+
+    // "Brambleton <version> (<platform name>)".
+    static std::string MakeBuildText(const std::string& version, const std::string& platform);
 
   private:
-    void Show(const std::string& text);
+    void FindTexts();
+    bool isInitialized_ = false;
+    bool hasException_ = false;
     std::string shownText_;
-    bool showing_ = false;
+    std::string buildText_;
+};
+
+// The crash window's exit button: quits the application.
+class ExceptionExitButton : public eng::Component {
+  public:
+    void Exit();
 };

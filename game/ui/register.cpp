@@ -2,12 +2,39 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "game/ui/exception_panel.hpp"
+#include "game/ui/menu_buttons.hpp"
 #include "game/ui/ui_bootstrap.hpp"
 #include "game/ui/ui_manager.hpp"
+#include "game/ui/windows.hpp"
+
+namespace {
+template <class W>
+void RegisterWindow(const char* name) {
+    eng::ComponentRegistry::Get().Register<W>(name).Custom(
+        "PauseTimeWhileOpen", "bool", false, [](W& w, const eng::Json& j, std::string& err) {
+            return eng::FieldTraits<bool>::Read(j, w.PauseTimeWhileOpen, err);
+        });
+}
+}  // namespace
 
 void RegisterUiComponents() {
     auto& r = eng::ComponentRegistry::Get();
-    r.Register<UIManager>("UIManager");
+    r.Register<UIManager>("UIManager")
+        .Field("fightAlphaMultiplier", &UIManager::fightAlphaMultiplier);
     r.Register<UIBootstrap>("UIBootstrap");
     r.Register<ExceptionPanel>("ExceptionPanel");
+    r.Register<ExceptionExitButton>("ExceptionExitButton");
+    r.Register<PlayButton>("PlayButton");
+    r.Register<QuitButton>("QuitButton");
+    r.Register<CloseWindowButton>("CloseWindowButton");
+    r.Register<PauseButton>("PauseButton");
+    RegisterWindow<ExceptionWindow>("ExceptionWindow");
+    RegisterWindow<PreviewWindow>("PreviewWindow");
+    RegisterWindow<GameWindow>("GameWindow");
+    RegisterWindow<MenuWindow>("MenuWindow");
+    RegisterWindow<SettingsWindow>("SettingsWindow");
+    RegisterWindow<ShopWindow>("ShopWindow");
+    RegisterWindow<IucWindow>("IucWindow");
+    RegisterWindow<ImportantEventsWindow>("ImportantEventsWindow");
+    RegisterWindow<MapWindow>("MapWindow");
 }

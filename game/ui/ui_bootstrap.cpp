@@ -1,7 +1,10 @@
 #include "game/ui/ui_bootstrap.hpp"
 
-#include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/ui/ui_layout.hpp"
+#include "game/ui/exception_panel.hpp"
+#include "game/ui/windows.hpp"
 
 namespace {
 eng::Ref<UIBootstrap>& Stored() {
@@ -9,6 +12,11 @@ eng::Ref<UIBootstrap>& Stored() {
     return r;
 }
 bool g_hasException = false;
+
+template <class T>
+T* FirstUnder(eng::GameObject* root) {
+    return root->GetComponentInChildren<T>(true);
+}
 }  // namespace
 
 UIBootstrap* UIBootstrap::Instance() {
@@ -25,14 +33,26 @@ void UIBootstrap::SetHasException(bool v) {
 
 void UIBootstrap::Awake() {
     UIBootstrap* existing = Stored().Get();
+    eng::GameObject* root = gameObject()->transform()->root()->gameObject();
     if (existing && existing != this) {
         // One interface root per process.
-        eng::GameObject* root = gameObject()->transform()->root()->gameObject();
         root->SetActive(false);
         eng::Object::Destroy(root);
         return;
     }
     Stored() = this;
+    if (!root->transform()->parent()) eng::DontDestroyOnLoad(root);
+    eng::ui::UiLayout::BuildAll(gameObject());
+    if (!exceptionWindow) exceptionWindow = FirstUnder<ExceptionWindow>(gameObject());
+    if (!exceptionPanel) exceptionPanel = FirstUnder<ExceptionPanel>(gameObject());
+    if (!previewWindow) previewWindow = FirstUnder<PreviewWindow>(gameObject());
+    // Nothing but the crash window and the loading card shows before progress is loaded.
+    for (Window* w : gameObject()->GetComponentsInChildren<Window>(true))
+        if (w != static_cast<Window*>(exceptionWindow) && w != static_cast<Window*>(previewWindow))
+            w->gameObject()->SetActive(false);
+    // The crash screen works from here on, even during start-up.
+    if (exceptionWindow) exceptionWindow->OnInitializeUI();
+    if (exceptionPanel) exceptionPanel->OnInitializeUI();
 }
 
 void UIBootstrap::OnDestroy() {
@@ -40,13 +60,39 @@ void UIBootstrap::OnDestroy() {
 }
 
 void UIBootstrap::ShowCloudSaveLoading() {
-    loadingShown_ = true;
+    if (!previewWindow) return;
+    previewWindow->OnInitializeUI();
+    previewWindow->Open();
 }
+
 void UIBootstrap::HideCloudSaveLoading() {
-    loadingShown_ = false;
+    if (previewWindow) previewWindow->CloseWindow();
+}
+
+bool UIBootstrap::IsLoadingShown() const {
+    return previewWindow && previewWindow->IsOpened();
+}
+
+void UIBootstrap::InitializeUI() {
+    if (isInitialized_) return;
+    isInitialized_ = true;
+    const auto windows = gameObject()->GetComponentsInChildren<Window>(true);
+    for (Window* w : windows)
+        w->OnInitializeUI();
+    for (IInitializableUI* e : gameObject()->GetComponentsInChildren<IInitializableUI>(true))
+        if (!dynamic_cast<Window*>(e)) e->OnInitializeUI();
 }
 
 void UIBootstrap::Bootstrap() {
-    if (bootstrapped_) return;
-    bootstrapped_ = true;
+    // The pop-up dispatcher does not exist yet; windows are registered with it once it does.
+    InitializeUI();
+    eng::Scene* scene = eng::SceneManager::GetActiveScene();
+    const bool menu = scene && scene->name() == kMenuScene;
+    Window* first = menu ? static_cast<Window*>(MenuWindow::Instance())
+                         : static_cast<Window*>(GameWindow::Instance());
+    for (Window* w : gameObject()->GetComponentsInChildren<Window>(true))
+        if (w != first) w->CloseWindow();
+    if (!first) return;
+    if (menu) MenuWindow::Instance()->openSource = MenuWindow::OpenSource::MainMenu;
+    first->Open();
 }

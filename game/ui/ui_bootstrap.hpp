@@ -2,10 +2,22 @@
 
 #include "engine/scene/component.hpp"
 
-// The interface root's bootstrap: the loading window during start-up, then the one-time
-// initialisation of every interface element and the first window.
+class ExceptionWindow;
+class ExceptionPanel;
+class PreviewWindow;
+
+// The component on the one interface root, which survives scene loads. At creation it makes the
+// root unique, switches off every window but the crash window and the loading card and prepares
+// the crash screen; during start-up it shows and hides the loading card; Bootstrap then
+// initialises the whole interface once (windows first) and opens the scene's first window.
 class UIBootstrap : public eng::Component {
   public:
+    static constexpr const char* kMenuScene = "Menu";
+
+    ExceptionWindow* exceptionWindow = nullptr;
+    ExceptionPanel* exceptionPanel = nullptr;
+    PreviewWindow* previewWindow = nullptr;
+
     static UIBootstrap* Instance();
     // True once the crash panel has received a crash and shows it.
     static bool HasException();
@@ -14,13 +26,13 @@ class UIBootstrap : public eng::Component {
     void ShowCloudSaveLoading();
     void HideCloudSaveLoading();
     void Bootstrap();
-    bool IsBootstrapped() const { return bootstrapped_; }
-    bool IsLoadingShown() const { return loadingShown_; }
+    bool IsBootstrapped() const { return isInitialized_; }
+    bool IsLoadingShown() const;
 
     void Awake() override;
     void OnDestroy() override;
 
   private:
-    bool bootstrapped_ = false;
-    bool loadingShown_ = false;
+    void InitializeUI();
+    bool isInitialized_ = false;
 };

@@ -10,5 +10,6 @@ class UIManager : public ManagerSingleton<UIManager> {
         out.emplace_back("_worldIconRange", &_worldIconRange);
     }
 
+    float fightAlphaMultiplier = 0.5f;
     ModChar _worldIconRange{0.0f};
 };

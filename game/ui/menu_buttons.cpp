@@ -1,0 +1,39 @@
+#include "game/ui/menu_buttons.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/scene/application.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/ui/widgets.hpp"
+#include "game/foundation/session_hooks.hpp"
+#include "game/ui/ui_bootstrap.hpp"
+#include "game/ui/windows.hpp"
+
+void MenuButtonBase::Awake() {
+    if (auto* b = GetComponent<eng::ui::Button>()) {
+        eng::Ref<MenuButtonBase> self(this);
+        connections += b->onClick.Connect([self] {
+            if (MenuButtonBase* m = self.Get()) m->OnClick();
+        });
+    }
+}
+
+void PlayButton::Play() {
+    eng::Scene* scene = eng::SceneManager::GetActiveScene();
+    if (!scene || scene->name() != UIBootstrap::kMenuScene) {
+        if (MenuWindow* m = MenuWindow::Instance()) m->OpenGameWindow();
+        return;
+    }
+    ISessionCoordinator* c = ISessionCoordinator::Current();
+    if (!c) {
+        eng::Log::Error(kNoCoordinator);
+        return;
+    }
+    if (MenuWindow* m = MenuWindow::Instance()) m->CloseWindow();
+    c->RequestStartGame();
+}
+
+void QuitButton::Quit() {
+    // The save is written by the pause that precedes quitting.
+    eng::Application::Quit();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/scene/component.hpp"
+
+// Base of the menu's buttons: calls OnClick when the UI button on the same object is clicked.
+class MenuButtonBase : public eng::Component {
+  public:
+    void Awake() override;
+    virtual void OnClick() = 0;
+};
+
+// Starts play from the main menu, or returns to the game from the in-game menu.
+class PlayButton : public MenuButtonBase {
+  public:
+    static constexpr const char* kNoCoordinator = "Nullref: GameSessionCoordinator";
+    void Play();
+    void OnClick() override { Play(); }
+};
+
+// Leaves the game.
+class QuitButton : public MenuButtonBase {
+  public:
+    void Quit();
+    void OnClick() override { Quit(); }
+};
