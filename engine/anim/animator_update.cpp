@@ -94,8 +94,12 @@ bool Animator::ApplyRequest(int l) {
         float time = std::isinf(r.time) ? (r.state == s.current ? s.currentTime : 0.0f) : r.time;
         return SwitchTo(l, r.state, time);
     }
-    // A cross-fade first settles a running transition, then fades from the state it reached.
-    if (s.inTransition && !CompleteTransition(l)) return false;
+    // A cross-fade first enters or settles the current state, then fades from it.
+    if (s.enterPending) {
+        s.enterPending = false;
+        if (!Call(l, s.current, s.currentTime, Phase::Enter)) return false;
+    }
+    if (layers_[l].inTransition && !CompleteTransition(l)) return false;
     const LayerState& settled = layers_[l];
     const AnimatorState& src = controller_->layers()[l].states[settled.current];
     const AnimatorState& dst = controller_->layers()[l].states[r.state];
@@ -105,14 +109,16 @@ bool Animator::ApplyRequest(int l) {
                            HashString(src.fullPath + " -> " + dst.fullPath), 0, false);
 }
 
-// Leaves whatever the layer evaluates and enters `state` directly.
+// Leaves whatever the layer evaluates and enters `state` directly. A state that was never
+// entered (a Play before the first update) is not exited either.
 bool Animator::SwitchTo(int l, int state, float time) {
     LayerState& s = layers_[l];
     if (s.inTransition) {
         s.inTransition = false;
         if (!Call(l, s.next, s.nextTime, Phase::Exit)) return false;
     }
-    if (!Call(l, layers_[l].current, layers_[l].currentTime, Phase::Exit)) return false;
+    const bool entered = !layers_[l].enterPending;
+    if (entered && !Call(l, layers_[l].current, layers_[l].currentTime, Phase::Exit)) return false;
     LayerState& n = layers_[l];
     n.current = state;
     n.currentTime = n.prevTime = time;

@@ -205,6 +205,18 @@ TEST_F(AnimatorBehaviourTest, EnterUpdateExitOrder) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"exit B", "enter C", "update C"}));
 }
 
+TEST_F(AnimatorBehaviourTest, PlayBeforeTheFirstUpdateSkipsTheDefaultState) {
+    Animator* a = ThreeStates();
+    a->Play("C");
+    a->Update(0.0f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"enter C", "update C"}));
+    g_calls.clear();
+    a->Rebind();
+    a->CrossFadeInFixedTime(HashString("B"), 0.1f);
+    a->Update(0.0f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"enter A", "enter B", "update A*", "update B*"}));
+}
+
 TEST_F(AnimatorBehaviourTest, InstancesPerAnimatorAndUnknownTypesLogged) {
     Animator* a = ThreeStates();
     Animator* b = ThreeStates();
