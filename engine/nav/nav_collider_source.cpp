@@ -4,7 +4,9 @@
 // the build (BRAMBLETON_NAV_WITH_PHYSICS); without it surfaces take geometry from code only.
 #if defined(BRAMBLETON_NAV_WITH_PHYSICS)
 #include "engine/nav/nav_mesh_surface.hpp"
+#include "engine/physics/character_controller.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/scene/game_object.hpp"
 #endif
 
@@ -12,6 +14,13 @@ namespace eng {
 
 #if defined(BRAMBLETON_NAV_WITH_PHYSICS)
 namespace {
+
+// Only static geometry counts: no triggers, controllers or bodies that physics moves.
+bool IsStatic(const Collider& c) {
+    if (c.isTrigger || dynamic_cast<const CharacterController*>(&c)) return false;
+    const Rigidbody* body = c.attachedRigidbody();
+    return !body || body->isKinematic;
+}
 
 void CollectColliders(const NavMeshSurface& surface, NavGeometry& out,
                       std::unordered_set<const void*>& seen) {
@@ -22,7 +31,7 @@ void CollectColliders(const NavMeshSurface& surface, NavGeometry& out,
     std::vector<Vec3> verts;
     std::vector<int> tris;
     for (Collider* c : colliders) {
-        if (!c->enabled() || c->isTrigger || seen.count(c)) continue;
+        if (!c->enabled() || !IsStatic(*c) || seen.count(c)) continue;
         int area = 0;
         if (!surface.ShouldCollect(*c->gameObject(), area)) continue;
         seen.insert(c);
