@@ -24,6 +24,7 @@ struct State {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     bool imgui = false;
+    bool fontsReady = false;
     Vec2 size{1280, 720};
     std::function<void(ImGuiIO&)> setupFonts;
     std::function<void()> drawOverlay;
@@ -94,6 +95,14 @@ void Present() {
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
         io.DeltaTime = 1.0f / 60.0f;
+        if (!s.fontsReady) {
+            // The overlay may be installed after the window opened: fonts are built at the
+            // first drawn frame.
+            s.fontsReady = true;
+            io.Fonts->Clear();
+            if (s.setupFonts) s.setupFonts(io);
+            if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();
+        }
         ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
         if (s.drawOverlay) s.drawOverlay();
@@ -151,7 +160,6 @@ bool Renderer::OpenWindow(const WindowConfig& c) {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
-    if (s.setupFonts) s.setupFonts(io);
     s.imgui = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!s.imgui) Log::Error("Renderer: the interface renderer could not start.");
     Log::Info(std::string("Renderer: OpenGL ") +
@@ -173,6 +181,7 @@ Vec2 Renderer::ScreenSize() {
 void Renderer::SetOverlay(std::function<void(ImGuiIO&)> setupFonts, std::function<void()> draw) {
     s.setupFonts = std::move(setupFonts);
     s.drawOverlay = std::move(draw);
+    s.fontsReady = false;
 }
 
 bool Renderer::RequestScreenshot(const std::string& path) {
@@ -251,6 +260,7 @@ void Renderer::Shutdown() {
     s.window = nullptr;
     s.gl = nullptr;
     s.imgui = false;
+    s.fontsReady = false;
 }
 
 }  // namespace eng::render

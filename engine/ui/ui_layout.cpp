@@ -31,12 +31,13 @@ void Fail(const std::string& label, const std::string& what) {
     Log::Error(std::string(kLayoutError) + label + "': " + what);
 }
 
-Text* AddText(GameObject* go, const Json& n, const std::string& text) {
+Text* AddText(GameObject* go, const Json& n, const std::string& text, bool isLabel = false) {
     auto* t = go->AddComponent<Text>();
     t->text = text;
     t->fontSize = n.value("fontSize", 24.0f);
     t->alignment = Align(n.value("align", std::string("center")));
-    t->color = Col(n, "textColor", Col(n, "color", Color::White()));
+    // A label's "color" is its button's; its text colour is "textColor" only.
+    t->color = Col(n, "textColor", isLabel ? Color::White() : Col(n, "color", Color::White()));
     return t;
 }
 
@@ -153,7 +154,7 @@ GameObject* UiLayout::BuildNode(const Json& n, GameObject* parent, const std::st
         if (n.contains("label")) {
             auto* l = GameObject::Create("Label", go->transform());
             l->AddComponent<RectTransform>()->Stretch();
-            AddText(l, n, n.value("label", std::string()));
+            AddText(l, n, n.value("label", std::string()), true);
         }
     } else {
         Fail(label, "unknown widget type '" + type + "' at '" + go->transform()->Path() + "'");
