@@ -28,7 +28,9 @@ bool TerrainCollider::Valid(bool report) const {
                     std::to_string(resolution) + " (" + std::to_string(n) + " expected)");
     for (float h : heights)
         if (!std::isfinite(h)) return fail("a height is not a finite number");
-    if (!(size.x > 0.0f) || !(size.z > 0.0f)) return fail("the width or length is zero");
+    if (!(size.x > 0.0f) || !(size.z > 0.0f) || !std::isfinite(size.x) || !std::isfinite(size.z))
+        return fail("size (" + std::to_string(size.x) + ", " + std::to_string(size.y) + ", " +
+                    std::to_string(size.z) + ") needs a positive width and length");
     return true;
 }
 
@@ -40,7 +42,7 @@ float TerrainCollider::LocalHeight(int x, int z) const {
 }
 
 bool TerrainCollider::BuildShape(detail::ColliderBody& body, Vec3 scale) {
-    CheckNonNegative(size, "size");
+    CheckNonNegative(size.y, "size.y");
     builtResolution_ = resolution;
     builtSize_ = size;
     builtHeights_ = heights.data();

@@ -10,8 +10,8 @@ namespace eng {
 // `size.x` (local x) by `size.z` (local z); a sample's height is its value times `size.y`.
 // `heights` runs row by row along z (index z * resolution + x); empty means flat at 0. Each
 // grid cell is split along its diagonal from (x, z + 1) to (x + 1, z). A resolution below 2, a
-// height count other than resolution squared, a non-finite height or a zero width or length
-// is an error and keeps the collider out of the world until it is fixed.
+// height count other than resolution squared, a non-finite height or a width or length that is not
+// positive is an error and keeps the collider out of the world until it is fixed.
 class TerrainCollider final : public Collider {
   public:
     int resolution = 2;

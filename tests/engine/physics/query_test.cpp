@@ -1,0 +1,248 @@
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tests/engine/physics/physics_fixture.hpp"
+
+namespace eng::test {
+namespace {
+
+using QTI = QueryTriggerInteraction;
+using Names = std::vector<std::string>;
+
+Names NamesOf(const std::vector<RaycastHit>& hits) {
+    Names n;
+    for (auto& h : hits)
+        n.push_back(h.collider->GetName());
+    return n;
+}
+Names NamesOf(std::span<Collider* const> cols) {
+    Names n;
+    for (Collider* c : cols)
+        n.push_back(c->GetName());
+    return n;
+}
+
+class QueryTest : public PhysicsTest {};
+
+TEST_F(QueryTest, RaycastReportsTheNearestHit) {
+    Box("Far", {0, 0, 10}, {2, 2, 2});
+    auto* nearBox = Box("Near", {0, 0, 5}, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));
+    EXPECT_EQ(hit.collider, nearBox);
+    EXPECT_EQ(hit.transform(), nearBox->transform());
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-4f);
+    EXPECT_NEAR(hit.point.z, 4.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 3.9f));   // too short
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));         // no direction
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, hit));        // wrong way
+    EXPECT_FALSE(Physics::Raycast({0, 0, 5}, {0, 0, -1}, hit, 2.0f));  // starts inside
+}
+
+TEST_F(QueryTest, LayerMasksAndTriggerOptionsChooseWhatIsHit) {
+    Box("Default", {0, 0, 6}, {2, 2, 2}, 0);
+    Box("Ignored", {0, 0, 2}, {2, 2, 2}, 2);  // the "Ignore Raycast" layer
+    Box("Layer8", {0, 0, 4}, {2, 2, 2}, 8);
+    Box("Trigger", {0, 0, 3}, {1, 1, 0.2f}, 0, true);
+    struct Case {
+        int mask;
+        QTI trigger;
+        bool globalHitsTriggers;
+        Names expected;
+    };
+    const Case cases[] = {
+        {Physics::kDefaultRaycastLayers, QTI::UseGlobal, true, {"Trigger", "Layer8", "Default"}},
+        {Physics::kDefaultRaycastLayers, QTI::UseGlobal, false, {"Layer8", "Default"}},
+        {Physics::kDefaultRaycastLayers, QTI::Ignore, true, {"Layer8", "Default"}},
+        {Physics::kDefaultRaycastLayers, QTI::Collide, false, {"Trigger", "Layer8", "Default"}},
+        {Physics::kAllLayers, QTI::Ignore, true, {"Ignored", "Layer8", "Default"}},
+        {1 << 8, QTI::Collide, true, {"Layer8"}},
+        {1 << 0, QTI::Ignore, true, {"Default"}},
+        {0, QTI::Collide, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "mask " << c.mask << " trigger " << static_cast<int>(c.trigger)
+                     << " global " << c.globalHitsTriggers);
+        Physics::SetQueriesHitTriggers(c.globalHitsTriggers);
+        EXPECT_EQ(NamesOf(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, c.mask, c.trigger)),
+                  c.expected);
+        RaycastHit hit;
+        const bool any = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, c.mask, c.trigger);
+        ASSERT_EQ(any, !c.expected.empty());
+        if (any) {
+            EXPECT_EQ(hit.collider->GetName(), c.expected.front());
+        }
+        std::array<Collider*, 8> buf{};
+        int n = Physics::OverlapBoxNonAlloc({0, 0, 4}, {1.5f, 1.5f, 3.5f}, buf, Quat::Identity(),
+                                            c.mask, c.trigger);
+        Names overlapped = NamesOf(std::span<Collider* const>(buf.data(), static_cast<size_t>(n)));
+        std::sort(overlapped.begin(), overlapped.end());
+        Names expectedSorted = c.expected;
+        std::sort(expectedSorted.begin(), expectedSorted.end());
+        EXPECT_EQ(overlapped, expectedSorted);
+    }
+}
+
+TEST_F(QueryTest, NonAllocQueriesNeverWritePastTheBuffer) {
+    for (int i = 0; i < 5; ++i)
+        Box("B" + std::to_string(i), {0, 0, 2.0f + 2.0f * i}, {1, 1, 1});
+    const RaycastHit sentinel{nullptr, {}, {}, -7.0f, -7};
+    std::array<RaycastHit, 5> hits;
+    hits.fill(sentinel);
+    // Room for three: the three nearest, nearest first.
+    const int n = Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, std::span(hits).first(3), 100);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(NamesOf({hits.begin(), hits.begin() + 3}), (Names{"B0", "B1", "B2"}));
+    EXPECT_EQ(hits[3].distance, -7.0f);
+    EXPECT_EQ(hits[4].collider, nullptr);
+    EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, std::span<RaycastHit>(), 100), 0);
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100).size(), 5u);
+
+    hits.fill(sentinel);
+    EXPECT_EQ(
+        Physics::SphereCastNonAlloc({0, 0, 0}, 0.3f, {0, 0, 1}, std::span(hits).first(2), 100), 2);
+    EXPECT_EQ(hits[2].distance, -7.0f);
+    hits.fill(sentinel);
+    EXPECT_EQ(Physics::BoxCastNonAlloc({0, 0, 0}, {0.3f, 0.3f, 0.3f}, {0, 0, 1},
+                                       std::span(hits).first(4), Quat::Identity(), 100),
+              4);
+    EXPECT_EQ(hits[4].distance, -7.0f);
+
+    std::array<Collider*, 4> cols{};
+    Collider* marker = reinterpret_cast<Collider*>(&cols);
+    cols.fill(marker);
+    // Overlaps come in creation order.
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 6}, 10.0f, std::span(cols).first(3)), 3);
+    EXPECT_EQ(NamesOf(std::span<Collider* const>(cols.data(), 3)), (Names{"B0", "B1", "B2"}));
+    EXPECT_EQ(cols[3], marker);
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 6}, {1, 1, 1}, std::span(cols).first(3)), 1);
+}
+
+TEST_F(QueryTest, ShapeCastsHitAtTheirSurfaceAndSkipStartingOverlapsOnlyWhenSingle) {
+    auto* wall = Box("Wall", {0, 0, 5}, {4, 4, 1});  // near face at z = 4.5
+    auto* around = Sphere("Around", {0, 0, 0}, 1.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 10));
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+
+    auto all = Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 10);
+    ASSERT_EQ(NamesOf(all), (Names{"Around", "Wall"}));
+    EXPECT_EQ(all[0].distance, 0.0f);
+    EXPECT_NEAR(all[0].normal.z, -1.0f, 1e-6f);
+    EXPECT_EQ(all[0].point, (Vec3{0, 0, 0}));
+
+    // A box turned 45 degrees about y reaches the wall with its corner first.
+    ASSERT_TRUE(Physics::BoxCast({0, 0, 0}, {0.5f, 0.5f, 0.5f}, {0, 0, 1}, hit, Quat::Identity(),
+                                 10, ~0, QTI::Ignore));
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+    ASSERT_TRUE(
+        Physics::BoxCast({0, 0, 0}, {0.5f, 0.5f, 0.5f}, {0, 0, 1}, hit, Quat::Euler(0, 45, 0), 10));
+    // Bullet rounds box edges by its collision margin (up to 0.04).
+    EXPECT_NEAR(hit.distance, 4.5f - std::sqrt(0.5f), 0.02f);
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 3.9f));
+    (void)around;
+}
+
+TEST_F(QueryTest, OverlapsAndChecksFindTouchedColliders) {
+    Sphere("Ball", {0, 0, 0}, 1.0f);
+    struct Case {
+        Vec3 at;
+        float radius;
+        bool touches;
+    };
+    for (Case c : {Case{{0, 1.4f, 0}, 0.5f, true}, Case{{0, 1.6f, 0}, 0.5f, false},
+                   Case{{3, 0, 0}, 2.1f, true}, Case{{3, 0, 0}, 1.9f, false}}) {
+        SCOPED_TRACE(c.at.y + c.at.x);
+        EXPECT_EQ(Physics::CheckSphere(c.at, c.radius), c.touches);
+        EXPECT_EQ(Physics::OverlapSphere(c.at, c.radius).size(), c.touches ? 1u : 0u);
+        EXPECT_EQ(Physics::CheckBox(c.at, Vec3::One() * c.radius), c.touches || c.radius > 2.0f);
+    }
+}
+
+TEST_F(QueryTest, MovedAndEditedCollidersAreSeenAfterTheNextSync) {
+    auto* box = Box("Box", {0, 0, 5}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    box->transform()->SetPosition({0, 0, 8});
+    Frames(1);  // a new frame phase re-reads every collider
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+    box->transform()->SetPosition({0, 0, 6});
+    Physics::SyncTransforms();
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
+
+    // Fields set right after adding a collider count for the next query.
+    auto* fresh = Make<BoxCollider>("Fresh", {0, 0, 3});
+    fresh->size = {1, 1, 3};
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, fresh);
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-4f);
+
+    fresh->SetEnabled(false);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, box);
+    box->gameObject()->SetActive(false);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+}
+
+TEST_F(QueryTest, ScaleAndRotationShapeTheCollider) {
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform()->SetLocalScale({2, 2, 2});
+    parent->transform()->SetPosition({0, 0, 10});
+    auto* child = Make<SphereCollider>("Child", {});
+    child->transform()->SetParent(parent->transform(), false);
+    child->center = {0, 0, -1};  // 2 units towards the origin once scaled
+    child->radius = 0.5f;        // radius 1 once scaled
+    Frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.0f, 1e-3f);
+    parent->transform()->SetRotation(Quat::Euler(0, 180, 0));  // the centre swings behind
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 11.0f, 1e-3f);
+}
+
+TEST_F(QueryTest, MeshAndTerrainCollidersAreHit) {
+    auto* mesh = Make<MeshCollider>("Mesh", {0, 0, 0});
+    mesh->SetMesh({{-1, 0, 4}, {1, 0, 4}, {0, 2, 4}, {-1, 0, 6}, {1, 0, 6}, {0, 2, 6}},
+                  {0, 1, 2, 3, 4, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, mesh);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-4f);
+    EXPECT_EQ(hit.triangleIndex, 0);
+    EXPECT_EQ(Physics::RaycastAll({0, 0.5f, 0}, {0, 0, 1}).size(), 1u);  // one hit per collider
+    ASSERT_TRUE(Physics::Raycast({0, 0.5f, 10}, {0, 0, -1}, hit));
+    EXPECT_EQ(hit.triangleIndex, 1);
+
+    // A 3 x 3 terrain 10 wide at x 20..30, its middle sample raised to 4.
+    auto* terrain = Make<TerrainCollider>("Terrain", {20, 0, 0});
+    terrain->resolution = 3;
+    terrain->size = {10, 8, 10};
+    terrain->heights = {0, 0, 0, 0, 0.5f, 0, 0, 0, 0};
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({25, 10, 5}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, terrain);
+    EXPECT_NEAR(hit.point.y, 4.0f, 1e-3f);
+    EXPECT_GT(hit.normal.y, 0.5f);
+    for (Vec3 p : {Vec3{21, 10, 1}, Vec3{24, 10, 3}, Vec3{28, 10, 7.5f}, Vec3{26, 10, 2}}) {
+        float h = 0;
+        ASSERT_TRUE(terrain->SampleHeight(p, h));
+        ASSERT_TRUE(Physics::Raycast(p, {0, -1, 0}, hit));
+        EXPECT_NEAR(hit.point.y, h, 1e-3f) << p.x << " " << p.z;
+    }
+    float h = 0;
+    EXPECT_FALSE(terrain->SampleHeight({19, 0, 5}, h));
+}
+
+}  // namespace
+}  // namespace eng::test
