@@ -30,6 +30,10 @@ class NavMesh {
     static bool SamplePosition(Vec3 pos, NavMeshHit& hit, float maxDistance, int areaMask) {
         return SamplePosition(pos, maxDistance, areaMask, hit);
     }
+    static bool SamplePosition(Vec3 pos, NavMeshHit& hit, float maxDistance,
+                               const NavMeshQueryFilter& filter) {
+        return SamplePosition(pos, maxDistance, filter, hit);
+    }
     // Traces along the mesh surface from `from` towards `to`; true when an edge stops it.
     static bool Raycast(Vec3 from, Vec3 to, NavMeshHit& hit, int areaMask);
     static bool Raycast(Vec3 from, Vec3 to, NavMeshHit& hit, const NavMeshQueryFilter& filter);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/nav/nav_mesh.hpp"
+#include "engine/nav/nav_mesh_modifier.hpp"
 #include "engine/scene/scene.hpp"
 #include "tests/engine/nav/nav_agent_fixture.hpp"
 
@@ -266,6 +267,48 @@ TEST_F(NavAgentTest, UnknownAgentTypesAndStraysAreLoggedNamingTheObject) {
     EXPECT_FALSE(stray->isOnNavMesh());
     EXPECT_FALSE(stray->hasPath());
     EXPECT_EQ(stray->remainingDistance(), 0.0f);
+}
+
+TEST_F(NavAgentTest, SurfaceScopeLayersAgentsAndModifiers) {
+    NavMeshSurface* s = Surface(NavGeometry{});
+    GameObject* child = GameObject::Create("Child", s->transform());
+    GameObject* other = GameObject::Create("Other");
+    GameObject* walker = GameObject::Create("Walker");
+    walker->AddComponent<NavMeshAgent>();
+    GameObject* walkerPart = GameObject::Create("Part", walker->transform());
+    GameObject* mud = GameObject::Create("Mud");
+    auto* m = mud->AddComponent<NavMeshModifier>();
+    m->overrideArea = true;
+    m->area = 3;
+    GameObject* mudStone = GameObject::Create("Stone", mud->transform());
+    GameObject* hidden = GameObject::Create("Hidden");
+    hidden->AddComponent<NavMeshModifier>()->ignoreFromBuild = true;
+    GameObject* high = GameObject::Create("High");
+    high->SetLayer(5);
+
+    struct Case {
+        GameObject* object;
+        CollectObjects mode;
+        int layerMask;
+        bool collected;
+        int area;
+    };
+    for (const Case& c : {Case{other, CollectObjects::All, -1, true, 0},
+                          Case{other, CollectObjects::Children, -1, false, 0},
+                          Case{child, CollectObjects::Children, -1, true, 0},
+                          Case{walkerPart, CollectObjects::All, -1, false, 0},
+                          Case{mudStone, CollectObjects::All, -1, true, 3},
+                          Case{hidden, CollectObjects::All, -1, false, 0},
+                          Case{high, CollectObjects::All, ~(1 << 5), false, 0},
+                          Case{high, CollectObjects::All, 1 << 5, true, 0}}) {
+        s->collectObjects = c.mode;
+        s->layerMask = c.layerMask;
+        int area = -1;
+        EXPECT_EQ(s->ShouldCollect(*c.object, area), c.collected) << c.object->GetName();
+        if (c.collected) {
+            EXPECT_EQ(area, c.area) << c.object->GetName();
+        }
+    }
 }
 
 TEST_F(NavAgentTest, AuthoredSceneBuildsOnLoadAndAgentsUseItsLink) {
