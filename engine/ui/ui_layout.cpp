@@ -79,7 +79,7 @@ void AddComponents(GameObject* go, const Json& list, const std::string& label) {
 }  // namespace
 
 void UiLayout::Build() {
-    if (built_ || !gameObject()) return;
+    if (built_ || !gameObject() || layout.empty()) return;
     built_ = true;
     Json doc;
     std::string err;

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/input.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/time/time.hpp"
+#include "engine/ui/register.hpp"
+#include "engine/ui/tween.hpp"
+#include "engine/ui/ui_layout.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "engine/ui/widgets.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+using namespace eng;
+using namespace eng::ui;
+
+namespace {
+
+class UiTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        RegisterUiComponents();
+        UiSystem::SetScreenSize({1280, 720});
+    }
+    void TearDown() override {
+        Input::ResetState();
+        Time::SetTimeScale(1);
+        EngineTest::TearDown();
+    }
+    GameObject* Canvas_() {
+        GameObject* c = GameObject::Create("Root");
+        c->AddComponent<Canvas>();
+        return c;
+    }
+    GameObject* Build(const char* json) {
+        return UiLayout::BuildNode(Json::parse(json), Canvas_(), "test");
+    }
+};
+
+TEST_F(UiTest, RectTransformsPlaceByAnchorsPivotAndSize) {
+    struct Case {
+        Vec2 aMin, aMax, pivot, pos, size;
+        Rect expect;
+    } cases[] = {
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {590, 335, 100, 50}},
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {10, 10, 1260, 700}},
+        {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 60}, {1070, 650, 200, 60}},
+    };
+    for (const Case& c : cases) {
+        RectTransform rt;
+        rt.anchorMin = c.aMin, rt.anchorMax = c.aMax, rt.pivot = c.pivot;
+        rt.anchoredPosition = c.pos, rt.sizeDelta = c.size;
+        Rect r = rt.Compute({0, 0, 1280, 720});
+        EXPECT_FLOAT_EQ(r.x, c.expect.x);
+        EXPECT_FLOAT_EQ(r.y, c.expect.y);
+        EXPECT_FLOAT_EQ(r.width, c.expect.width);
+        EXPECT_FLOAT_EQ(r.height, c.expect.height);
+    }
+}
+
+TEST_F(UiTest, TheMouseClicksTheTopmostButtonAndBlockedGroupsTakeNoHits) {
+    GameObject* root = Build(R"({"name":"Panel","type":"Group","stretch":true,"children":[
+        {"name":"Below","type":"Button","size":[200,100]},
+        {"name":"Above","type":"Button","size":[200,100]}]})");
+    int below = 0, above = 0;
+    Connection a =
+        root->transform()->Find("Below")->gameObject()->GetComponent<Button>()->onClick.Connect(
+            [&] { ++below; });
+    Connection b =
+        root->transform()->Find("Above")->gameObject()->GetComponent<Button>()->onClick.Connect(
+            [&] { ++above; });
+    auto click = [&] {
+        Input::SetMousePosition({640, 360});
+        Input::SetMouseButton(0, true);
+        Frames(1);
+        Input::SetMouseButton(0, false);
+        Frames(1);
+    };
+    Frames(1);
+    click();
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(below, 0);
+    auto* g = root->transform()->Find("Above")->gameObject()->AddComponent<CanvasGroup>();
+    g->blocksRaycasts = false;
+    click();
+    EXPECT_EQ(below, 1) << "a group that does not block raycasts lets the pointer through";
+    g->blocksRaycasts = true;
+    g->interactable = false;
+    click();
+    EXPECT_EQ(above, 1) << "a non-interactable group swallows the click";
+}
+
+TEST_F(UiTest, WidgetsAreFoundByPathAndClickedFromScript) {
+    GameObject* root = Build(R"({"name":"Menu","type":"Group","children":[
+        {"name":"Play","type":"Button","label":"Play"},
+        {"name":"Sound","type":"Toggle"}]})");
+    (void)root;
+    int clicks = 0;
+    Connection c = UiSystem::Find("Root/Menu/Play")->GetComponent<Button>()->onClick.Connect([&] {
+        ++clicks;
+    });
+    ASSERT_TRUE(ScriptedInput::Load(Json::parse(R"([{"frame": 2, "click": "Root/Menu/Play"},
+                                                    {"frame": 2, "click": "Root/Menu/Sound"}])")));
+    Frames(4);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(UiSystem::Find("Root/Menu/Sound")->GetComponent<Toggle>()->isOn);
+    LogCapture log;
+    EXPECT_FALSE(UiSystem::Click("Root/Menu/Nothing"));
+    EXPECT_TRUE(log.Contains("UI: no widget at 'Root/Menu/Nothing'.", LogType::Error));
+    ScriptedInput::Clear();
+}
+
+TEST_F(UiTest, BadLayoutContentIsLoggedAndShownAsAPlaceholder) {
+    LogCapture log;
+    GameObject* go =
+        Build(R"({"name":"W","type":"Wobbler","components":[{"type":"NoSuchThing"}]})");
+    EXPECT_TRUE(log.Contains("unknown widget type 'Wobbler'", LogType::Error));
+    EXPECT_TRUE(log.Contains("unknown component type 'NoSuchThing'", LogType::Error));
+    ASSERT_NE(go->GetComponent<Image>(), nullptr);
+    auto* holder = GameObject::Create("Holder");
+    auto* l = holder->AddComponent<UiLayout>();
+    l->layout = "no_such_layout.json";
+    l->Build();
+    EXPECT_TRUE(log.Contains("UI layout 'no_such_layout.json'", LogType::Error));
+    EXPECT_EQ(log.CountOfType(LogType::Exception), 0);
+}
+
+TEST_F(UiTest, TweensRunOnTheGameClock) {
+    float v = 0;
+    bool done = false;
+    Tweens::Float(0, 1, 0.5f, [&](float x) { v = x; });
+    Tweens::DelayedCall(0.25f, [&] { done = true; });
+    Time::SetTimeScale(0);
+    Frames(60);
+    EXPECT_FLOAT_EQ(v, 0);
+    EXPECT_FALSE(done);
+    Time::SetTimeScale(1);
+    Frames(16);
+    EXPECT_TRUE(done);
+    Frames(16);
+    EXPECT_FLOAT_EQ(v, 1);
+    auto* t = GameObject::Create("Punch")->transform();
+    Tweens::PunchScale(t, {0.5f, 0.5f, 0.5f}, 0.3f);
+    Frames(5);
+    EXPECT_NE(t->localScale().x, 1.0f);
+    Frames(30);
+    EXPECT_FLOAT_EQ(t->localScale().x, 1.0f);
+}
+
+}  // namespace

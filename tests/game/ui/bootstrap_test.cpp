@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/register.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/time/time.hpp"
+#include "engine/ui/register.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "game/foundation/managers.hpp"
+#include "game/foundation/tolmek_logger.hpp"
+#include "game/session/register.hpp"
+#include "game/ui/exception_panel.hpp"
+#include "game/ui/ui_bootstrap.hpp"
+#include "game/ui/windows.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+using namespace eng;
+
+namespace {
+
+std::vector<std::string> g_order;
+
+struct Element : Component, IInitializableUI {
+    void OnInitializeUI() override { g_order.push_back("element:" + gameObject()->GetName()); }
+};
+struct OrderedMenu : MenuWindow {
+    void OnInitializeUI() override {
+        g_order.push_back("window");
+        MenuWindow::OnInitializeUI();
+    }
+};
+
+class BootstrapTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        RegisterRenderComponents();
+        RegisterUiComponents();
+        RegisterAllGameComponents();
+    }
+    void TearDown() override {
+        Managers::ClearRegistrations();
+        UIBootstrap::SetHasException(false);
+        Time::SetTimeScale(1);
+        g_order.clear();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(BootstrapTest, WindowsFirstThenElementsAndTheMenuOpensInTheMenuScene) {
+    SceneManager::SetActiveScene(SceneManager::CreateScene("Menu"));
+    GameObject* root = GameObject::Create("UIRoot");
+    GameObject* el = GameObject::Create("Hidden", root->transform());
+    el->AddComponent<Element>();
+    el->SetActive(false);
+    auto* menu = GameObject::Create("Menu", root->transform())->AddComponent<OrderedMenu>();
+    auto* game = GameObject::Create("Game", root->transform())->AddComponent<GameWindow>();
+    auto* preview = GameObject::Create("Preview", root->transform())->AddComponent<PreviewWindow>();
+    auto* boot = root->AddComponent<UIBootstrap>();
+    EXPECT_FALSE(menu->gameObject()->activeSelf()) << "windows are off until bootstrap";
+    boot->ShowCloudSaveLoading();
+    EXPECT_TRUE(preview->IsOpened());
+    boot->HideCloudSaveLoading();
+    boot->Bootstrap();
+    EXPECT_EQ(g_order, (std::vector<std::string>{"window", "element:Hidden"}));
+    EXPECT_TRUE(menu->IsOpened());
+    EXPECT_EQ(menu->openSource, MenuWindow::OpenSource::MainMenu);
+    EXPECT_FALSE(game->IsOpened());
+    EXPECT_FALSE(preview->IsOpened());
+    boot->Bootstrap();
+    EXPECT_EQ(g_order.size(), 2u) << "initialised once";
+    EXPECT_TRUE(menu->IsOpened());
+}
+
+TEST_F(BootstrapTest, TheGameWindowOpensElsewhere) {
+    SceneManager::SetActiveScene(SceneManager::CreateScene("Forest"));
+    GameObject* root = GameObject::Create("UIRoot");
+    auto* menu = GameObject::Create("Menu", root->transform())->AddComponent<MenuWindow>();
+    auto* game = GameObject::Create("Game", root->transform())->AddComponent<GameWindow>();
+    root->AddComponent<UIBootstrap>()->Bootstrap();
+    EXPECT_TRUE(game->IsOpened());
+    EXPECT_FALSE(menu->IsOpened());
+}
+
+TEST_F(BootstrapTest, TheFirstCrashOpensTheCrashScreenAndNothingElseOpens) {
+    GameObject* logObj = GameObject::Create("Log");
+    auto* logger = logObj->AddComponent<TolmekLogger>();
+    Log::Exception("boom before the interface", "at Start");
+    ASSERT_TRUE(logger->HasException());
+    GameObject* root = GameObject::Create("UIRoot");
+    auto* game = GameObject::Create("Game", root->transform())->AddComponent<GameWindow>();
+    GameObject* crashObj = GameObject::Create("Crash", root->transform());
+    auto* crash = crashObj->AddComponent<ExceptionWindow>();
+    auto* panel = crashObj->AddComponent<ExceptionPanel>();
+    root->AddComponent<UIBootstrap>();
+    EXPECT_TRUE(UIBootstrap::HasException());
+    EXPECT_TRUE(crash->IsOpened());
+    EXPECT_NE(panel->ShownText().find("boom before the interface"), std::string::npos);
+    EXPECT_EQ(panel->BuildText(), "Brambleton 0.1.0 (Linux)");
+    Log::Exception("second", "at B");
+    EXPECT_EQ(panel->ShownText().find("second"), std::string::npos);
+    game->Open();
+    EXPECT_FALSE(game->IsOpened());
+    EXPECT_TRUE(crash->IsOpened());
+}
+
+TEST_F(BootstrapTest, TheMenuScenePlayButtonLoadsTheGameScene) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Menu"));
+    Frames(120);
+    ASSERT_TRUE(MenuWindow::Instance() && MenuWindow::Instance()->IsOpened());
+    EXPECT_TRUE(ui::UiSystem::Click("UIRoot/MenuWindow/Panel/Buttons/PlayButton"));
+    EXPECT_FALSE(MenuWindow::Instance()->IsOpened());
+    Frames(30);
+    ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
+    EXPECT_NE(SceneManager::GetActiveScene()->name(), "Menu");
+    EXPECT_NE(UIBootstrap::Instance(), nullptr) << "the interface root survives the load";
+}
+
+}  // namespace
