@@ -110,7 +110,10 @@ class Animator : public Component {
                               float normalizedTimeOffset = 0.0f);
 
     // Advances every layer by deltaTime × speed seconds.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"  // the per-frame Update() stays the base's
     void Update(float deltaTime);
+#pragma clang diagnostic pop
 
     // The behaviour instances of this animator (all layers and states).
     template <class T>
