@@ -45,3 +45,38 @@ TEST_F(WindowRenderTest, TheNullRendererRefusesScreenshotsAndAWindowWritesThem) 
 }
 
 }  // namespace
+
+namespace {
+
+// Draw-rate figure of a 500-object scene at 1280x720 (printed; not a pass condition).
+TEST_F(WindowRenderTest, FiveHundredObjectsFrameRate) {
+    if (!Renderer::OpenWindow({1280, 720, "Brambleton"})) GTEST_SKIP() << "no display";
+    GameObject* c = GameObject::Create("Cam");
+    c->AddComponent<Camera>();
+    c->transform()->SetPosition({0, 12, -30});
+    c->transform()->LookAt({0, 0, 10});
+    GameObject::Create("Sun")->AddComponent<DirectionalLight>()->transform()->SetEulerAngles(
+        {50, 30, 0});
+    auto* terrain = GameObject::Create("Ground")->AddComponent<Terrain>();
+    terrain->transform()->SetPosition({-50, 0, -20});
+    terrain->grassDensity = 2;
+    for (int i = 0; i < 500; ++i) {
+        auto* r = GameObject::Create("Obj")->AddComponent<PrimitiveRenderer>();
+        r->shape = static_cast<PrimitiveType>(i % 3);
+        r->material.color = {0.3f + (i % 7) * 0.1f, 0.5f, 0.4f, i % 10 == 0 ? 0.5f : 1.0f};
+        r->transform()->SetPosition({(i % 25) * 2.0f - 25, 0.5f, (i / 25) * 2.0f});
+    }
+    Frames(5);
+    double total = 0;
+    const int n = 60;
+    for (int i = 0; i < n; ++i) {
+        Frames(1);
+        total += Renderer::LastFrameSeconds();
+    }
+    const double fps = n / total;
+    std::printf("500 objects at 1280x720: %.1f frames per second (draw and present)\n", fps);
+    RecordProperty("fps", std::to_string(fps));
+    EXPECT_GT(fps, 0);
+}
+
+}  // namespace
