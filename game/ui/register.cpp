@@ -1,6 +1,7 @@
 #include "game/ui/register.hpp"
 
 #include "engine/scene/component_registry.hpp"
+#include "game/ui/bar.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/menu_buttons.hpp"
 #include "game/ui/ui_bootstrap.hpp"
@@ -21,6 +22,15 @@ void RegisterUiComponents() {
     auto& r = eng::ComponentRegistry::Get();
     r.Register<UIManager>("UIManager")
         .Field("fightAlphaMultiplier", &UIManager::fightAlphaMultiplier);
+    r.Register<Tolmek::UI::Bar>("Bar")
+        .Field("rounding", &Tolmek::UI::Bar::rounding)
+        .Field("_increaseSpeed", &Tolmek::UI::Bar::_increaseSpeed)
+        .Field("increaseDelay", &Tolmek::UI::Bar::increaseDelay)
+        .Field("_decreaseSpeed", &Tolmek::UI::Bar::_decreaseSpeed)
+        .Field("useBlink", &Tolmek::UI::Bar::useBlink)
+        .Field("blinkThreshold", &Tolmek::UI::Bar::blinkThreshold)
+        .Field("blinkTime", &Tolmek::UI::Bar::blinkTime)
+        .Field("blinkColor", &Tolmek::UI::Bar::blinkColor);
     r.Register<UIBootstrap>("UIBootstrap");
     r.Register<ExceptionPanel>("ExceptionPanel");
     r.Register<ExceptionExitButton>("ExceptionExitButton");
