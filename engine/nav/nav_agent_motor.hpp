@@ -89,8 +89,6 @@ class NavAgentMotor {
     std::shared_ptr<NavMeshData> data_;
     dtPathCorridor corridor_;
     dtQueryFilter filter_;
-    int filterMask_ = 0;
-    bool filterValid_ = false;
     bool onMesh_ = false;
     Vec3 pos_;
     Vec3 velocity_, desiredVelocity_, steeringTarget_;
@@ -98,7 +96,6 @@ class NavAgentMotor {
     bool pending_ = false;
     Vec3 pendingTarget_;
     int pendingMask_ = -1;
-    bool keepStatus_ = false;
     NavMeshPathStatus status_ = NavMeshPathStatus::PathComplete;
     Vec3 destination_;
     float remaining_ = 0.0f;

@@ -182,13 +182,9 @@ PreparedGeometry PrepareGeometry(const NavGeometry& g, float slopeDegrees) {
     return p;
 }
 
-TileResult BuildTile(const NavMeshBuildSettings& s, const TileGridConfig& grid,
-                     const PreparedGeometry& geo, const std::vector<int>& triIndices,
-                     const NavBuildInput& input, int tx, int tz) {
-    TileResult r;
-    r.tx = tx;
-    r.tz = tz;
-    if (triIndices.empty()) return r;
+namespace {
+
+rcConfig TileConfig(const TileGridConfig& grid, int tx, int tz) {
     rcConfig cfg{};
     cfg.cs = grid.cs;
     cfg.ch = grid.ch;
@@ -207,41 +203,37 @@ TileResult BuildTile(const NavMeshBuildSettings& s, const TileGridConfig& grid,
     cfg.detailSampleDist = grid.cs * 6.0f;
     cfg.detailSampleMaxError = grid.ch;
     const float tw = grid.tileWorld();
-    cfg.bmin[0] =
-        grid.bmin[0] + static_cast<float>(tx) * tw - static_cast<float>(cfg.borderSize) * cfg.cs;
+    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[0] = grid.bmin[0] + static_cast<float>(tx) * tw - border;
     cfg.bmin[1] = grid.bmin[1];
-    cfg.bmin[2] =
-        grid.bmin[2] + static_cast<float>(tz) * tw - static_cast<float>(cfg.borderSize) * cfg.cs;
-    cfg.bmax[0] = grid.bmin[0] + static_cast<float>(tx + 1) * tw +
-                  static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[2] = grid.bmin[2] + static_cast<float>(tz) * tw - border;
+    cfg.bmax[0] = grid.bmin[0] + static_cast<float>(tx + 1) * tw + border;
     cfg.bmax[1] = grid.bmax[1];
-    cfg.bmax[2] = grid.bmin[2] + static_cast<float>(tz + 1) * tw +
-                  static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmax[2] = grid.bmin[2] + static_cast<float>(tz + 1) * tw + border;
+    return cfg;
+}
 
-    rcContext ctx(false);
-    std::unique_ptr<rcPolyMesh, PmeshDel> pmesh;
-    std::unique_ptr<rcPolyMeshDetail, DmeshDel> dmesh;
-    if (!BuildPolyMeshes(ctx, cfg, geo, triIndices, input, pmesh, dmesh, r.error)) return r;
-    if (!pmesh || pmesh->npolys == 0) return r;
-    if (pmesh->nverts >= 0xffff) return r.error = "tile has too many vertices", r;
-    for (int i = 0; i < pmesh->npolys; ++i)
-        pmesh->flags[i] =
-            pmesh->areas[i] > 0 ? static_cast<unsigned short>(1u << (pmesh->areas[i] - 1)) : 0;
-
-    LinkArrays links = MakeLinkArrays(s, grid, input.links);
+// Detour tile data from the Recast meshes (heights lowered by half a cell, see MakeTileGrid).
+bool CreateTileData(const NavMeshBuildSettings& s, const rcConfig& cfg, rcPolyMesh& pmesh,
+                    rcPolyMeshDetail& dmesh, const LinkArrays& links, TileResult& r) {
+    for (int i = 0; i < pmesh.npolys; ++i)
+        pmesh.flags[i] =
+            pmesh.areas[i] > 0 ? static_cast<unsigned short>(1u << (pmesh.areas[i] - 1)) : 0;
+    for (int i = 0; i < dmesh.nverts; ++i)
+        dmesh.verts[i * 3 + 1] -= cfg.ch * 0.5f;
     dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
+    params.verts = pmesh.verts;
+    params.vertCount = pmesh.nverts;
+    params.polys = pmesh.polys;
+    params.polyAreas = pmesh.areas;
+    params.polyFlags = pmesh.flags;
+    params.polyCount = pmesh.npolys;
+    params.nvp = pmesh.nvp;
+    params.detailMeshes = dmesh.meshes;
+    params.detailVerts = dmesh.verts;
+    params.detailVertsCount = dmesh.nverts;
+    params.detailTris = dmesh.tris;
+    params.detailTriCount = dmesh.ntris;
     params.offMeshConCount = static_cast<int>(links.ids.size());
     if (params.offMeshConCount > 0) {
         params.offMeshConVerts = links.verts.data();
@@ -254,22 +246,39 @@ TileResult BuildTile(const NavMeshBuildSettings& s, const TileGridConfig& grid,
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentClimb;
-    params.tileX = tx;
-    params.tileY = tz;
+    params.tileX = r.tx;
+    params.tileY = r.tz;
     params.tileLayer = 0;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
+    rcVcopy(params.bmin, pmesh.bmin);
+    rcVcopy(params.bmax, pmesh.bmax);
     params.bmin[1] -= cfg.ch * 0.5f;
     params.bmax[1] -= cfg.ch * 0.5f;
-    for (int i = 0; i < dmesh->nverts; ++i)
-        dmesh->verts[i * 3 + 1] -= cfg.ch * 0.5f;
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
-    if (!dtCreateNavMeshData(&params, &r.data, &r.size)) {
-        r.data = nullptr;
-        r.error = "tile data creation failed";
-    }
+    if (dtCreateNavMeshData(&params, &r.data, &r.size)) return true;
+    r.data = nullptr;
+    r.error = "tile data creation failed";
+    return false;
+}
+
+}  // namespace
+
+TileResult BuildTile(const NavMeshBuildSettings& s, const TileGridConfig& grid,
+                     const PreparedGeometry& geo, const std::vector<int>& triIndices,
+                     const NavBuildInput& input, int tx, int tz) {
+    TileResult r;
+    r.tx = tx;
+    r.tz = tz;
+    if (triIndices.empty()) return r;
+    const rcConfig cfg = TileConfig(grid, tx, tz);
+    rcContext ctx(false);
+    std::unique_ptr<rcPolyMesh, PmeshDel> pmesh;
+    std::unique_ptr<rcPolyMeshDetail, DmeshDel> dmesh;
+    if (!BuildPolyMeshes(ctx, cfg, geo, triIndices, input, pmesh, dmesh, r.error)) return r;
+    if (!pmesh || pmesh->npolys == 0) return r;
+    if (pmesh->nverts >= 0xffff) return r.error = "tile has too many vertices", r;
+    CreateTileData(s, cfg, *pmesh, *dmesh, MakeLinkArrays(s, grid, input.links), r);
     return r;
 }
 

@@ -63,9 +63,13 @@ TEST_P(NavAgentArrivalTest, ArrivesWithinStoppingDistanceWithoutExceedingSpeed) 
     EXPECT_LT(frames, 60 * 20) << "about 47 m at 3.5 m/s";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NavAgentArrivalTest,
-                         ::testing::Values(ArrivalCase{0.0f, true}, ArrivalCase{2.0f, true},
-                                           ArrivalCase{0.5f, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavAgentArrivalTest,
+    ::testing::Values(ArrivalCase{0.0f, true}, ArrivalCase{2.0f, true}, ArrivalCase{0.5f, false}),
+    [](const auto& param) {
+        return "Stop" + std::to_string(static_cast<int>(param.param.stoppingDistance * 10)) +
+               (param.param.autoBraking ? "Braking" : "NoBraking");
+    });
 
 TEST_F(NavAgentTest, AcceleratesAtItsAccelerationAndTurnsTowardsMotion) {
     Surface(WallWorld());
