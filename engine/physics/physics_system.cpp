@@ -15,8 +15,9 @@
 namespace eng {
 namespace {
 
-// After this many additions since the last sync the broadphase tree is rebuilt at once.
-constexpr int kRebuildTreeAfterAdds = 64;
+// The broadphase tree is rebuilt from scratch once this many colliders (and at least an eighth
+// of all) were added since the last rebuild; in between it grows by insertion.
+constexpr size_t kRebuildTreeAfterAdds = 64;
 
 struct AabbCollector : btBroadphaseAabbCallback {
     explicit AabbCollector(std::vector<const btCollisionObject*>& o) : out(o) {}
@@ -88,7 +89,6 @@ void PhysicsSystem::PreLateUpdate(float) {
 
 void PhysicsSystem::FixedStep(float) {
     SyncAll();
-    broadphase_->calculateOverlappingPairs(dispatcher_.get());
     std::vector<TriggerPair> overlaps;
     FindTriggerOverlaps(overlaps);
     tracker_.Step(std::move(overlaps));
@@ -137,11 +137,10 @@ void PhysicsSystem::SyncAll() {
         c->body_->fresh = false;
     fresh_.clear();
     syncedEpoch_ = epoch_;
-    if (optimizeTree_) {
-        optimizeTree_ = false;
+    if (addsSinceRebuild_ >= std::max(kRebuildTreeAfterAdds, colliders_.size() / 8)) {
+        addsSinceRebuild_ = 0;
         static_cast<btDbvtBroadphase*>(broadphase_.get())->optimize();
     }
-    pendingAdds_ = 0;
 }
 
 void PhysicsSystem::SyncOne(Collider* c, bool rebuildShape) {
@@ -187,7 +186,7 @@ void PhysicsSystem::AddToWorld(Collider& c) {
     b.object.setCollisionFlags(flags);
     world_->addCollisionObject(&b.object);
     b.inWorld = true;
-    if (++pendingAdds_ >= kRebuildTreeAfterAdds) optimizeTree_ = true;
+    ++addsSinceRebuild_;
 }
 
 void PhysicsSystem::RemoveFromWorld(Collider& c) {

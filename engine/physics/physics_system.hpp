@@ -85,8 +85,7 @@ class PhysicsSystem final : public EngineSystem {
     uint64_t syncedEpoch_ = 0;
     bool classifyDirty_ = false;
     bool registered_ = false;
-    bool optimizeTree_ = false;
-    int pendingAdds_ = 0;
+    size_t addsSinceRebuild_ = 0;
     uint32_t layerMatrix_[32];
 };
 

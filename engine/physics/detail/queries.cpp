@@ -5,6 +5,7 @@
 
 #include "engine/physics/character_controller.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/detail/primitive_tests.hpp"
 #include "engine/scene/game_object.hpp"
 
 namespace eng::detail {
@@ -56,9 +57,40 @@ void Record(std::vector<ShapeHit>& out, bool all, const ShapeHit& h) {
 struct RayCallback : btCollisionWorld::RayResultCallback {
     RayCallback(const QueryFilter& f, bool a, std::vector<ShapeHit>& o, const btVector3& from,
                 const btVector3& to)
-        : filter(f), all(a), out(o), rayFrom(from), rayTo(to) {}
+        : filter(f), all(a), out(o), rayFrom(from), rayTo(to) {
+        length = (to - from).length();
+        dir = (to - from) / length;
+        for (int i = 0; i < 3; ++i)
+            invDir[i] = 1.0f / dir[i];
+    }
+    // Boxes, spheres and capsules are tested here in closed form; Bullet runs its narrowphase
+    // only for meshes and terrains.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter.Accept(o)) return false;
+        const float limit = all ? length : m_closestHitFraction * length;
+        float entry, t;
+        if (!RayAabb(rayFrom, invDir, limit, proxy->m_aabbMin, proxy->m_aabbMax, entry))
+            return false;
+        btVector3 normal;
+        switch (RayPrimitive(*o, rayFrom, dir, limit, t, normal)) {
+            case PrimitiveResult::NotPrimitive:
+                return true;
+            case PrimitiveResult::Miss:
+                return false;
+            case PrimitiveResult::Hit:
+                break;
+        }
+        auto* self = const_cast<RayCallback*>(this);
+        ShapeHit h;
+        h.object = o;
+        h.fraction = t / length;
+        h.normal = normal;
+        h.point = rayFrom + dir * t;
+        Record(out, all, h);
+        self->m_collisionObject = o;
+        if (!all) self->m_closestHitFraction = h.fraction;
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         ShapeHit h;
@@ -77,7 +109,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     const QueryFilter& filter;
     bool all;
     std::vector<ShapeHit>& out;
-    btVector3 rayFrom, rayTo;
+    btVector3 rayFrom, rayTo, dir, invDir;
+    float length = 0;
 };
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
@@ -109,9 +142,28 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 struct ContactCallback : btCollisionWorld::ContactResultCallback {
     ContactCallback(const QueryFilter& f, const btCollisionObject* q, float maxDist,
                     std::vector<Contact>& o)
-        : filter(f), query(q), maxDistance(maxDist), out(o) {}
+        : filter(f), query(q), maxDistance(maxDist), out(o) {
+        if (maxDist <= 0 && q->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+            sphereRadius = static_cast<const btSphereShape*>(q->getCollisionShape())->getRadius();
+    }
+    // A sphere against boxes, spheres and capsules is tested here in closed form.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter.Accept(o)) return false;
+        if (sphereRadius < 0) return true;
+        float d;
+        btVector3 push;
+        switch (SphereOverlapPrimitive(*o, query->getWorldTransform().getOrigin(), sphereRadius, d,
+                                       push)) {
+            case PrimitiveResult::NotPrimitive:
+                return true;
+            case PrimitiveResult::Miss:
+                return false;
+            case PrimitiveResult::Hit:
+                if (d <= maxDistance) const_cast<ContactCallback*>(this)->Add(o, push, d);
+                return false;
+        }
+        return false;
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override {
@@ -121,19 +173,22 @@ struct ContactCallback : btCollisionWorld::ContactResultCallback {
         const btCollisionObject* other =
             queryIsA ? w1->getCollisionObject() : w0->getCollisionObject();
         // m_normalWorldOnB points from B towards A.
-        btVector3 push = queryIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        Add(other, queryIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB, d);
+        return 0;
+    }
+    void Add(const btCollisionObject* other, const btVector3& push, float d) {
         for (auto& c : out)
             if (c.object == other) {
                 if (d < c.distance) c = {other, push, d};
-                return 0;
+                return;
             }
         out.push_back({other, push, d});
-        return 0;
     }
     const QueryFilter& filter;
     const btCollisionObject* query;
     float maxDistance;
     std::vector<Contact>& out;
+    float sphereRadius = -1.0f;
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {

@@ -152,18 +152,36 @@ TEST_F(QueryTest, ShapeCastsHitAtTheirSurfaceAndSkipStartingOverlapsOnlyWhenSing
 
 TEST_F(QueryTest, OverlapsAndChecksFindTouchedColliders) {
     Sphere("Ball", {0, 0, 0}, 1.0f);
+    Box("Turned", {20, 0, 0}, {2, 2, 2})->transform()->SetRotation(Quat::Euler(0, 45, 0));
+    auto* capsule = Make<CapsuleCollider>("Capsule", {40, 0, 0});  // along x, from 38.5 to 41.5
+    capsule->radius = 0.5f;
+    capsule->height = 3.0f;
+    capsule->direction = 0;
+    Physics::SyncTransforms();
     struct Case {
         Vec3 at;
         float radius;
-        bool touches;
+        const char* touches;  // nullptr: nothing
     };
-    for (Case c : {Case{{0, 1.4f, 0}, 0.5f, true}, Case{{0, 1.6f, 0}, 0.5f, false},
-                   Case{{3, 0, 0}, 2.1f, true}, Case{{3, 0, 0}, 1.9f, false}}) {
-        SCOPED_TRACE(c.at.y + c.at.x);
-        EXPECT_EQ(Physics::CheckSphere(c.at, c.radius), c.touches);
-        EXPECT_EQ(Physics::OverlapSphere(c.at, c.radius).size(), c.touches ? 1u : 0u);
-        EXPECT_EQ(Physics::CheckBox(c.at, Vec3::One() * c.radius), c.touches || c.radius > 2.0f);
+    const Case cases[] = {
+        {{0, 1.4f, 0}, 0.5f, "Ball"},     {{0, 1.6f, 0}, 0.5f, nullptr},
+        {{3, 0, 0}, 2.1f, "Ball"},        {{3, 0, 0}, 1.9f, nullptr},
+        {{21.45f, 0, 0}, 0.1f, "Turned"}, {{21.6f, 0, 0}, 0.1f, nullptr},  // corner at 21.414
+        {{20, 0, 0}, 0.1f, "Turned"},     {{41.6f, 0, 0}, 0.2f, "Capsule"},
+        {{42.1f, 0, 0}, 0.2f, nullptr},   {{40, 0.6f, 0}, 0.2f, "Capsule"},
+        {{40, 0.8f, 0}, 0.2f, nullptr},   {{40, 0, 0}, 0.1f, "Capsule"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.at.x << " " << c.at.y << " r " << c.radius);
+        EXPECT_EQ(Physics::CheckSphere(c.at, c.radius), c.touches != nullptr);
+        auto found = Physics::OverlapSphere(c.at, c.radius);
+        ASSERT_EQ(found.size(), c.touches ? 1u : 0u);
+        if (c.touches) {
+            EXPECT_EQ(found[0]->GetName(), c.touches);
+        }
     }
+    EXPECT_TRUE(Physics::CheckBox({0, 1.9f, 0}, {1, 1, 1}));
+    EXPECT_FALSE(Physics::CheckBox({0, 2.1f, 0}, {1, 1, 1}));
 }
 
 TEST_F(QueryTest, MovedAndEditedCollidersAreSeenAfterTheNextSync) {
@@ -242,6 +260,52 @@ TEST_F(QueryTest, MeshAndTerrainCollidersAreHit) {
     }
     float h = 0;
     EXPECT_FALSE(terrain->SampleHeight({19, 0, 5}, h));
+}
+
+// The closed-form ray tests agree with Bullet's own narrowphase (Collider::Raycast).
+TEST_F(QueryTest, PrimitiveRaysAgreeWithBullet) {
+    auto* box = Box("Box", {0, 0, 0}, {1, 2, 3});
+    auto* sphere = Sphere("Sphere", {0, 0, 0}, 1.2f);
+    auto* capsule = Make<CapsuleCollider>("Capsule", {0, 0, 0});
+    capsule->radius = 0.6f;
+    capsule->height = 3.0f;
+    capsule->direction = 0;
+    const Quat turn = Quat::Euler(20, 35, 50);
+    Random rnd(7);
+    for (Collider* c : std::initializer_list<Collider*>{box, sphere, capsule}) {
+        SCOPED_TRACE(c->GetName());
+        for (Collider* other : std::initializer_list<Collider*>{box, sphere, capsule})
+            other->SetEnabled(other == c);
+        c->transform()->SetPositionAndRotation({1, 2, 3}, turn);
+        Physics::SyncTransforms();
+        int agree = 0, both = 0;
+        for (int i = 0; i < 300; ++i) {
+            Vec3 origin = Vec3{1, 2, 3} + rnd.InsideUnitSphere().Normalized() * 5.0f;
+            Vec3 target = Vec3{1, 2, 3} + rnd.InsideUnitSphere() * 1.5f;
+            Vec3 dir = (target - origin).Normalized();
+            RaycastHit mine, bullet;
+            bool a = Physics::Raycast(origin, dir, mine, 20.0f);
+            bool b = c->Raycast(origin, dir, bullet, 20.0f);
+            agree += a == b;
+            if (a && b) {
+                ++both;
+                // Bullet's convex cast stops within about 0.01 of the surface, farther along
+                // grazing rays, and rounds box edges by its margin.
+                const float facing = -Dot(mine.normal, dir);
+                EXPECT_NEAR(mine.distance, bullet.distance, 0.012f / std::max(facing, 0.2f))
+                    << facing;
+                EXPECT_GT(facing, 0.0f);
+                EXPECT_NEAR(mine.normal.Length(), 1.0f, 1e-4f);
+                if (c != box) {  // Bullet's box normals turn round its rounded edges
+                    EXPECT_GT(Dot(mine.normal, bullet.normal), 0.95f);
+                }
+            }
+        }
+        EXPECT_GE(agree, 294);  // only grazing rays past Bullet's rounded edges may differ
+        EXPECT_GT(both, 100);
+        // Rays that start inside hit nothing.
+        EXPECT_FALSE(Physics::Raycast({1, 2, 3}, {0, 1, 0}));
+    }
 }
 
 }  // namespace
