@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* kSurfaceUnknownType =
     "NavMeshSurface on '{object}': unknown navigation agent type {id}";
+constexpr const char* kLinkDetached =
+    "NavMeshLink on '{object}': its {end} point is not on the navigation mesh '{type}'";
 constexpr const char* kLinkUnknownType =
     "NavMeshLink on '{object}': unknown navigation agent type {id}";
 
@@ -81,9 +83,15 @@ void NavSystem::MarkAllDirty() {
 
 void NavSystem::RebuildIfDirty() {
     if (rebuilding_ || dirty_.empty()) return;
-    // Surfaces whose agent type changed since they were enabled are found here too.
+    // Surfaces whose agent type changed since they were enabled are found here too: their
+    // new type gets a mesh and the old one loses it.
     for (auto* s : surfaces_) {
         if (!builtFromSurfaces_.count(s->agentTypeID)) dirty_.insert(s->agentTypeID);
+    }
+    for (int id : builtFromSurfaces_) {
+        if (std::none_of(surfaces_.begin(), surfaces_.end(),
+                         [&](auto* s) { return s->agentTypeID == id; }))
+            dirty_.insert(id);
     }
     auto dirty = std::move(dirty_);
     dirty_.clear();
@@ -107,6 +115,7 @@ NavBuildInput NavSystem::CollectInput(int agentTypeID, std::string& owner) {
     for (auto* v : FindObjectsOfType<NavMeshModifierVolume>())
         input.volumes.push_back(v->WorldVolume());
     int nextId = 1;
+    linkOwners_.clear();
     for (auto* l : FindObjectsOfType<NavMeshLink>()) {
         if (l->agentTypeID >= 0 && !NavSettings::FindSettings(l->agentTypeID)) {
             Log::Error(nav::Format(kLinkUnknownType, {{"object", l->GetName()},
@@ -117,6 +126,7 @@ NavBuildInput NavSystem::CollectInput(int agentTypeID, std::string& owner) {
         NavLinkDesc d = l->WorldLink();
         d.userId = nextId++;
         input.links.push_back(d);
+        linkOwners_.push_back(l->GetName());
     }
     return input;
 }
@@ -144,8 +154,25 @@ void NavSystem::Rebuild(int agentTypeID) {
     if (NavMesh::BuildNavMesh(agentTypeID, input, owner, &stats)) {
         builtFromSurfaces_.insert(agentTypeID);
         stats_[agentTypeID] = stats;
+        ReportDetachedLinks(*NavMesh::GetNavMeshData(agentTypeID), input);
     }
     rebuilding_ = false;
+}
+
+// A link whose end lies off the mesh is silently unusable: tell the content's author.
+void NavSystem::ReportDetachedLinks(const NavMeshData& data, const NavBuildInput& input) const {
+    const float r = data.settings().agentRadius;
+    for (size_t i = 0; i < input.links.size() && i < linkOwners_.size(); ++i) {
+        const NavLinkDesc& l = input.links[i];
+        const float reach = std::max(l.width * 0.5f, r) + data.settings().agentClimb;
+        NavMeshHit hit;
+        for (auto [point, name] : {std::pair{l.start, "start"}, std::pair{l.end, "end"}}) {
+            if (data.SamplePosition(point, reach, -1, hit)) continue;
+            Log::Warning(nav::Format(
+                kLinkDetached,
+                {{"object", linkOwners_[i]}, {"end", name}, {"type", data.settings().name}}));
+        }
+    }
 }
 
 NavBuildStats NavSystem::LastBuildStats(int agentTypeID) const {

@@ -16,9 +16,10 @@ class NavMeshAgent;
 class NavMeshSurface;
 
 // Drives navigation: builds the mesh of every agent type that has enabled surfaces (again
-// whenever a surface, link or area volume comes or goes, a scene loads, or the agent types
-// change), and after Update and the routines moves every enabled agent. Builds happen at the
-// latest before the next query or agent step, never in the middle of a scene's instantiation.
+// whenever a surface, link or area volume comes or goes, or the agent types change), and
+// after Update and the routines moves every enabled agent. Builds wait for the next scene
+// change, query or agent step, so the surfaces of a scene being loaded are built together.
+// Links whose ends miss the built mesh are logged as warnings naming the link's object.
 class NavSystem final : public EngineSystem {
   public:
     // Adds a surface's static geometry (for example from colliders) to a build; objects whose
@@ -59,6 +60,7 @@ class NavSystem final : public EngineSystem {
 
   private:
     NavSystem();
+    void ReportDetachedLinks(const NavMeshData& data, const NavBuildInput& input) const;
 
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshSurface*> surfaces_;
@@ -66,6 +68,7 @@ class NavSystem final : public EngineSystem {
     std::set<int> builtFromSurfaces_;
     std::map<int, NavBuildStats> stats_;
     std::vector<SourceCollector> collectors_;
+    std::vector<std::string> linkOwners_;  // object names of the links of the last collection
     Connection settingsChanged_;
     bool rebuilding_ = false;
 };

@@ -254,10 +254,11 @@ TEST_F(NavAgentTest, SurfacesComeAndGoAndAgentsFollowTheirMesh) {
     EXPECT_FALSE(a->isOnNavMesh());
 }
 
-TEST_F(NavAgentTest, UnknownAgentTypesAndStraysAreLoggedNamingTheObject) {
+TEST_F(NavAgentTest, BadContentIsLoggedNamingTheObject) {
     LogCapture log;
     Surface(WallWorld(), 99, "Floor9");
     Surface(WallWorld());
+    Link({0, 0, 0}, {5, 0, 5}, {5, 0, 40});
     NavMeshAgent* ghost = Agent("Ghost", {0, 0, 0}, 99);
     NavMeshAgent* stray = Agent("Stray", {200, 0, 200});
     Frames(3);
@@ -268,6 +269,11 @@ TEST_F(NavAgentTest, UnknownAgentTypesAndStraysAreLoggedNamingTheObject) {
     EXPECT_FALSE(ghost->SetDestination({1, 0, 1}));
     EXPECT_TRUE(log.Contains("SetDestination() can only be called", LogType::Error));
     EXPECT_EQ(log.Count("NavMeshAgent on 'Stray' is not close enough"), 1);
+    EXPECT_EQ(
+        log.Count(
+            "NavMeshLink on 'Bridge': its end point is not on the navigation mesh 'Humanoid'"),
+        1);
+    EXPECT_FALSE(log.Contains("its start point"));
     EXPECT_FALSE(stray->isOnNavMesh());
     EXPECT_FALSE(stray->hasPath());
     EXPECT_EQ(stray->remainingDistance(), 0.0f);
