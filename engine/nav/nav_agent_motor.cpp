@@ -297,12 +297,11 @@ void NavAgentMotor::Step(float dt, const NavAgentParams& p) {
     StepPath(dt, p);
 }
 
-NavMeshPath NavAgentMotor::CurrentPath() const {
+NavMeshPath NavAgentMotor::CurrentPath() {
     NavMeshPath path;
     if (!onMesh_ || !hasPath_) return path;
-    auto* self = const_cast<NavAgentMotor*>(this);
     Corners c;
-    self->FindCorners(c);
+    FindCorners(c);
     path.corners.push_back(pos_);
     for (int i = 0; i < c.count; ++i)
         path.corners.push_back(NavVec(&c.verts[i * 3]));

@@ -68,7 +68,7 @@ class NavAgentMotor {
     bool isOnOffMeshLink() const { return onLink_; }
     const OffMeshLinkData& currentOffMeshLinkData() const { return link_; }
     // The corners of the current path from the agent's position.
-    NavMeshPath CurrentPath() const;
+    NavMeshPath CurrentPath();
 
   private:
     struct Corners {

@@ -33,6 +33,10 @@ TEST_P(NavAgentArrivalTest, ArrivesWithinStoppingDistanceWithoutExceedingSpeed) 
     EXPECT_TRUE(a->hasPath());
     EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
     EXPECT_GT(a->remainingDistance(), 40.0f);
+    const NavMeshPath planned = a->path();
+    ASSERT_GE(planned.corners.size(), 3u);
+    EXPECT_LT(FlatDistance(planned.corners.back(), target), 0.05f);
+    EXPECT_NEAR(planned.Length(), a->remainingDistance(), 0.01f);
 
     const float dt = FrameLoop::HeadlessDelta();
     Vec3 prev = a->transform()->position();
