@@ -110,6 +110,24 @@ void BM_SphereCast(benchmark::State& state) {
 }
 BENCHMARK(BM_SphereCast)->Unit(benchmark::kMicrosecond);
 
+// One physics step: every collider re-read (none moved) and 20 trigger zones checked.
+void BM_FixedStep(benchmark::State& state) {
+    Scene scene;
+    eng::Random rnd(3);
+    for (int i = 0; i < 20; ++i) {
+        eng::GameObject* g = eng::GameObject::Create("Zone");
+        g->transform()->SetPosition(
+            {rnd.Range(-kArea / 2, kArea / 2), 1, rnd.Range(-kArea / 2, kArea / 2)});
+        auto* b = g->AddComponent<eng::BoxCollider>();
+        b->size = {6, 2, 6};
+        b->isTrigger = true;
+    }
+    eng::FrameLoop::StepFrames(2);
+    for (auto _ : state)
+        eng::FrameLoop::Step(0.02f);
+}
+BENCHMARK(BM_FixedStep)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -106,8 +106,16 @@ TEST_F(ControllerTest, StopsAtAWallAndSlidesAlongIt) {
     Box("Wall", {0, 1.5f, 3.0f}, {40, 3, 1});  // near face at z = 2.5
     Walker* w = Spawn({0, 0.1f, 0}, Vec3{1, 0, 1}.Normalized());
     std::vector<Collider*> touched;
-    Connection c = w->cc->controllerColliderHit.Connect(
-        [&](const ControllerColliderHit& h) { touched.push_back(h.collider); });
+    Connection c = w->cc->controllerColliderHit.Connect([&](const ControllerColliderHit& h) {
+        touched.push_back(h.collider);
+        if (h.collider->GetName() == "Wall") {
+            EXPECT_NEAR(h.normal.z, -1.0f, 1e-3f);
+            EXPECT_GT(h.moveDirection.z, 0.0f);
+            EXPECT_NEAR(h.point.z, 2.5f, 1e-2f);
+        } else {
+            EXPECT_NEAR(h.normal.y, 1.0f, 1e-3f);  // the floor
+        }
+    });
     Frames(120);
     const Vec3 p = Feet(w);
     EXPECT_LE(p.z, 2.5f - w->cc->radius);
@@ -117,6 +125,51 @@ TEST_F(ControllerTest, StopsAtAWallAndSlidesAlongIt) {
     EXPECT_NE(std::find_if(touched.begin(), touched.end(),
                            [](Collider* col) { return col->GetName() == "Wall"; }),
               touched.end());
+}
+
+TEST_F(ControllerTest, ACeilingStopsUpwardMotion) {
+    Floor();
+    Box("Ceiling", {0, 3.0f, 0}, {10, 1, 10});  // underside at y = 2.5
+    auto* cc = Make<CharacterController>("Player", {0, 0.08f, 0});
+    cc->center = {0, 1, 0};
+    cc->Refresh();
+    const CollisionFlags f = cc->Move({0, 1, 0});
+    EXPECT_TRUE(HasFlag(f, CollisionFlags::Above));
+    EXPECT_FALSE(cc->isGrounded());
+    EXPECT_NEAR(cc->transform()->position().y + 2.0f, 2.5f - cc->skinWidth, 0.01f);
+    EXPECT_EQ(cc->Move({0, -0.5f, 0}), CollisionFlags::Below);
+}
+
+TEST_F(ControllerTest, PassesThroughTriggersIgnoredLayersAndNonDetectingControllers) {
+    Floor();
+    auto* cc = Make<CharacterController>("Player", {0, 0.08f, 0});
+    cc->center = {0, 1, 0};
+    cc->Refresh();
+    Box("Trigger", {0, 1, 2}, {4, 2, 0.2f}, 0, true);
+    Box("Ghost", {0, 1, 4}, {4, 2, 0.2f}, 9);
+    auto* other = Make<CharacterController>("Other", {0, 0.08f, 7});
+    other->center = {0, 1, 0};
+    other->Refresh();
+    Physics::IgnoreLayerCollision(0, 9);
+    cc->Move({0, 0, 5.5f});
+    EXPECT_NEAR(cc->transform()->position().z, 5.5f, 1e-3f);
+    // Another controller blocks, unless it does not detect collisions.
+    EXPECT_TRUE(HasFlag(cc->Move({0, 0, 2}), CollisionFlags::Sides));
+    EXPECT_NEAR(cc->transform()->position().z, 7.0f - 2 * cc->radius - cc->skinWidth, 0.02f);
+    other->detectCollisions = false;
+    cc->Move({0, 0, 2});
+    EXPECT_GT(cc->transform()->position().z, 7.5f);
+}
+
+TEST_F(ControllerTest, PushedOutWhenStartingInsideAWall) {
+    Floor();
+    Box("Wall", {0, 1, 0.8f}, {4, 2, 1});  // near face at z = 0.3, overlapping the capsule
+    auto* cc = Make<CharacterController>("Player", {0, 0.08f, 0});
+    cc->center = {0, 1, 0};
+    cc->Refresh();
+    cc->Move({0, -0.1f, 0});
+    EXPECT_LE(cc->transform()->position().z, 0.3f - cc->radius + 1e-3f);
+    EXPECT_TRUE(cc->isGrounded());
 }
 
 }  // namespace

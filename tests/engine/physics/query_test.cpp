@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/rigidbody.hpp"
+#include "engine/scene/layers.hpp"
 #include "tests/engine/physics/physics_fixture.hpp"
 
 namespace eng::test {
@@ -260,6 +262,41 @@ TEST_F(QueryTest, MeshAndTerrainCollidersAreHit) {
     }
     float h = 0;
     EXPECT_FALSE(terrain->SampleHeight({19, 0, 5}, h));
+}
+
+TEST_F(QueryTest, RigidbodyCollidersAreReadBeforeEveryQuery) {
+    auto* moving = Sphere("Moving", {0, 0, 5}, 0.5f);
+    moving->gameObject()->AddComponent<Rigidbody>();
+    auto* still = Sphere("Still", {5, 0, 5}, 0.5f);
+    Frames(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, hit));  // syncs everything for this phase
+    moving->transform()->SetPosition({0, 0, 8});
+    still->transform()->SetPosition({5, 0, 8});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);  // static: re-read in the next frame phase
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+}
+
+TEST_F(QueryTest, AuthoredSettingsLastUntilTheEngineResets) {
+    Layers::SetName(8, "Item");
+    Layers::SetName(9, "Player");
+    LogCapture log;
+    Physics::ApplySettings({{"queriesHitTriggers", false},
+                            {"ignoreLayerCollisions", {{"Item", "Player"}, {"Item", "Nope"}, 3}}});
+    EXPECT_FALSE(Physics::queriesHitTriggers());
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 9));
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 8));
+    EXPECT_EQ(log.CountOfType(LogType::Error), 2);
+    FrameLoop::Reset();
+    EXPECT_TRUE(Physics::queriesHitTriggers());
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(8, 9));
+    Layers::ResetToDefaults();
 }
 
 // The closed-form ray tests agree with Bullet's own narrowphase (Collider::Raycast).
