@@ -3,6 +3,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/character_controller.hpp"
 #include "engine/physics/collider.hpp"
@@ -18,6 +19,9 @@ namespace {
 // The broadphase tree is rebuilt from scratch once this many colliders (and at least an eighth
 // of all) were added since the last rebuild; in between it grows by insertion.
 constexpr size_t kRebuildTreeAfterAdds = 64;
+constexpr const char* kBadPose =
+    "its position, rotation or scale is not a finite number; left out of the physics world until "
+    "it is";
 
 struct AabbCollector : btBroadphaseAabbCallback {
     explicit AabbCollector(std::vector<const btCollisionObject*>& o) : out(o) {}
@@ -44,6 +48,11 @@ btTransform ShapePose(const detail::ColliderBody& b, bool upright) {
 PhysicsSystem& PhysicsSystem::Get() {
     // Never destroyed: colliders may outlive static destruction order.
     static PhysicsSystem* instance = new PhysicsSystem();
+    // The frame loop forgets its systems when it shuts down; join it again on next use.
+    if (!instance->registered_) {
+        instance->registered_ = true;
+        RegisterSystem(instance);
+    }
     return *instance;
 }
 
@@ -152,7 +161,20 @@ void PhysicsSystem::SyncCollider(Collider& c, bool forceRebuild) {
     Transform* t = c.transform();
     const Vec3 s = t->lossyScale();
     const Vec3 p = t->position();
-    const Quat r = t->rotation();
+    const Quat r = t->rotation().Normalized();
+    if (!detail::Finite(p) || !detail::Finite(s) || !std::isfinite(r.x + r.y + r.z + r.w)) {
+        if (!b.badPose) c.ReportError(kBadPose);
+        b.badPose = true;
+        if (b.inWorld) {
+            RemoveFromWorld(c);
+            UpdateTriggerList(c);
+        }
+        return;
+    }
+    if (b.badPose) {
+        b.badPose = false;
+        forceRebuild = true;
+    }
     if (forceRebuild || s != b.scale || c.ShapeChanged()) {
         if (b.inWorld) RemoveFromWorld(c);
         b.scale = s;
@@ -229,10 +251,6 @@ void PhysicsSystem::Classify(Collider& c) {
 
 void PhysicsSystem::Add(Collider* c) {
     if (c->registryIndex_ >= 0 || !c->gameObject()) return;
-    if (!registered_) {
-        RegisterSystem(this);
-        registered_ = true;
-    }
     c->registryIndex_ = static_cast<int>(colliders_.size());
     colliders_.push_back(c);
     detail::ColliderBody& b = *c->body_;

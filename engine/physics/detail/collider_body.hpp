@@ -31,6 +31,7 @@ struct ColliderBody {
     bool trigger = false;  // trigger flag as applied to the Bullet object
     bool moving = false;   // synced before every query (rigidbodies, controllers)
     bool fresh = false;    // enabled since the last full sync
+    bool badPose = false;  // the transform held a non-finite value at the last sync
 };
 
 }  // namespace eng::detail

@@ -135,6 +135,23 @@ TEST_F(ColliderTest, AFixedMeshJoinsTheWorld) {
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
 }
 
+TEST_F(ColliderTest, ANonFiniteTransformKeepsTheColliderOutUntilFixed) {
+    LogCapture log;
+    auto* box = Box("Lost", {0, 0, 5}, {1, 1, 1});
+    box->transform()->SetPosition({std::nanf(""), 0, 5});
+    Physics::SyncTransforms();
+    EXPECT_FALSE(box->isInWorld());
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    FixedSteps(2);
+    EXPECT_EQ(log.Count("Collider 'Lost' (BoxCollider): its position, rotation or scale is not a "
+                        "finite number"),
+              1);
+    box->transform()->SetPosition({0, 0, 5});
+    Physics::SyncTransforms();
+    EXPECT_TRUE(box->isInWorld());
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+}
+
 // Every triangle faces away from `inside`.
 void ExpectOutward(const std::vector<Vec3>& v, const std::vector<int>& idx, Vec3 inside) {
     ASSERT_EQ(idx.size() % 3, 0u);
