@@ -9,7 +9,7 @@ namespace {
 using namespace std::chrono;
 
 std::string Format(const std::tm& t, const char* pattern) {
-    char buffer[32];
+    char buffer[96];  // room for any int fields
     std::snprintf(buffer, sizeof(buffer), pattern, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                   t.tm_hour, t.tm_min, t.tm_sec);
     return buffer;

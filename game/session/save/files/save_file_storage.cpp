@@ -32,7 +32,10 @@ void BeforeOperation(std::string_view operation, const fs::path& target) {
 }
 
 std::string Quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
+    std::string quoted(1, '\'');
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
 }
 
 // Closes the descriptor on every path.

@@ -4,6 +4,7 @@
 
 #include "game/session/save/modules/game_save_data.hpp"
 #include "game/session/save/save_json_serializer.hpp"
+#include "game/session/save/save_root_migrator.hpp"
 
 namespace Tolmek::SaveSystem::Modules {
 namespace {
@@ -178,6 +179,66 @@ TEST(SaveModules, UnwritableFieldIsLeftOutOfItsModule) {
     ASSERT_EQ(result.failedFields.size(), 1u);
     EXPECT_EQ(result.failedFields[0].field, "ter");
     EXPECT_TRUE(root.modules["TestMan3"].empty());
+}
+
+}  // namespace
+}  // namespace Tolmek::SaveSystem::Modules
+
+namespace Tolmek::SaveSystem::Modules {
+namespace {
+
+// What reading a local file's text, migrating it and applying the player module gives.
+enum class Outcome { ReadError, MigrationRefused, ModuleMissing, FieldRefused, Loaded };
+
+Outcome LoadPlayer(const std::string& text, std::string& detail) {
+    Json::SaveRoot root;
+    try {
+        root = SaveJsonSerializer::Deserialize(text);
+    } catch (const std::exception& e) {
+        detail = e.what();
+        return Outcome::ReadError;
+    }
+    bool migrated = false;
+    if (!Json::SaveRootMigrator::TryMigrateToCurrent(&root, migrated))
+        return Outcome::MigrationRefused;
+    PlayerManagerSaveData player;
+    auto result = PlayerManagerSaveSchema().Read(root, player);
+    if (!result.found) return Outcome::ModuleMissing;
+    if (!result.IsComplete()) {
+        detail = result.failedFields[0].field;
+        return Outcome::FieldRefused;
+    }
+    return Outcome::Loaded;
+}
+
+TEST(SaveModules, LocalLoadOutcomes) {
+    struct Case {
+        std::string text;
+        Outcome outcome;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"", Outcome::ReadError, "Json string is null or empty"},
+        {R"({"saveVersion":4,"modules":{"PlayerManager":{"curLocation":)", Outcome::ReadError,
+         "[json.exception.parse_error.101]"},
+        {"null", Outcome::ReadError, "Deserialized SaveRoot is null"},
+        {R"({"saveVersion":5,"modules":{"PlayerManager":{}}})", Outcome::MigrationRefused, ""},
+        {R"({"saveVersion":4,"modules":{"HolesManager":{}}})", Outcome::ModuleMissing, ""},
+        {R"({"saveVersion":4,"modules":{"PlayerManager":null}})", Outcome::ModuleMissing, ""},
+        {R"({"saveVersion":4,"modules":{"PlayerManager":{"curLocation":"Forest"}}})",
+         Outcome::FieldRefused, "curLocation"},
+        {R"({"saveVersion":4,"modules":{"PlayerManager":{"levelingData":{"curLevel":1.5}}}})",
+         Outcome::FieldRefused, "levelingData"},
+        {R"({"saveVersion":4,"modules":{"PlayerManager":{"curHydration":null}}})",
+         Outcome::FieldRefused, "curHydration"},
+        {R"({"saveVersion":2,"modules":{"PlayerManager":{"curLoadingAdvice":3}}})", Outcome::Loaded,
+         ""},
+    };
+    for (const Case& c : cases) {
+        std::string detail;
+        EXPECT_EQ(LoadPlayer(c.text, detail), c.outcome) << c.text;
+        EXPECT_EQ(detail.rfind(c.detail, 0), 0u) << c.text << " -> " << detail;
+    }
 }
 
 }  // namespace

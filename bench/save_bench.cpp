@@ -1,0 +1,101 @@
+// Save document costs: building and writing a full document from every module's data, and
+// reading, migrating and applying one.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+
+#include "game/session/save/files/save_file_storage.hpp"
+#include "game/session/save/modules/game_save_data.hpp"
+#include "game/session/save/save_json_serializer.hpp"
+#include "game/session/save/save_root_migrator.hpp"
+
+namespace {
+
+using namespace Tolmek::SaveSystem;
+using Modules::ConstructionType;
+using Modules::ItemType;
+
+// A late-game save: every storable kind, every building, full special item tables.
+Modules::GameSaveData LateGameData() {
+    Modules::GameSaveData d;
+    d.playerManager.levelingData = {24, 1234.5f, 5000};
+    for (auto& [id, explored] : d.playerManager.exploredAreas)
+        explored = true;
+    for (int bit = 0; bit <= 20; ++bit) {
+        d.holesManager.storageResources.push_back({static_cast<ItemType>(1 << bit), 17 + bit, 100});
+    }
+    for (int bit = 0; bit <= 16; ++bit) {
+        d.holesManager.buildingsUpgradeState.push_back(
+            {static_cast<ConstructionType>(1 << bit), bit % 4, 3});
+    }
+    d.holesManager.repairableState = {{ConstructionType::Forest_Bedroom_Nest, 62.5f},
+                                      {ConstructionType::House_Bedroom_Nest, 80.25f}};
+    for (int i = 0; i < 12; ++i) {
+        d.itemsManager.specialItemsActiveState.push_back(
+            {static_cast<ItemType>(1 << i), i % 2 == 0});
+        d.itemsManager.specialItemsUsingState.push_back(std::vector<bool>(24, i % 3 == 0));
+    }
+    d.itemsManager.goldCheeseState.assign(40, true);
+    d.itemsManager.iceCheeseState.assign(20, false);
+    d.serviceManager.totalPlayTimeSeconds = 98765.4321;
+    d.serviceManager.achievementsData.kills = 345;
+    d.familyManager.haveWife = true;
+    d.familyManager.children = {{0, 45.5f, 1, 0, Modules::ChildNeed::None},
+                                {0, 100, 2, 0, Modules::ChildNeed::None}};
+    for (int skin = 0; skin <= 16; ++skin) {
+        if (skin != 8)
+            d.skinManager.skinBuyStates.push_back({static_cast<Modules::SkinType>(skin), skin < 5});
+    }
+    return d;
+}
+
+void BM_BuildAndSerializeDocument(benchmark::State& state) {
+    Modules::GameSaveData data = LateGameData();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        Json::SaveRoot root = data.BuildSaveRoot();
+        root.appVersion = "0.1.0";
+        std::string text = Json::SaveJsonSerializer::Serialize(root);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BuildAndSerializeDocument)->Unit(benchmark::kMicrosecond);
+
+// Includes the crash-safe write: temporary file, backup copy, two flushes to the device, renames.
+void BM_BuildAndWriteDocumentFile(benchmark::State& state) {
+    Modules::GameSaveData data = LateGameData();
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("save_bench_" + std::to_string(std::random_device()()));
+    std::filesystem::create_directories(folder);
+    for (auto _ : state) {
+        Json::SaveJsonSerializer::SerializeToFile(folder / "SaveData.json", data.BuildSaveRoot(),
+                                                  Json::SaveFormatting::Indented,
+                                                  folder / "SaveData_backup.json");
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_BuildAndWriteDocumentFile)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadMigrateAndApplyDocument(benchmark::State& state) {
+    Json::SaveRoot source = LateGameData().BuildSaveRoot();
+    source.saveVersion = 3;  // the family module goes through the last migration step
+    for (auto& child : source.GetOrCreateModule("FamilyManager")["children"])
+        child["curExp"] = 900.0;
+    const std::string text = Json::SaveJsonSerializer::Serialize(source);
+    for (auto _ : state) {
+        Json::SaveRoot root = Json::SaveJsonSerializer::Deserialize(text);
+        bool migrated = false;
+        Json::SaveRootMigrator::TryMigrateToCurrent(&root, migrated);
+        Modules::GameSaveData applied;
+        auto results = applied.Apply(root);
+        benchmark::DoNotOptimize(results);
+    }
+}
+BENCHMARK(BM_ReadMigrateAndApplyDocument)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
