@@ -9,7 +9,7 @@
 namespace eng::test {
 namespace {
 
-class ColliderTest : public PhysicsTest {
+class PhysicsColliderTest : public PhysicsTest {
   protected:
     void SetUp() override { RegisterPhysicsComponents(); }
     static GameObject* Load(const std::string& name, const Json& component) {
@@ -19,7 +19,7 @@ class ColliderTest : public PhysicsTest {
     }
 };
 
-TEST_F(ColliderTest, AuthoredCollidersLoadFromSceneJson) {
+TEST_F(PhysicsColliderTest, AuthoredCollidersLoadFromSceneJson) {
     struct Case {
         Json component;
         float distance;  // of a ray from the origin along +z
@@ -67,7 +67,7 @@ TEST_F(ColliderTest, AuthoredCollidersLoadFromSceneJson) {
     EXPECT_FLOAT_EQ(cc->skinWidth, 0.01f);
 }
 
-TEST_F(ColliderTest, BadShapeValuesAreErrorsNamingTheObject) {
+TEST_F(PhysicsColliderTest, BadShapeValuesAreErrorsNamingTheObject) {
     struct Case {
         Json component;
         const char* problem;
@@ -126,7 +126,7 @@ TEST_F(ColliderTest, BadShapeValuesAreErrorsNamingTheObject) {
     }
 }
 
-TEST_F(ColliderTest, AFixedMeshJoinsTheWorld) {
+TEST_F(PhysicsColliderTest, AFixedMeshJoinsTheWorld) {
     LogCapture log;
     auto* mesh = Make<MeshCollider>("Mesh", {0, 0, 5});
     EXPECT_FALSE(mesh->isInWorld());
@@ -135,7 +135,7 @@ TEST_F(ColliderTest, AFixedMeshJoinsTheWorld) {
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
 }
 
-TEST_F(ColliderTest, ANonFiniteTransformKeepsTheColliderOutUntilFixed) {
+TEST_F(PhysicsColliderTest, ANonFiniteTransformKeepsTheColliderOutUntilFixed) {
     LogCapture log;
     auto* box = Box("Lost", {0, 0, 5}, {1, 1, 1});
     box->transform()->SetPosition({std::nanf(""), 0, 5});
@@ -163,7 +163,7 @@ void ExpectOutward(const std::vector<Vec3>& v, const std::vector<int>& idx, Vec3
     }
 }
 
-TEST_F(ColliderTest, WorldTrianglesFollowTheTransformAndFaceOutwards) {
+TEST_F(PhysicsColliderTest, WorldTrianglesFollowTheTransformAndFaceOutwards) {
     auto* box = Box("Box", {10, 0, 0}, {2, 4, 2});
     box->transform()->SetRotation(Quat::Euler(0, 0, 90));  // tall box lying along x
     std::vector<Vec3> v;
@@ -201,7 +201,7 @@ TEST_F(ColliderTest, WorldTrianglesFollowTheTransformAndFaceOutwards) {
     EXPECT_TRUE(idx.empty());
 }
 
-TEST_F(ColliderTest, StaticGeometryLeavesOutTriggersAndMovingColliders) {
+TEST_F(PhysicsColliderTest, StaticGeometryLeavesOutTriggersAndMovingColliders) {
     Floor(0.0f, 0);
     Box("OtherLayer", {0, 3, 0}, {1, 1, 1}, 5);
     Box("Trigger", {0, 6, 0}, {1, 1, 1}, 0, true);
@@ -217,7 +217,7 @@ TEST_F(ColliderTest, StaticGeometryLeavesOutTriggersAndMovingColliders) {
     EXPECT_EQ(idx.size(), 36u);
 }
 
-TEST_F(ColliderTest, BoundsEncloseTheWorldShape) {
+TEST_F(PhysicsColliderTest, BoundsEncloseTheWorldShape) {
     auto* box = Box("Box", {1, 2, 3}, {2, 4, 6});
     Bounds b = box->bounds();
     EXPECT_NEAR(b.extents.x, 1.0f, 1e-4f);

@@ -22,7 +22,7 @@ struct Walker : Component {
     }
 };
 
-class ControllerTest : public PhysicsTest {
+class PhysicsControllerTest : public PhysicsTest {
   protected:
     // A controller whose feet are at the object's position.
     Walker* Spawn(Vec3 feet, Vec3 direction = {}) {
@@ -44,7 +44,7 @@ class ControllerTest : public PhysicsTest {
     }
 };
 
-TEST_F(ControllerTest, FallsAndLandsOnTheFloor) {
+TEST_F(PhysicsControllerTest, FallsAndLandsOnTheFloor) {
     Floor();
     Walker* w = Spawn({0, 3, 0});
     Frames(10);
@@ -57,7 +57,7 @@ TEST_F(ControllerTest, FallsAndLandsOnTheFloor) {
     EXPECT_NEAR(Feet(w).y, w->cc->skinWidth, 0.02f);
 }
 
-TEST_F(ControllerTest, WalksUpASlopeBelowTheLimit) {
+TEST_F(PhysicsControllerTest, WalksUpASlopeBelowTheLimit) {
     Floor();
     Ramp(30.0f, 8.0f);
     Walker* w = Spawn({0, 0.1f, -1.0f}, {0, 0, 1});
@@ -68,7 +68,7 @@ TEST_F(ControllerTest, WalksUpASlopeBelowTheLimit) {
     EXPECT_TRUE(w->cc->isGrounded());
 }
 
-TEST_F(ControllerTest, DoesNotClimbASlopeAboveTheLimit) {
+TEST_F(PhysicsControllerTest, DoesNotClimbASlopeAboveTheLimit) {
     Floor();
     Ramp(60.0f, 4.0f);
     Walker* w = Spawn({0, 0.1f, -1.0f}, {0, 0, 1});
@@ -77,7 +77,7 @@ TEST_F(ControllerTest, DoesNotClimbASlopeAboveTheLimit) {
     EXPECT_LT(Feet(w).z, 0.5f);
 }
 
-TEST_F(ControllerTest, ClimbsAStepUpToTheStepOffset) {
+TEST_F(PhysicsControllerTest, ClimbsAStepUpToTheStepOffset) {
     struct Case {
         float stepHeight;
         bool climbs;
@@ -101,7 +101,7 @@ TEST_F(ControllerTest, ClimbsAStepUpToTheStepOffset) {
     }
 }
 
-TEST_F(ControllerTest, StopsAtAWallAndSlidesAlongIt) {
+TEST_F(PhysicsControllerTest, StopsAtAWallAndSlidesAlongIt) {
     Floor();
     Box("Wall", {0, 1.5f, 3.0f}, {40, 3, 1});  // near face at z = 2.5
     Walker* w = Spawn({0, 0.1f, 0}, Vec3{1, 0, 1}.Normalized());
@@ -127,7 +127,7 @@ TEST_F(ControllerTest, StopsAtAWallAndSlidesAlongIt) {
               touched.end());
 }
 
-TEST_F(ControllerTest, ACeilingStopsUpwardMotion) {
+TEST_F(PhysicsControllerTest, ACeilingStopsUpwardMotion) {
     Floor();
     Box("Ceiling", {0, 3.0f, 0}, {10, 1, 10});  // underside at y = 2.5
     auto* cc = Make<CharacterController>("Player", {0, 0.08f, 0});
@@ -140,7 +140,7 @@ TEST_F(ControllerTest, ACeilingStopsUpwardMotion) {
     EXPECT_EQ(cc->Move({0, -0.5f, 0}), CollisionFlags::Below);
 }
 
-TEST_F(ControllerTest, PassesThroughTriggersIgnoredLayersAndNonDetectingControllers) {
+TEST_F(PhysicsControllerTest, PassesThroughTriggersIgnoredLayersAndNonDetectingControllers) {
     Floor();
     auto* cc = Make<CharacterController>("Player", {0, 0.08f, 0});
     cc->center = {0, 1, 0};
@@ -161,7 +161,7 @@ TEST_F(ControllerTest, PassesThroughTriggersIgnoredLayersAndNonDetectingControll
     EXPECT_GT(cc->transform()->position().z, 7.5f);
 }
 
-TEST_F(ControllerTest, PushedOutWhenStartingInsideAWall) {
+TEST_F(PhysicsControllerTest, PushedOutWhenStartingInsideAWall) {
     Floor();
     Box("Wall", {0, 1, 0.8f}, {4, 2, 1});  // near face at z = 0.3, overlapping the capsule
     auto* cc = Make<CharacterController>("Player", {0, 0.08f, 0});

@@ -25,9 +25,9 @@ Names NamesOf(std::span<Collider* const> cols) {
     return n;
 }
 
-class QueryTest : public PhysicsTest {};
+class PhysicsQueryTest : public PhysicsTest {};
 
-TEST_F(QueryTest, RaycastReportsTheNearestHit) {
+TEST_F(PhysicsQueryTest, RaycastReportsTheNearestHit) {
     Box("Far", {0, 0, 10}, {2, 2, 2});
     auto* nearBox = Box("Near", {0, 0, 5}, {2, 2, 2});
     RaycastHit hit;
@@ -44,7 +44,7 @@ TEST_F(QueryTest, RaycastReportsTheNearestHit) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 5}, {0, 0, -1}, hit, 2.0f));  // starts inside
 }
 
-TEST_F(QueryTest, LayerMasksAndTriggerOptionsChooseWhatIsHit) {
+TEST_F(PhysicsQueryTest, LayerMasksAndTriggerOptionsChooseWhatIsHit) {
     Box("Default", {0, 0, 6}, {2, 2, 2}, 0);
     Box("Ignored", {0, 0, 2}, {2, 2, 2}, 2);  // the "Ignore Raycast" layer
     Box("Layer8", {0, 0, 4}, {2, 2, 2}, 8);
@@ -89,7 +89,7 @@ TEST_F(QueryTest, LayerMasksAndTriggerOptionsChooseWhatIsHit) {
     }
 }
 
-TEST_F(QueryTest, NonAllocQueriesNeverWritePastTheBuffer) {
+TEST_F(PhysicsQueryTest, NonAllocQueriesNeverWritePastTheBuffer) {
     for (int i = 0; i < 5; ++i)
         Box("B" + std::to_string(i), {0, 0, 2.0f + 2.0f * i}, {1, 1, 1});
     const RaycastHit sentinel{nullptr, {}, {}, -7.0f, -7};
@@ -124,7 +124,7 @@ TEST_F(QueryTest, NonAllocQueriesNeverWritePastTheBuffer) {
     EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 6}, {1, 1, 1}, std::span(cols).first(3)), 1);
 }
 
-TEST_F(QueryTest, ShapeCastsHitAtTheirSurfaceAndSkipStartingOverlapsOnlyWhenSingle) {
+TEST_F(PhysicsQueryTest, ShapeCastsHitAtTheirSurfaceAndSkipStartingOverlapsOnlyWhenSingle) {
     auto* wall = Box("Wall", {0, 0, 5}, {4, 4, 1});  // near face at z = 4.5
     auto* around = Sphere("Around", {0, 0, 0}, 1.0f);
     RaycastHit hit;
@@ -152,7 +152,7 @@ TEST_F(QueryTest, ShapeCastsHitAtTheirSurfaceAndSkipStartingOverlapsOnlyWhenSing
     (void)around;
 }
 
-TEST_F(QueryTest, OverlapsAndChecksFindTouchedColliders) {
+TEST_F(PhysicsQueryTest, OverlapsAndChecksFindTouchedColliders) {
     Sphere("Ball", {0, 0, 0}, 1.0f);
     Box("Turned", {20, 0, 0}, {2, 2, 2})->transform()->SetRotation(Quat::Euler(0, 45, 0));
     auto* capsule = Make<CapsuleCollider>("Capsule", {40, 0, 0});  // along x, from 38.5 to 41.5
@@ -186,7 +186,7 @@ TEST_F(QueryTest, OverlapsAndChecksFindTouchedColliders) {
     EXPECT_FALSE(Physics::CheckBox({0, 2.1f, 0}, {1, 1, 1}));
 }
 
-TEST_F(QueryTest, MovedAndEditedCollidersAreSeenAfterTheNextSync) {
+TEST_F(PhysicsQueryTest, MovedAndEditedCollidersAreSeenAfterTheNextSync) {
     auto* box = Box("Box", {0, 0, 5}, {1, 1, 1});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
@@ -213,7 +213,7 @@ TEST_F(QueryTest, MovedAndEditedCollidersAreSeenAfterTheNextSync) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
 }
 
-TEST_F(QueryTest, ScaleAndRotationShapeTheCollider) {
+TEST_F(PhysicsQueryTest, ScaleAndRotationShapeTheCollider) {
     GameObject* parent = GameObject::Create("Parent");
     parent->transform()->SetLocalScale({2, 2, 2});
     parent->transform()->SetPosition({0, 0, 10});
@@ -231,7 +231,7 @@ TEST_F(QueryTest, ScaleAndRotationShapeTheCollider) {
     EXPECT_NEAR(hit.distance, 11.0f, 1e-3f);
 }
 
-TEST_F(QueryTest, MeshAndTerrainCollidersAreHit) {
+TEST_F(PhysicsQueryTest, MeshAndTerrainCollidersAreHit) {
     auto* mesh = Make<MeshCollider>("Mesh", {0, 0, 0});
     mesh->SetMesh({{-1, 0, 4}, {1, 0, 4}, {0, 2, 4}, {-1, 0, 6}, {1, 0, 6}, {0, 2, 6}},
                   {0, 1, 2, 3, 4, 5});
@@ -264,7 +264,7 @@ TEST_F(QueryTest, MeshAndTerrainCollidersAreHit) {
     EXPECT_FALSE(terrain->SampleHeight({19, 0, 5}, h));
 }
 
-TEST_F(QueryTest, RigidbodyCollidersAreReadBeforeEveryQuery) {
+TEST_F(PhysicsQueryTest, RigidbodyCollidersAreReadBeforeEveryQuery) {
     auto* moving = Sphere("Moving", {0, 0, 5}, 0.5f);
     moving->gameObject()->AddComponent<Rigidbody>();
     auto* still = Sphere("Still", {5, 0, 5}, 0.5f);
@@ -282,7 +282,7 @@ TEST_F(QueryTest, RigidbodyCollidersAreReadBeforeEveryQuery) {
     EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
 }
 
-TEST_F(QueryTest, AuthoredSettingsLastUntilTheEngineResets) {
+TEST_F(PhysicsQueryTest, AuthoredSettingsLastUntilTheEngineResets) {
     Layers::SetName(8, "Item");
     Layers::SetName(9, "Player");
     LogCapture log;
@@ -300,7 +300,7 @@ TEST_F(QueryTest, AuthoredSettingsLastUntilTheEngineResets) {
 }
 
 // The closed-form ray tests agree with Bullet's own narrowphase (Collider::Raycast).
-TEST_F(QueryTest, PrimitiveRaysAgreeWithBullet) {
+TEST_F(PhysicsQueryTest, PrimitiveRaysAgreeWithBullet) {
     auto* box = Box("Box", {0, 0, 0}, {1, 2, 3});
     auto* sphere = Sphere("Sphere", {0, 0, 0}, 1.2f);
     auto* capsule = Make<CapsuleCollider>("Capsule", {0, 0, 0});

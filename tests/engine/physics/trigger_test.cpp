@@ -19,7 +19,7 @@ struct Recorder : Component {
     }
 };
 
-class TriggerTest : public PhysicsTest {
+class PhysicsTriggerTest : public PhysicsTest {
   protected:
     void SetUp() override {
         gLog = &log;
@@ -42,7 +42,7 @@ class TriggerTest : public PhysicsTest {
 
 using Lines = std::vector<std::string>;
 
-TEST_F(TriggerTest, EnterStayExitInOrderOnBothSides) {
+TEST_F(PhysicsTriggerTest, EnterStayExitInOrderOnBothSides) {
     FixedSteps(2);
     EXPECT_TRUE(Take().empty());
     ball->transform()->SetPosition({0.5f, 0, 0});
@@ -56,27 +56,27 @@ TEST_F(TriggerTest, EnterStayExitInOrderOnBothSides) {
     EXPECT_EQ(Take(), (Lines{"Zone Exit Ball", "Ball Exit Zone"}));
 }
 
-TEST_F(TriggerTest, LeavingTheWorldEndsTheOverlapOnce) {
+TEST_F(PhysicsTriggerTest, LeavingTheWorldEndsTheOverlapOnce) {
     struct Case {
         const char* name;
-        void (*leave)(TriggerTest&);
+        void (*leave)(PhysicsTriggerTest&);
         Lines expected;
     };
     const Case cases[] = {
         {"ball collider disabled",
-         [](TriggerTest& t) { t.ball->SetEnabled(false); },
+         [](PhysicsTriggerTest& t) { t.ball->SetEnabled(false); },
          {"Zone Exit Ball", "Ball Exit Zone"}},
         {"ball deactivated",
-         [](TriggerTest& t) { t.ball->gameObject()->SetActive(false); },
+         [](PhysicsTriggerTest& t) { t.ball->gameObject()->SetActive(false); },
          {"Zone Exit Ball"}},
         {"ball destroyed",
-         [](TriggerTest& t) { Object::Destroy(t.ball->gameObject()); },
+         [](PhysicsTriggerTest& t) { Object::Destroy(t.ball->gameObject()); },
          {"Zone Exit Ball"}},
         {"trigger disabled",
-         [](TriggerTest& t) { t.zone->SetEnabled(false); },
+         [](PhysicsTriggerTest& t) { t.zone->SetEnabled(false); },
          {"Zone Exit Ball", "Ball Exit Zone"}},
         {"trigger destroyed",
-         [](TriggerTest& t) { Object::Destroy(t.zone); },
+         [](PhysicsTriggerTest& t) { Object::Destroy(t.zone); },
          {"Zone Exit Ball", "Ball Exit Zone"}},
     };
     for (const Case& c : cases) {
@@ -96,7 +96,7 @@ TEST_F(TriggerTest, LeavingTheWorldEndsTheOverlapOnce) {
     }
 }
 
-TEST_F(TriggerTest, ReenabledColliderEntersAgain) {
+TEST_F(PhysicsTriggerTest, ReenabledColliderEntersAgain) {
     ball->transform()->SetPosition({0.5f, 0, 0});
     FixedSteps(2);
     ball->SetEnabled(false);
@@ -107,7 +107,7 @@ TEST_F(TriggerTest, ReenabledColliderEntersAgain) {
     EXPECT_EQ(Take(), (Lines{"Zone Enter Ball", "Ball Enter Zone"}));
 }
 
-TEST_F(TriggerTest, IgnoredLayerPairsAndSameObjectCollidersNeverReport) {
+TEST_F(PhysicsTriggerTest, IgnoredLayerPairsAndSameObjectCollidersNeverReport) {
     ball->gameObject()->SetLayer(8);
     Physics::IgnoreLayerCollision(0, 8);
     ball->transform()->SetPosition({0.5f, 0, 0});
@@ -120,7 +120,7 @@ TEST_F(TriggerTest, IgnoredLayerPairsAndSameObjectCollidersNeverReport) {
     EXPECT_EQ(Take(), (Lines{"Zone Enter Ball", "Ball Enter Zone"}));
 }
 
-TEST_F(TriggerTest, RigidbodyObjectHearsItsChildColliders) {
+TEST_F(PhysicsTriggerTest, RigidbodyObjectHearsItsChildColliders) {
     GameObject* body = GameObject::Create("Body");
     body->AddComponent<Rigidbody>();
     body->AddComponent<Recorder>();
@@ -137,7 +137,7 @@ struct Crusher : Component {
     void OnTriggerEnter(Collider* c) override { Object::DestroyImmediate(c->gameObject()); }
 };
 
-TEST_F(TriggerTest, DestroyingTheOtherInsideACallbackIsSafe) {
+TEST_F(PhysicsTriggerTest, DestroyingTheOtherInsideACallbackIsSafe) {
     zone->gameObject()->AddComponent<Crusher>();
     Sphere("Second", {0.2f, 0.5f, 0}, 0.2f)->gameObject()->AddComponent<Recorder>();
     ball->transform()->SetPosition({0.5f, 0, 0});
@@ -149,7 +149,7 @@ TEST_F(TriggerTest, DestroyingTheOtherInsideACallbackIsSafe) {
     EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(TriggerTest, TwoTriggersReportEachOtherOnce) {
+TEST_F(PhysicsTriggerTest, TwoTriggersReportEachOtherOnce) {
     ball->isTrigger = true;
     ball->transform()->SetPosition({0.5f, 0, 0});
     FixedSteps(1);
