@@ -19,7 +19,11 @@
 #include "engine/time/time.hpp"
 #include "engine/ui/register.hpp"
 #include "game/foundation/managers.hpp"
+#include "game/session/core/game_window_state.hpp"
+#include "game/session/core/save_stress_driver.hpp"
 #include "game/session/register.hpp"
+#include "game/ui/window.hpp"
+#include "game/ui/windows.hpp"
 
 namespace {
 
@@ -155,6 +159,11 @@ int main(int argc, char** argv) {
     eng::ScriptedInput::RegisterAction(
         "focus", [](const eng::Json& a) { eng::Application::SetFocused(a.value("focus", true)); });
     eng::ScriptedInput::RegisterAction("quit", [](const eng::Json&) { eng::Application::Quit(); });
+    RegisterSaveDeveloperActions();
+    GameWindowState::Install([] {
+        Window* opened = Window::OpenedWindow();
+        return opened && opened == GameWindow::Instance();
+    });
 
     ApplicationQuittingChecker::Initialize();
     eng::RegisterRenderComponents();

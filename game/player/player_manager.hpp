@@ -3,15 +3,25 @@
 #include <string>
 
 #include "game/foundation/managers.hpp"
+#include "game/session/core/saveable.hpp"
+#include "game/session/save/modules/module_save_data.hpp"
 
-// The player's lasting state: level, experience, location and needs.
-class PlayerManager : public ManagerSingleton<PlayerManager> {
+// The player's lasting state: level, experience, location and needs. Its saved fields are those
+// of the saved module "PlayerManager".
+class PlayerManager : public ManagerSingleton<PlayerManager>,
+                      public SaveableModule<Tolmek::SaveSystem::Modules::PlayerManagerSaveData> {
   public:
+    PlayerManager();
+
     void Init();
     // The player's own move between the forest and the cottage is about to load a scene.
     void OnSceneChange();
+    void OnSaveLoaded(bool success) override;
 
-    // Authored / saved.
-    int curLocation = 1;  // LocationType bits
+    // The current location lies on the forest side.
+    bool IsPlayerInForest() const { return (static_cast<int>(curLocation) & forestMask) != 0; }
+
+    // Authored location masks.
     int forestMask = 15;  // forest and its hole's rooms
+    int houseMask = 240;  // house and its hole's rooms
 };

@@ -6,6 +6,6 @@
 void RegisterPlayerComponents() {
     auto& r = eng::ComponentRegistry::Get();
     r.Register<PlayerManager>("PlayerManager")
-        .Field("curLocation", &PlayerManager::curLocation)
-        .Field("forestMask", &PlayerManager::forestMask);
+        .Field("forestMask", &PlayerManager::forestMask)
+        .Field("houseMask", &PlayerManager::houseMask);
 }

@@ -1,8 +1,17 @@
 #include "game/progression/quest_manager.hpp"
 #include "game/progression/skin_manager.hpp"
+#include "game/session/save/modules/module_save_schemas.hpp"
+
+namespace modules = Tolmek::SaveSystem::Modules;
+
+QuestManager::QuestManager() : SaveableModule(modules::QuestManagerSaveSchema()) {}
+SkinManager::SkinManager() : SaveableModule(modules::SkinManagerSaveSchema()) {}
 
 void QuestManager::Init() {
     penaltyTable.clear();
 }
+void QuestManager::OnSaveLoaded(bool) {}
+
 void SkinManager::InitializeSkinConfigs() {}
 void SkinManager::RefreshActiveSkin() {}
+void SkinManager::OnSaveLoaded(bool) {}

@@ -3,11 +3,17 @@
 #include <map>
 
 #include "game/foundation/managers.hpp"
+#include "game/session/core/saveable.hpp"
+#include "game/session/save/modules/module_save_data.hpp"
 
-// Quests and the quest penalty table.
-class QuestManager : public ManagerSingleton<QuestManager> {
+// Quests and the quest penalty table. Its saved fields are those of the saved module
+// "QuestManager".
+class QuestManager : public ManagerSingleton<QuestManager>,
+                     public SaveableModule<Tolmek::SaveSystem::Modules::QuestManagerSaveData> {
   public:
+    QuestManager();
     void Init();
+    void OnSaveLoaded(bool success) override;
 
     std::map<int, float> penaltyTable;
 };

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "game/foundation/managers.hpp"
+#include "game/session/core/saveable.hpp"
+#include "game/session/save/modules/module_save_data.hpp"
+#include "game/session/save/modules/module_save_schemas.hpp"
 
-enum class JoystickType { Fixed = 0, Mobile = 1 };
+using JoystickType = Tolmek::SaveSystem::Modules::JoystickType;
 
-// The player's settings, each a saved field.
-class SettingsManager : public ManagerSingleton<SettingsManager> {
+// The player's settings, each a saved field of the saved module "SettingsManager". Everything is
+// in this header: the save layer below reads the language fields too.
+class SettingsManager
+    : public ManagerSingleton<SettingsManager>,
+      public SaveableModule<Tolmek::SaveSystem::Modules::SettingsManagerSaveData> {
   public:
-    bool isLanguageDetected = false;
-    int curLanguage = 10;  // system-language number: English 10, Russian 30
-    float curUISize = 0.5f;
-    float curVolume = 1.0f;
-    float curGrass = 0.5f;
-    JoystickType curJoystickType = JoystickType::Fixed;
-    float curMaxFps = 1.0f;
-    float curMusic = 1.0f;
+    SettingsManager() : SaveableModule(Tolmek::SaveSystem::Modules::SettingsManagerSaveSchema()) {}
+    void OnSaveLoaded(bool) override {}
 };

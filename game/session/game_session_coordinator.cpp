@@ -186,6 +186,5 @@ std::string SceneSelector::GetGameSceneName() {
     PlayerManager* player = Managers::player();
     SeasonManager* season = Managers::season();
     if (!player || !season) return "Forest";
-    return (player->curLocation & player->forestMask) != 0 ? season->summerForestScene
-                                                           : season->houseScene;
+    return player->IsPlayerInForest() ? season->summerForestScene : season->houseScene;
 }

@@ -1,9 +1,15 @@
 #pragma once
 
 #include "game/foundation/managers.hpp"
+#include "game/session/core/saveable.hpp"
+#include "game/session/save/modules/module_save_data.hpp"
 
-// The holes' storage resources, food points and building states.
-class HolesManager : public ManagerSingleton<HolesManager> {
+// The holes' storage resources, food points and building states. Its saved fields are those of
+// the saved module "HolesManager".
+class HolesManager : public ManagerSingleton<HolesManager>,
+                     public SaveableModule<Tolmek::SaveSystem::Modules::HolesManagerSaveData> {
   public:
+    HolesManager();
     void Init();
+    void OnSaveLoaded(bool success) override;
 };

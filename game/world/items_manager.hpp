@@ -1,9 +1,15 @@
 #pragma once
 
 #include "game/foundation/managers.hpp"
+#include "game/session/core/saveable.hpp"
+#include "game/session/save/modules/module_save_data.hpp"
 
-// Special items and the golden cheese.
-class ItemsManager : public ManagerSingleton<ItemsManager> {
+// Special items and the golden cheese. Its saved fields are those of the saved module
+// "ItemsManager".
+class ItemsManager : public ManagerSingleton<ItemsManager>,
+                     public SaveableModule<Tolmek::SaveSystem::Modules::ItemsManagerSaveData> {
   public:
+    ItemsManager();
     void Init();
+    void OnSaveLoaded(bool success) override;
 };

@@ -3,11 +3,17 @@
 #include <string>
 
 #include "game/foundation/managers.hpp"
+#include "game/session/core/saveable.hpp"
+#include "game/session/save/modules/module_save_data.hpp"
 
-// Seasons and the gameplay scenes of each location.
-class SeasonManager : public ManagerSingleton<SeasonManager> {
+// Seasons and the gameplay scenes of each location. Its saved fields are those of the saved
+// module "SeasonManager".
+class SeasonManager : public ManagerSingleton<SeasonManager>,
+                      public SaveableModule<Tolmek::SaveSystem::Modules::SeasonManagerSaveData> {
   public:
+    SeasonManager();
     void Init();
+    void OnSaveLoaded(bool success) override;
 
     // Authored scene names.
     std::string summerForestScene = "Forest";

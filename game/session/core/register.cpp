@@ -2,12 +2,20 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "game/session/core/save_manager.hpp"
+#include "game/session/core/save_stress_driver.hpp"
 #include "game/session/core/scene_transition_coordinator.hpp"
 #include "game/session/core/service_manager.hpp"
+#include "game/session/core/test_man3.hpp"
 
 void RegisterSessionCoreComponents() {
     auto& r = eng::ComponentRegistry::Get();
-    r.Register<SaveManager>("SaveManager");
-    r.Register<ServiceManager>("ServiceManager");
+    r.Register<SaveManager>("SaveManager")
+        .Field("clearSave", &SaveManager::clearSave)
+        .Field("_saveOnLevelUp", &SaveManager::_saveOnLevelUp);
+    r.Register<ServiceManager>("ServiceManager")
+        .Field("maxHouseEnterIUCCount", &ServiceManager::maxHouseEnterIUCCount)
+        .Field("maxForestHoleArrowsCount", &ServiceManager::maxForestHoleArrowsCount);
     r.Register<SceneTransitionCoordinator>("SceneTransitionCoordinator");
+    r.Register<TestMan3>("TestMan3");
+    r.Register<SaveStressDriver>("SaveStressDriver").Field("every", &SaveStressDriver::every);
 }

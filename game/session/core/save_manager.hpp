@@ -1,31 +1,187 @@
 #pragma once
 
-#include "engine/core/signal.hpp"
-#include "game/foundation/managers.hpp"
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
-// Loads, chooses, applies and writes saved progress. Raises DataLoaded once per launch after
-// the chosen progress was applied; a component that starts later runs its handler at once when
-// IsReady() is already true.
-class SaveManager : public ManagerSingleton<SaveManager> {
+#include "engine/core/signal.hpp"
+#include "engine/routine/task.hpp"
+#include "game/foundation/managers.hpp"
+#include "game/foundation/timer.hpp"
+#include "game/foundation/window_locale.hpp"
+#include "game/session/core/saveable.hpp"
+#include "game/session/save/cloud/cloud_save_data.hpp"
+#include "game/session/save/files/save_file_paths.hpp"
+#include "game/session/save/save_root.hpp"
+
+// Owns all saved progress. At start-up it tries every local candidate file in a fixed order,
+// migrates old documents, rejects those without valid progress and keeps one (or none); once the
+// cloud check has ended it applies the chosen progress to every saved module, lets each react,
+// raises DataLoaded once, and writes the chosen document back to the main device file when it did
+// not come straight from it. Afterwards it writes a fresh document from the modules at the save
+// points, always atomically through the file storage, never before the start-up load completed
+// and never again in this launch once saving was blocked. Rejected JSON files are moved to the
+// recovery folder before anything new is written; legacy files are only ever read.
+class SaveManager : public ManagerSingleton<SaveManager>, public IProgressSource {
   public:
+    using SaveRoot = Tolmek::SaveSystem::Json::SaveRoot;
+    using CloudSaveData = Tolmek::SaveSystem::Json::CloudSaveData;
+    using SaveFilePaths = Tolmek::SaveSystem::Json::SaveFilePaths;
+
+    // Member names are also the source names written in log lines.
+    enum class LoadedSaveSource { LocalJson = 0, LocalJsonBackup = 1, LocalLegacy = 2, Cloud = 3 };
+    static const char* SourceName(LoadedSaveSource source);
+
+    static constexpr std::string_view saveFileName = "SaveData";
+    static constexpr std::string_view jsonFileExtension = ".json";
+    static constexpr std::string_view logPrefix = "[Save] ";
+    static constexpr float cloudSaveInterval = 300.0f;
+
+    SaveManager();
+    ~SaveManager() override;
+
+    // Start-up, in the session's order.
     void Initialize(eng::GameObject* managersObject);
-    // The local save is loaded and chosen synchronously.
+    void CacheSaveables(eng::GameObject* managersObject);
     void PrepareStartupSave();
-    // Starts the cloud check of the start-up (signed in only).
     void CheckStartupCloudSave();
-    bool HasCompletedStartupCloudCheck() const { return hasCompletedStartupCloudCheck_; }
-    // Applies the chosen progress and raises DataLoaded.
+    bool HasCompletedStartupCloudCheck() const { return hasCloudCheckCompleted; }
     void CompleteStartupSave();
-    bool IsReady() const { return isReady_; }
-    // Writes the device file now (and the cloud when asked and due).
+
+    // The local choice; `loaded`, `source` and `migrated` describe the returned document.
+    std::optional<SaveRoot> LoadLocalSaveSync(bool& loaded, LoadedSaveSource& source,
+                                              bool& migrated);
+    void LoadLocalSave();
+    bool FinalizeLoadedSave(std::optional<SaveRoot> root, bool success, LoadedSaveSource source,
+                            bool migrated);
+    bool TryArchiveRejectedSaves();
+
+    bool IsReady() const { return isReady; }
+    bool IsLoaded() const { return isLoaded; }
+    bool WasLoadedFromCloud() const { return wasLoadedFromCloud; }
+    std::optional<double> LoadedPlayTimeSeconds() const { return loadedPlayTimeSeconds; }
+    bool SaveOnLevelUp() const { return _saveOnLevelUp; }
+    bool IsSavingBlocked() const { return isSavingBlocked; }
+
+    // Save points.
     void SaveMain(bool saveToCloud, bool bypassCloudSaveInterval);
+    void RequestSaveMain(bool saveToCloud);
+
+    // Developer operations.
+    void ClearLocalSave();
+    std::optional<std::vector<uint8_t>> CreateLocalSaveExport();
+
+    // The cloud side. No cloud client exists yet: no account is ever usable, so the start-up
+    // check ends at once and uploads are skipped.
+    bool EnsureCloudAccount();
+    void ResetCloudState();
+    void QueueCloudSave(const SaveRoot& document, bool bypassCloudSaveInterval);
+    float CloudSaveCooldownTimeLeft() const { return cloudSaveTimer.TimeLeft(); }
+    void ResetCloudSaveCooldown() { cloudSaveTimer.SetToZero(); }
+
+    // The modules in the order of applying, notifying and writing.
+    std::vector<ISaveable*> Saveables() const;
+    // The apply result of a module, once progress was applied.
+    std::optional<bool> SaveableLoadResult(const ISaveable* module) const;
+    SaveFilePaths Paths() const;
 
     eng::Signal<bool> DataLoaded;
 
+    // Authored.
+    bool clearSave = false;  // honoured only inside the editor
+    bool _saveOnLevelUp = true;
+
+    bool IsProgressReady() const override { return isReady; }
+    eng::Signal<bool>& ProgressLoaded() override { return DataLoaded; }
+
+    void OnEnable() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
     void OnDestroy() override;
 
   private:
-    bool isReady_ = false;
-    bool hasCompletedStartupCloudCheck_ = false;
-    eng::Connection authConnection_;
+    struct SaveableEntry {
+        eng::Ref<eng::Component> component;
+        ISaveable* module = nullptr;
+        ISaveable* Get() const { return component ? module : nullptr; }
+    };
+    struct Candidate {
+        std::optional<SaveRoot> root;
+        LoadedSaveSource source = LoadedSaveSource::LocalJson;
+        std::filesystem::path path;
+        bool migrated = false;
+    };
+
+    // Local load.
+    bool TryLoadJson(const std::filesystem::path& path, std::optional<SaveRoot>& root,
+                     bool& fileExisted);
+    bool TryLoadLegacy(const std::filesystem::path& path, std::optional<SaveRoot>& root,
+                       bool& fileExisted);
+    bool TryPrepareLoadedSave(SaveRoot* root, const std::filesystem::path& path, bool& migrated);
+    void ChooseJsonCandidate(const SaveFilePaths& paths, Candidate& selected, bool& jsonSeen);
+    void ChooseLegacyCandidate(const SaveFilePaths& paths, Candidate& selected, bool& anySeen);
+    std::vector<std::filesystem::path> GetArchivedLegacySavePaths(const SaveFilePaths& paths);
+    std::optional<std::filesystem::path> CleanupArchivesAndGetRetainedPath(
+        const SaveFilePaths& paths);
+
+    // Applying.
+    void ApplySaveToManagers(const SaveRoot* root, bool success);
+    bool ApplyLoadedData(ISaveable* module, const SaveRoot* root, bool success);
+    bool ApplyModuleData(Tolmek::SaveSystem::Json::ISaveModuleBinding& binding,
+                         const SaveRoot& root);
+    void NotifyAboutLoad(bool success, LoadedSaveSource source, const SaveRoot* root);
+    void BlockSaving();
+    void PersistMigratedSave(SaveRoot& root, LoadedSaveSource source);
+
+    // Writing.
+    bool SaveToLocal(std::optional<SaveRoot>& document);
+    SaveRoot BuildSaveRoot();
+    void WriteSaveData(ISaveable* module, SaveRoot& document);
+    bool TryPersistLocalSave(SaveRoot& document);
+
+    // Frame and cloud timer.
+    eng::Task<void> RunEndOfFrame();
+    void OnEndOfFrame();
+    void OnAuthenticationCompleted(bool success);
+
+    std::vector<SaveableEntry> saveables;
+    std::unordered_map<const ISaveable*, bool> saveableLoadResults;
+
+    bool isReady = false;
+    bool isLoaded = false;
+    bool canBackupMain = true;
+    bool needsArchiveBeforeSave = false;
+    bool isSavingBlocked = false;
+    bool isSaveRequested = false;
+    bool isCloudSaveRequested = false;
+    bool hasCompletedLoadAttempt = false;
+    bool hasStartedStartupCompletion = false;
+    bool wasLoadedFromCloud = false;
+    std::optional<double> loadedPlayTimeSeconds;
+
+    std::optional<SaveRoot> startupLocalRoot;
+    LoadedSaveSource startupLocalSource = LoadedSaveSource::LocalJson;
+    bool isStartupLocalLoaded = false;
+    bool wasStartupLocalMigrated = false;
+
+    bool isApplicationPaused = false;
+    bool hasApplicationResumed = false;
+
+    // Cloud state (filled by the cloud client once there is one).
+    std::string cloudAccountId;
+    int32_t cloudGeneration = 0;
+    bool isCloudBusy = false;
+    bool isCloudSavingBlocked = false;
+    bool isCloudClearRequested = false;
+    bool hasCloudCheckCompleted = false;
+    std::optional<CloudSaveData> startupCloudData;
+    std::optional<SaveRoot> pendingCloudRoot;
+    bool isPendingCloudSaveForced = false;
+    Tolmek::Timer cloudSaveTimer{cloudSaveInterval, 0.0f};
+
+    eng::Connection authConnection;
 };

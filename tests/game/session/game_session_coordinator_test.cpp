@@ -59,7 +59,9 @@ TEST_F(CoordinatorTest, RunsTheStartupAndBecomesReady) {
     EXPECT_TRUE(Managers::save()->IsReady());
     EXPECT_TRUE(UIBootstrap::Instance()->IsBootstrapped());
     EXPECT_FALSE(UIBootstrap::Instance()->IsLoadingShown());
-    EXPECT_EQ(log.CountOfType(LogType::Warning), 0);
+    // A first launch has no save yet: that is its only warning.
+    EXPECT_EQ(log.CountOfType(LogType::Warning), 1);
+    EXPECT_TRUE(log.Contains("[Save] No local save file was found.", LogType::Warning));
     EXPECT_EQ(log.CountOfType(LogType::Error), 0);
 }
 
