@@ -209,7 +209,9 @@ class NrbfBuilder {
              [pairName, entries](NrbfBuilder& b) {
                  std::vector<Writer> pairs;
                  int32_t metadata = 0;
-                 for (const auto& [key, value] : entries) {
+                 for (const auto& entry : entries) {
+                     const Writer& key = entry.first;
+                     const Writer& value = entry.second;
                      pairs.push_back([&metadata, pairName, key, value](NrbfBuilder& bb) {
                          int32_t pairId = bb.NewId();
                          if (metadata == 0) {
@@ -239,7 +241,8 @@ class NrbfBuilder {
         bool nullLastModule = false) {
         std::vector<std::pair<Writer, Writer>> moduleEntries;
         for (size_t i = 0; i < modules.size(); ++i) {
-            const auto& [name, fields] = modules[i];
+            const std::string& name = modules[i].first;
+            const auto& fields = modules[i].second;
             Writer fieldMap = [fields](NrbfBuilder& b) {
                 std::vector<std::pair<Writer, Writer>> fieldEntries;
                 for (const auto& [field, value] : fields)
