@@ -3,6 +3,7 @@
 #include "engine/scene/component_registry.hpp"
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/tolmek_logger.hpp"
+#include "game/foundation/utils/register.hpp"
 #include "game/foundation/window_locale.hpp"
 
 void RegisterFoundationComponents() {
@@ -16,4 +17,5 @@ void RegisterFoundationComponents() {
         .Field("dieTriggersNames", &DamageTaker::dieTriggersNames)
         .Field("dieClip", &DamageTaker::dieClip);
     r.Register<WindowLocale>("WindowLocale");
+    RegisterFoundationUtilsComponents();
 }
