@@ -5,6 +5,14 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
 
+// A second copy of a process-wide object (a coordinator, the interface root) removes itself:
+// its whole root object is deactivated at once and destroyed at the end of the frame.
+inline void DeactivateAndDestroyRoot(eng::Component& duplicate) {
+    eng::GameObject* root = duplicate.transform()->root()->gameObject();
+    root->SetActive(false);
+    eng::Object::Destroy(root);
+}
+
 // Base of scene singletons, found lazily in the loaded scenes. A second instance destroys its
 // whole object with "Multiple instances of singleton. " and the existing instance's text form.
 template <class T>

@@ -11,6 +11,7 @@
 #include "game/creatures/npc_manager.hpp"
 #include "game/family/family_manager.hpp"
 #include "game/foundation/managers.hpp"
+#include "game/foundation/singleton.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/progression/quest_manager.hpp"
 #include "game/progression/skin_manager.hpp"
@@ -38,9 +39,7 @@ GameSessionCoordinator* GameSessionCoordinator::Instance() {
 void GameSessionCoordinator::Awake() {
     GameSessionCoordinator* other = Registered().Get();
     if (other && other != this) {
-        eng::GameObject* root = gameObject()->transform()->root()->gameObject();
-        root->SetActive(false);
-        eng::Object::Destroy(root);
+        DeactivateAndDestroyRoot(*this);
         return;
     }
     Registered() = this;

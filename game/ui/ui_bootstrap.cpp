@@ -3,6 +3,7 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui_layout.hpp"
+#include "game/foundation/singleton.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/windows.hpp"
 
@@ -36,8 +37,7 @@ void UIBootstrap::Awake() {
     eng::GameObject* root = gameObject()->transform()->root()->gameObject();
     if (existing && existing != this) {
         // One interface root per process.
-        root->SetActive(false);
-        eng::Object::Destroy(root);
+        DeactivateAndDestroyRoot(*this);
         return;
     }
     Stored() = this;

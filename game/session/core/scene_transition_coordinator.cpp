@@ -2,6 +2,7 @@
 
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
+#include "game/foundation/singleton.hpp"
 #include "game/session/core/save_manager.hpp"
 
 namespace {
@@ -32,9 +33,7 @@ SceneTransitionCoordinator* SceneTransitionCoordinator::Instance() {
 void SceneTransitionCoordinator::Awake() {
     SceneTransitionCoordinator* other = Registered().Get();
     if (other && other != this) {
-        eng::GameObject* root = gameObject()->transform()->root()->gameObject();
-        root->SetActive(false);
-        eng::Object::Destroy(root);
+        DeactivateAndDestroyRoot(*this);
         return;
     }
     Registered() = this;
