@@ -213,7 +213,10 @@ for i, line in enumerate(lines):
         attempted = max(attempted, value)
         if i > 0 and lines[i - 1].startswith("[Info] [Save] Saved local JSON to '"):
             confirmed = value
-if loaded is None:
+damaged = [l for l in lines if "[Save] Failed to read local JSON save" in l or "LocalJsonBackup" in l]
+if damaged:
+    print("main file damaged: " + damaged[0])
+elif loaded is None:
     print("skip %d" % floor)  # killed before the progress was applied
 elif loaded < floor:
     print("lost loaded %d below %d" % (loaded, floor))
