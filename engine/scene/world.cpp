@@ -90,9 +90,7 @@ void World::Awaken(GameObject* root) {
 }
 
 void World::RequestDestroy(Object* o, float delay) {
-    if (o->destroyRequested_ && delay <= 0) {
-        // keep the earliest request
-    }
+    if (o->destroyRequested_) return;  // already due at the end of this frame
     if (delay <= 0) o->destroyRequested_ = true;
     destroyQueue_.push_back({o, o->Token(), Time::time() + std::max(0.0f, delay)});
 }
