@@ -19,11 +19,8 @@
 #include "engine/time/time.hpp"
 #include "engine/ui/register.hpp"
 #include "game/foundation/managers.hpp"
-#include "game/session/core/game_window_state.hpp"
 #include "game/session/core/save_stress_driver.hpp"
 #include "game/session/register.hpp"
-#include "game/ui/window.hpp"
-#include "game/ui/windows.hpp"
 
 namespace {
 
@@ -160,10 +157,6 @@ int main(int argc, char** argv) {
         "focus", [](const eng::Json& a) { eng::Application::SetFocused(a.value("focus", true)); });
     eng::ScriptedInput::RegisterAction("quit", [](const eng::Json&) { eng::Application::Quit(); });
     RegisterSaveDeveloperActions();
-    GameWindowState::Install([] {
-        Window* opened = Window::OpenedWindow();
-        return opened && opened == GameWindow::Instance();
-    });
 
     ApplicationQuittingChecker::Initialize();
     eng::RegisterRenderComponents();

@@ -66,6 +66,19 @@ float Bar::Delta() const {
                                                   : eng::Time::deltaTime();
 }
 
+float Bar::CurveFactor(const BarCurve& c, float t) {
+    const float v = c.Evaluate(t);
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+
+eng::ui::Image* Bar::MainFill() {
+    if (!mainFill && !mainFillSearched_) {
+        mainFillSearched_ = true;
+        mainFill = FirstChildImage(mainMask);
+    }
+    return mainFill;
+}
+
 void Bar::SetLayer(eng::ui::Image* fill, eng::ui::Image* mask, float lo, float hi) {
     if (fill) fill->fillAmount = hi;
     if (mask) mask->fillAmount = 1 - lo;
@@ -79,6 +92,7 @@ void Bar::Initialize() {
         mainMask->fillAmount = CurValuePart();
     }
     WriteText();
+    MainFill();
     increaseFill_ = FirstChildImage(increaseMask);
     decreaseFill_ = FirstChildImage(decreaseMask);
     for (auto [fill, mask] :
@@ -159,13 +173,19 @@ void Bar::Update() {
     Initialize();
     BlinkStep();
     if (Approx(CurValue, TargetValue)) return;
-    const float since = changeStart_ > 0 ? Now() - changeStart_ : 0;
+    float since = changeStart_ > 0 ? Now() - changeStart_ : 0;
     float speed;
     if (CurValue > TargetValue) {
         speed = _decreaseSpeed;
+        if (_useDecreaseCurve) speed *= CurveFactor(_decreaseCurve, since);
     } else {
         speed = _increaseSpeed;
-        if (increaseMask && increaseDelay > 0 && delayApplies_ && since < increaseDelay) speed = 0;
+        const bool waits = increaseMask && increaseDelay > 0 && delayApplies_;
+        if (waits) since -= increaseDelay;  // the curve counts from the end of the wait
+        if (waits && since < 0)
+            speed = 0;
+        else if (_useIncreaseCurve)
+            speed *= CurveFactor(_increaseCurve, since);
     }
     const float cur = CurValuePart(), tgt = TargetValuePart();
     const float step = speed * Delta();

@@ -4,6 +4,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/scene/component.hpp"
+#include "game/ui/bar_curve.hpp"
 
 namespace eng::ui {
 class Image;
@@ -31,8 +32,12 @@ class Bar : public eng::Component {
     float rounding = 1;
     UpdateType updateType = UpdateType::Default;
     float _increaseSpeed = 1;
+    bool _useIncreaseCurve = false;
+    BarCurve _increaseCurve;
     float increaseDelay = 0.5f;
     float _decreaseSpeed = 1;
+    bool _useDecreaseCurve = false;
+    BarCurve _decreaseCurve;
     bool useBlink = true;
     float blinkThreshold = 5;
     float blinkTime = 1;
@@ -45,6 +50,8 @@ class Bar : public eng::Component {
     eng::ui::Image* increaseMask = nullptr;
     eng::ui::Image* decreaseMask = nullptr;
     eng::ui::Image* blinkImage = nullptr;
+    // When not set, the first image directly below mainMask (inactive included), found once.
+    eng::ui::Image* mainFill = nullptr;
 
     float CurValue = 100, TargetValue = 100, MaxValue = 100, PotentialValue = 100;
     bool IsPotentialValueActive = false;
@@ -59,6 +66,17 @@ class Bar : public eng::Component {
     float TargetValuePart() const { return MaxValue == 0 ? 1 : TargetValue / MaxValue; }
     float CurValuePerc() const { return MaxValue == 0 ? 100 : CurValue / MaxValue * 100; }
     float TargetValuePerc() const { return MaxValue == 0 ? 100 : TargetValue / MaxValue * 100; }
+    float IncreaseSpeed() const { return _increaseSpeed; }
+    float DecreaseSpeed() const { return _decreaseSpeed; }
+    bool UseIncreaseCurve() const { return _useIncreaseCurve; }
+    bool UseDecreaseCurve() const { return _useDecreaseCurve; }
+    const BarCurve& IncreaseCurve() const { return _increaseCurve; }
+    const BarCurve& DecreaseCurve() const { return _decreaseCurve; }
+    float BlinkThresholdPerc() const { return blinkThreshold; }
+    eng::ui::Image* MainMask() const { return mainMask; }
+    eng::ui::Image* MainFill();
+    eng::ui::Image* IncreaseMask() const { return increaseMask; }
+    eng::ui::Image* DecreaseMask() const { return decreaseMask; }
     bool HasSmoothIncrease() const;
     bool HasSmoothDecrease() const;
     bool IsValueBelowBlinkThreshold() const { return CurValuePerc() <= blinkThreshold; }
@@ -79,7 +97,10 @@ class Bar : public eng::Component {
     void DrawFills();
     void BlinkStep();
     static void SetLayer(eng::ui::Image* fill, eng::ui::Image* mask, float lo, float hi);
+    // The speed factor of a curve at `t` seconds, clamped to 0..1.
+    static float CurveFactor(const BarCurve& c, float t);
     bool initialized_ = false;
+    bool mainFillSearched_ = false;
     eng::ui::Image* increaseFill_ = nullptr;
     eng::ui::Image* decreaseFill_ = nullptr;
     float changeStart_ = 0;

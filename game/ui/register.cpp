@@ -21,16 +21,27 @@ void RegisterWindow(const char* name) {
 void RegisterUiComponents() {
     auto& r = eng::ComponentRegistry::Get();
     r.Register<UIManager>("UIManager")
-        .Field("fightAlphaMultiplier", &UIManager::fightAlphaMultiplier);
+        .Field("fightAlphaMultiplier", &UIManager::fightAlphaMultiplier)
+        .Field("buildReadyButton", &UIManager::buildReadyButton)
+        .Field("npcUiInfoList", &UIManager::npcUiInfoList)
+        .Field("itemUiInfoList", &UIManager::itemUiInfoList);
     r.Register<Tolmek::UI::Bar>("Bar")
+        .Field("valueDisplay", &Tolmek::UI::Bar::valueDisplay)
         .Field("rounding", &Tolmek::UI::Bar::rounding)
+        .Field("updateType", &Tolmek::UI::Bar::updateType)
         .Field("_increaseSpeed", &Tolmek::UI::Bar::_increaseSpeed)
+        .Field("_useIncreaseCurve", &Tolmek::UI::Bar::_useIncreaseCurve)
+        .Field("_increaseCurve", &Tolmek::UI::Bar::_increaseCurve)
         .Field("increaseDelay", &Tolmek::UI::Bar::increaseDelay)
         .Field("_decreaseSpeed", &Tolmek::UI::Bar::_decreaseSpeed)
+        .Field("_useDecreaseCurve", &Tolmek::UI::Bar::_useDecreaseCurve)
+        .Field("_decreaseCurve", &Tolmek::UI::Bar::_decreaseCurve)
         .Field("useBlink", &Tolmek::UI::Bar::useBlink)
         .Field("blinkThreshold", &Tolmek::UI::Bar::blinkThreshold)
         .Field("blinkTime", &Tolmek::UI::Bar::blinkTime)
-        .Field("blinkColor", &Tolmek::UI::Bar::blinkColor);
+        .Field("blinkColor", &Tolmek::UI::Bar::blinkColor)
+        .Field("synchronizeBlink", &Tolmek::UI::Bar::synchronizeBlink)
+        .Field("blinkPeriods", &Tolmek::UI::Bar::blinkPeriods);
     r.Register<UIBootstrap>("UIBootstrap");
     r.Register<ExceptionPanel>("ExceptionPanel");
     r.Register<ExceptionExitButton>("ExceptionExitButton");

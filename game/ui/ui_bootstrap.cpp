@@ -4,6 +4,7 @@
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "game/foundation/singleton.hpp"
+#include "game/session/core/game_window_state.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/windows.hpp"
 
@@ -41,6 +42,11 @@ void UIBootstrap::Awake() {
         return;
     }
     Stored() = this;
+    // Play time counts only while the game screen is the open window.
+    GameWindowState::Install([] {
+        Window* opened = Window::OpenedWindow();
+        return opened && opened == GameWindow::Instance();
+    });
     if (!root->transform()->parent()) eng::DontDestroyOnLoad(root);
     eng::ui::UiLayout::BuildAll(gameObject());
     if (!exceptionWindow) exceptionWindow = FirstUnder<ExceptionWindow>(gameObject());
@@ -56,7 +62,9 @@ void UIBootstrap::Awake() {
 }
 
 void UIBootstrap::OnDestroy() {
-    if (Stored().Get() == this) Stored().Reset();
+    if (Stored().Get() != this) return;
+    Stored().Reset();
+    GameWindowState::Install({});
 }
 
 void UIBootstrap::ShowCloudSaveLoading() {
