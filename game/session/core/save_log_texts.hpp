@@ -79,5 +79,32 @@ inline constexpr const char* kExportFailed = "[Save] Failed to export local save
 // Cloud.
 inline constexpr const char* kCloudSaveSkipped =
     "[Save] Cloud save was skipped: cloud account is unavailable.";
+inline constexpr const char* kCloudResetSkipped =
+    "[Save] Cloud reset was skipped: cloud account is unavailable.";
+inline constexpr const char* kNoCloudSlot =
+    "[Save] Returned Google list has no 'SaveData' slot; it may reflect cached data.";
+inline constexpr const char* kCloudProtected =
+    "[Save] Cloud 'SaveData' remains protected; no eligible local snapshot will replace it.";
+inline constexpr const char* kSerializeFailed =
+    "[Save] Failed to serialize Google snapshot 'SaveData'. ";
+inline constexpr const char* kCommitted =
+    "[Save] Committed JSON to Google slot 'SaveData' with play time ";
+inline constexpr const char* kCommitFailed = "[Save] Failed to commit Google slot 'SaveData'. ";
+inline constexpr const char* kCloudSlotStatus = "[Save] Cloud slot 'SaveData': ";
+inline constexpr const char* kConflictProtected = "[Save] Google conflict is protected: ";
+inline constexpr const char* kRetainedCloudData =
+    "[Save] Retained raw cloud data in recovery archive at '";
+inline constexpr const char* kArchiveCloudFailed = "[Save] Failed to archive cloud data at '";
+inline constexpr const char* kArchiveCloudFailedEnd =
+    "'. Corrupt cloud data may still be replaced at the next cloud save point. ";
+inline constexpr const char* kProtectionUpdateFailed =
+    "[Save] Failed to update cloud protection history; migration failures remain protected. ";
+inline constexpr const char* kCloudResetSubmitted =
+    "[Save] Cloud reset was submitted; server delivery is not confirmed. Local saves remain "
+    "enabled; cloud saving is disabled until the next launch.";
+inline constexpr const char* kCloudResetFailed = "[Save] Cloud reset failed: ";
+inline constexpr const char* kCloudResetFailedEnd =
+    " Local saves remain enabled; cloud saving is disabled until the next launch. Retry the cloud "
+    "reset button.";
 
 }  // namespace SaveLog

@@ -48,7 +48,8 @@ void SaveManager::Initialize(eng::GameObject* managersObject) {
     IProgressSource::SetCurrent(this);
     CacheSaveables(managersObject);
     authConnection.Disconnect();
-    if (SocialAuthenticator* auth = SocialAuthenticator::Instance()) {
+    socialAuthenticator = SocialAuthenticator::Instance();
+    if (SocialAuthenticator* auth = socialAuthenticator.Get()) {
         authConnection = auth->AuthenticationCompleted.Connect(
             [this](bool success) { OnAuthenticationCompleted(success); });
     }

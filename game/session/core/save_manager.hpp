@@ -13,10 +13,13 @@
 #include "game/foundation/managers.hpp"
 #include "game/foundation/timer.hpp"
 #include "game/foundation/window_locale.hpp"
+#include "game/session/cloud/android_cloud_save_client.hpp"
 #include "game/session/core/saveable.hpp"
 #include "game/session/save/cloud/cloud_save_data.hpp"
 #include "game/session/save/files/save_file_paths.hpp"
 #include "game/session/save/save_root.hpp"
+
+class SocialAuthenticator;
 
 // Owns all saved progress. At start-up it tries every local candidate file in a fixed order,
 // migrates old documents, rejects those without valid progress and keeps one (or none); once the
@@ -26,6 +29,15 @@
 // points, always atomically through the file storage, never before the start-up load completed
 // and never again in this launch once saving was blocked. Rejected JSON files are moved to the
 // recovery folder before anything new is written; legacy files are only ever read.
+//
+// The cloud slot "SaveData" of the signed-in game-service account holds the same document. It is
+// read once at start-up so the start-up choice can take cloud progress that is strictly ahead;
+// the freshly written device document is uploaded at the cloud save points, at most once per 300
+// counted seconds unless told to bypass that, and always as a read of the slot followed by the
+// write, so a slot whose progress is ahead, of a newer format or protected is never overwritten.
+// Unreadable cloud data is archived on the device before it may be replaced. One cloud operation
+// runs at a time; every callback is judged by the operation's generation and account and is
+// ignored once stale.
 class SaveManager : public ManagerSingleton<SaveManager>, public IProgressSource {
   public:
     using SaveRoot = Tolmek::SaveSystem::Json::SaveRoot;
@@ -75,11 +87,20 @@ class SaveManager : public ManagerSingleton<SaveManager>, public IProgressSource
     void ClearLocalSave();
     std::optional<std::vector<uint8_t>> CreateLocalSaveExport();
 
-    // The cloud side. No cloud client exists yet: no account is ever usable, so the start-up
-    // check ends at once and uploads are skipped.
+    // The cloud side.
     bool EnsureCloudAccount();
     void ResetCloudState();
     void QueueCloudSave(const SaveRoot& document, bool bypassCloudSaveInterval);
+    // Judges two conflicting cloud payloads: 0 keeps the original, 1 takes the other, none when
+    // either is protected or of a newer format.
+    std::optional<int> ChooseCloudConflict(const std::vector<uint8_t>& original,
+                                           const std::vector<uint8_t>& other);
+    const std::optional<CloudSaveData>& StartupCloudData() const { return startupCloudData; }
+    bool IsCloudBusy() const { return isCloudBusy; }
+    static const char* CloudStateName(CloudSaveData::State state);
+
+    // Developer operations of the cloud.
+    void ClearCloudSave();
     float CloudSaveCooldownTimeLeft() const { return cloudSaveTimer.TimeLeft(); }
     void ResetCloudSaveCooldown() { cloudSaveTimer.SetToZero(); }
 
@@ -148,6 +169,28 @@ class SaveManager : public ManagerSingleton<SaveManager>, public IProgressSource
     void OnEndOfFrame();
     void OnAuthenticationCompleted(bool success);
 
+    // Cloud operations.
+    struct CloudOperation {
+        int32_t generation = 0;
+        std::string accountId;
+        std::shared_ptr<AndroidCloudSaveClient> client;
+    };
+    bool IsCloudOperationCurrent(int32_t generation, const std::string& accountId) const;
+    AndroidCloudSaveClient::IsCurrent CurrentTest(const CloudOperation& operation);
+    void StartCloudRead(bool forSave);
+    void OnCloudRead(const CloudOperation& operation, bool forSave,
+                     const AndroidCloudSaveClient::ReadResult& result);
+    void StartCloudUpload(const CloudOperation& operation,
+                          const AndroidCloudSaveClient::ReadResult& read);
+    void OnCloudWrite(bool success, const std::string& reason, double playTime);
+    void FinishCloudOperation(bool success);
+    CloudSaveData InspectCloudData(const std::vector<uint8_t>& bytes);
+    void TryArchiveCloudData(const std::vector<uint8_t>& bytes);
+    void UpdateCloudProtection(
+        const std::vector<std::pair<const std::vector<uint8_t>*, CloudSaveData*>>& candidates);
+    void StartCloudClear();
+    void OnCloudClear(bool success, const std::optional<std::string>& reason);
+
     std::vector<SaveableEntry> saveables;
     std::unordered_map<const ISaveable*, bool> saveableLoadResults;
 
@@ -171,7 +214,9 @@ class SaveManager : public ManagerSingleton<SaveManager>, public IProgressSource
     bool isApplicationPaused = false;
     bool hasApplicationResumed = false;
 
-    // Cloud state (filled by the cloud client once there is one).
+    // Cloud state.
+    eng::Ref<SocialAuthenticator> socialAuthenticator;
+    std::shared_ptr<AndroidCloudSaveClient> cloudClient;
     std::string cloudAccountId;
     int32_t cloudGeneration = 0;
     bool isCloudBusy = false;
@@ -185,3 +230,8 @@ class SaveManager : public ManagerSingleton<SaveManager>, public IProgressSource
 
     eng::Connection authConnection;
 };
+
+// Registers the scripted input actions of the developer panel's cloud commands:
+// {"cloudSave": "interval" | "bypass"} (a cloud save point, optionally bypassing the interval) and
+// {"cloudReset": true} (the developer cloud reset).
+void RegisterCloudDeveloperActions();

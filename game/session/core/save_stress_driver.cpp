@@ -33,4 +33,5 @@ void RegisterSaveDeveloperActions() {
         auto* driver = go->AddComponent<SaveStressDriver>();
         driver->every = action.value(SaveStressDriver::kActionName, 5);
     });
+    RegisterCloudDeveloperActions();
 }
