@@ -196,7 +196,10 @@ std::optional<int> SaveManager::ChooseCloudConflict(const std::vector<uint8_t>& 
     return comparison && *comparison > 0 ? 1 : 0;
 }
 
+// An empty payload (a slot created by an upload whose commit failed) has nothing to retain; it
+// must not take the archive's one cloud copy from corrupt data seen later.
 void SaveManager::TryArchiveCloudData(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) return;
     const auto recovery = Paths().recoveryFolder;
     try {
         auto path = SaveFileStorage::ArchiveCloudData(recovery, bytes);

@@ -86,12 +86,12 @@ class CloudSyncTest : public SaveManagerTest {
         return (*root.TryGetModule("PlayerManager"))["levelingData"]["curLevel"].get<int>();
     }
     int AppliedLevel() const { return Managers::player()->levelingData.curLevel; }
-    std::vector<std::string> RecoveryFiles() const {
-        std::vector<std::string> files;
+    std::vector<fs::path> RecoveryFiles() const {
+        std::vector<fs::path> files;
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(Recovery(), ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file()) files.push_back(it->path().filename().string());
+            if (it->is_regular_file()) files.push_back(it->path());
         return files;
     }
 
@@ -165,11 +165,31 @@ TEST_F(CloudSyncTest, CorruptCloudDataIsArchivedOnceThenReplacedAtTheNextCloudSa
     EXPECT_TRUE(log.Contains("[Save] Retained raw cloud data in recovery archive at '"));
     auto archived = RecoveryFiles();
     ASSERT_EQ(archived.size(), 1u);
-    EXPECT_TRUE(archived[0].ends_with("_CloudSaveData.json"));
+    EXPECT_TRUE(archived[0].filename().string().ends_with("_CloudSaveData.json"));
+    EXPECT_EQ(Read(archived[0]), "{broken");
 
     CloudSavePoint();
     EXPECT_EQ(SlotLevel(), 5);
     EXPECT_EQ(RecoveryFiles().size(), 1u);  // the first archived copy is the one kept
+}
+
+// A slot left empty by a failed commit holds nothing to keep; the archive's one cloud copy stays
+// free for corrupt data seen later.
+TEST_F(CloudSyncTest, AnEmptySlotIsNotArchived) {
+    PutLocal(5);
+    PutCloud("");
+    LogCapture log;
+    StartUpWithCloud();
+    EXPECT_TRUE(log.Contains(
+        "[Save] Cloud slot 'SaveData': Corrupt. No cloud payload was received.", LogType::Warning));
+    EXPECT_TRUE(RecoveryFiles().empty());
+
+    PutCloud("{later corrupt");
+    Configure({{"cloud", {{"fail", "commit"}}}});
+    CloudSavePoint();
+    auto archived = RecoveryFiles();
+    ASSERT_EQ(archived.size(), 1u);
+    EXPECT_EQ(Read(archived[0]), "{later corrupt");
 }
 
 TEST_F(CloudSyncTest, AnAnswerAfterTheStartUpChoiceIsNotApplied) {
@@ -420,18 +440,26 @@ TEST_F(CloudSyncTest, AProtectedConflictFailsTheReadAndLeavesBothVersions) {
 // ---- Developer cloud reset ----
 
 TEST_F(CloudSyncTest, TheCloudResetNeedsAnAccountAndTurnsUploadsOffForTheLaunch) {
-    Configure({{"signIn", {{"outcome", "failure"}}}});
+    // Asked for before the (late) sign-in: skipped, and nothing of it stays behind, so uploads
+    // still go once the account is usable.
+    Configure({{"signIn", {{"delay", 2.0}}}});
     PutLocal(5);
-    PutCloud(ProgressDocument(5));
-    StartUpWithCloud();
+    PutCloud(ProgressDocument(4));
+    BuildManagers();
+    save->PrepareStartupSave();
+    auth->Authenticate();
+    save->CompleteStartupSave();
     LogCapture log;
     save->ClearCloudSave();
     EXPECT_TRUE(log.Contains("[Save] Cloud reset was skipped: cloud account is unavailable.",
                              LogType::Warning));
     EXPECT_FALSE(save->IsCloudBusy());
-    Frames(60);
-    EXPECT_TRUE(fs::exists(Slot()));
+    ASSERT_TRUE(StepUntil([&] { return auth->IsAuthenticated(); }, 300));
+    AwaitCloudIdle();
+    CloudSavePoint();
+    EXPECT_EQ(SlotLevel(), 5);
 
+    // With the account: the slot is deleted and uploads stay off for the rest of the launch.
     Configure(Json::object());
     StartUpWithCloud();
     save->ClearCloudSave();
@@ -442,7 +470,7 @@ TEST_F(CloudSyncTest, TheCloudResetNeedsAnAccountAndTurnsUploadsOffForTheLaunch)
     EXPECT_FALSE(fs::exists(Slot()));
     CloudSavePoint(true);
     EXPECT_FALSE(fs::exists(Slot()));
-    EXPECT_EQ(log.Count(kCommitted), 0);
+    EXPECT_EQ(log.Count(kCommitted), 1);
 }
 
 }  // namespace
