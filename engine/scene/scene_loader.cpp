@@ -272,38 +272,36 @@ bool SceneLoader::LoadInto(Scene* scene, const Json& doc, const std::string& fil
     return true;
 }
 
-GameObject* Prefabs::Instantiate(const std::string& name, Transform* parent) {
+namespace {
+std::shared_ptr<Source> LoadPrefabOrLog(const std::string& name) {
     std::string err;
     auto src = LoadPrefab(name, err);
-    if (!src) {
-        Log::Error("Prefab '" + name + "' could not be loaded: " + err);
-        return nullptr;
-    }
-    Scene* scene = parent ? parent->gameObject()->scene() : World::Get().ActiveScene();
-    return SceneLoader::CreateObject(src->json, parent, scene, src->file);
+    if (!src) Log::Error("Prefab '" + name + "' could not be loaded: " + err);
+    return src;
+}
+
+Scene* SceneFor(Transform* parent) {
+    return parent ? parent->gameObject()->scene() : World::Get().ActiveScene();
+}
+}  // namespace
+
+GameObject* Prefabs::Instantiate(const std::string& name, Transform* parent) {
+    auto src = LoadPrefabOrLog(name);
+    return src ? SceneLoader::CreateObject(src->json, parent, SceneFor(parent), src->file)
+               : nullptr;
 }
 
 GameObject* Prefabs::Instantiate(const std::string& name, Vec3 position, Quat rotation,
                                  Transform* parent) {
-    std::string err;
-    auto src = LoadPrefab(name, err);
-    if (!src) {
-        Log::Error("Prefab '" + name + "' could not be loaded: " + err);
-        return nullptr;
-    }
-    Scene* scene = parent ? parent->gameObject()->scene() : World::Get().ActiveScene();
-    World& w = World::Get();
-    w.BeginInstantiate();
-    GameObject* go = nullptr;
-    try {
-        go = Build(src->json, parent, scene, src->file, 0);
-    } catch (const std::exception& e) {
-        Log::Error(src->file + ": " + e.what());
-    }
-    w.EndInstantiate();
+    auto src = LoadPrefabOrLog(name);
+    if (!src) return nullptr;
+    // Placed before it is awoken, so Awake and OnEnable see the final pose.
+    GameObject* go =
+        SceneLoader::CreateObject(src->json, parent, SceneFor(parent), src->file, false);
     if (!go) return nullptr;
     go->transform()->SetPosition(position);
     go->transform()->SetRotation(rotation);
+    World& w = World::Get();
     if (!w.Instantiating()) w.Awaken(go);
     return go;
 }
@@ -311,8 +309,7 @@ GameObject* Prefabs::Instantiate(const std::string& name, Vec3 position, Quat ro
 GameObject* Prefabs::Clone(const GameObject* original, Transform* parent) {
     if (!original || !original->source) return nullptr;
     auto src = std::static_pointer_cast<const Source>(original->source);
-    Scene* scene = parent ? parent->gameObject()->scene() : World::Get().ActiveScene();
-    return SceneLoader::CreateObject(src->json, parent, scene, src->file);
+    return SceneLoader::CreateObject(src->json, parent, SceneFor(parent), src->file);
 }
 
 bool Prefabs::Exists(const std::string& name) {
