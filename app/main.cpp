@@ -19,7 +19,7 @@
 #include "engine/time/time.hpp"
 #include "engine/ui/register.hpp"
 #include "game/foundation/managers.hpp"
-#include "game/session/core/save_stress_driver.hpp"
+#include "game/save/manager/save_stress_driver.hpp"
 #include "game/session/register.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/session/save/modules/game_save_data.hpp"
+#include "game/save/json/modules/game_save_data.hpp"
 
 namespace bench_support {
 

@@ -6,10 +6,10 @@
 #include <random>
 
 #include "bench/late_game_save.hpp"
-#include "game/session/save/files/save_file_storage.hpp"
-#include "game/session/save/modules/game_save_data.hpp"
-#include "game/session/save/save_json_serializer.hpp"
-#include "game/session/save/save_root_migrator.hpp"
+#include "game/save/json/files/save_file_storage.hpp"
+#include "game/save/json/modules/game_save_data.hpp"
+#include "game/save/json/save_json_serializer.hpp"
+#include "game/save/json/save_root_migrator.hpp"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "engine/loop/frame_loop.hpp"
 #include "engine/scene/game_object.hpp"
 #include "game/foundation/managers.hpp"
-#include "game/session/core/save_manager.hpp"
-#include "game/session/save/files/save_file_storage.hpp"
-#include "game/session/save/modules/game_save_data.hpp"
-#include "game/session/save/save_json_serializer.hpp"
+#include "game/save/json/files/save_file_storage.hpp"
+#include "game/save/json/modules/game_save_data.hpp"
+#include "game/save/json/save_json_serializer.hpp"
+#include "game/save/manager/save_manager.hpp"
 #include "tests/support/managers_fixture.hpp"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "game/foundation/managers.hpp"
 #include "game/foundation/mod_char.hpp"
-#include "game/session/core/saveable.hpp"
-#include "game/session/save/modules/module_save_data.hpp"
-#include "game/session/save/modules/module_save_schemas.hpp"
+#include "game/save/json/modules/module_save_data.hpp"
+#include "game/save/json/modules/module_save_schemas.hpp"
+#include "game/save/manager/saveable.hpp"
 
 // The family: spouse, children and family satiety. Its saved fields are those of the saved
 // module "FamilyManager".

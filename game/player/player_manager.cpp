@@ -1,7 +1,7 @@
 #include "game/player/player_manager.hpp"
 
-#include "game/session/core/scene_transition_coordinator.hpp"
-#include "game/session/save/modules/module_save_schemas.hpp"
+#include "game/save/json/modules/module_save_schemas.hpp"
+#include "game/save/manager/scene_transition_coordinator.hpp"
 
 PlayerManager::PlayerManager()
     : SaveableModule(Tolmek::SaveSystem::Modules::PlayerManagerSaveSchema()) {}

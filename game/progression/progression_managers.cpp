@@ -1,6 +1,6 @@
 #include "game/progression/quest_manager.hpp"
 #include "game/progression/skin_manager.hpp"
-#include "game/session/save/modules/module_save_schemas.hpp"
+#include "game/save/json/modules/module_save_schemas.hpp"
 
 namespace modules = Tolmek::SaveSystem::Modules;
 

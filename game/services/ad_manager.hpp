@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "game/foundation/managers.hpp"
-#include "game/session/core/saveable.hpp"
-#include "game/session/save/modules/module_save_data.hpp"
-#include "game/session/save/modules/module_save_schemas.hpp"
+#include "game/save/json/modules/module_save_data.hpp"
+#include "game/save/json/modules/module_save_schemas.hpp"
+#include "game/save/manager/saveable.hpp"
 
 // Rewarded advertisements. Its saved field is that of the saved module "AdManager".
 class AdManager : public ManagerSingleton<AdManager>,

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "game/foundation/managers.hpp"
-#include "game/session/core/saveable.hpp"
-#include "game/session/save/modules/module_save_data.hpp"
-#include "game/session/save/modules/module_save_schemas.hpp"
+#include "game/save/json/modules/module_save_data.hpp"
+#include "game/save/json/modules/module_save_schemas.hpp"
+#include "game/save/manager/saveable.hpp"
 
 using JoystickType = Tolmek::SaveSystem::Modules::JoystickType;
 

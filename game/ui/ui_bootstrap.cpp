@@ -4,7 +4,7 @@
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "game/foundation/singleton.hpp"
-#include "game/session/core/game_window_state.hpp"
+#include "game/save/manager/game_window_state.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/windows.hpp"
 

@@ -12,7 +12,7 @@
 #include "game/foundation/locale_string.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/foundation/mod_char.hpp"
-#include "game/session/save/modules/saved_kinds.hpp"
+#include "game/save/json/modules/saved_kinds.hpp"
 
 // The interface manager (no accessor; reached through its manager singleton): the interface's
 // display data per creature and item type, the ready-to-build signal, the combat alpha of world

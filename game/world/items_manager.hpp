@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/foundation/managers.hpp"
-#include "game/session/core/saveable.hpp"
-#include "game/session/save/modules/module_save_data.hpp"
+#include "game/save/json/modules/module_save_data.hpp"
+#include "game/save/manager/saveable.hpp"
 
 // Special items and the golden cheese. Its saved fields are those of the saved module
 // "ItemsManager".

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/foundation/managers.hpp"
-#include "game/session/core/saveable.hpp"
-#include "game/session/save/modules/module_save_data.hpp"
+#include "game/save/json/modules/module_save_data.hpp"
+#include "game/save/manager/saveable.hpp"
 
 // Seasons and the gameplay scenes of each location. Its saved fields are those of the saved
 // module "SeasonManager".

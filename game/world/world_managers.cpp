@@ -1,4 +1,4 @@
-#include "game/session/save/modules/module_save_schemas.hpp"
+#include "game/save/json/modules/module_save_schemas.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/season_manager.hpp"

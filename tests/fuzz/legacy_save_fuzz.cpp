@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <span>
 
-#include "game/session/save/legacy/legacy_save_converter.hpp"
-#include "game/session/save/modules/game_save_data.hpp"
-#include "game/session/save/save_exceptions.hpp"
-#include "game/session/save/save_json_serializer.hpp"
-#include "game/session/save/save_root_migrator.hpp"
+#include "game/save/json/legacy/legacy_save_converter.hpp"
+#include "game/save/json/modules/game_save_data.hpp"
+#include "game/save/json/save_exceptions.hpp"
+#include "game/save/json/save_json_serializer.hpp"
+#include "game/save/json/save_root_migrator.hpp"
 
 using namespace Tolmek::SaveSystem;
 

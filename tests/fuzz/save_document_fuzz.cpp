@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "engine/core/utf8.hpp"
-#include "game/session/save/cloud/cloud_save_data.hpp"
-#include "game/session/save/modules/game_save_data.hpp"
-#include "game/session/save/save_exceptions.hpp"
-#include "game/session/save/save_json_serializer.hpp"
-#include "game/session/save/save_root_migrator.hpp"
+#include "game/save/json/cloud/cloud_save_data.hpp"
+#include "game/save/json/modules/game_save_data.hpp"
+#include "game/save/json/save_exceptions.hpp"
+#include "game/save/json/save_json_serializer.hpp"
+#include "game/save/json/save_root_migrator.hpp"
 
 using namespace Tolmek::SaveSystem;
 

@@ -4,7 +4,7 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/foundation/player_component_cache.hpp"
-#include "game/session/core/game_window_state.hpp"
+#include "game/save/manager/game_window_state.hpp"
 #include "game/ui/register.hpp"
 #include "game/ui/ui_bootstrap.hpp"
 #include "game/ui/ui_manager.hpp"

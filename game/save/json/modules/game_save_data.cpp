@@ -1,0 +1,36 @@
+#include "game/save/json/modules/game_save_data.hpp"
+
+namespace Tolmek::SaveSystem::Modules {
+
+std::vector<std::unique_ptr<Json::ISaveModuleBinding>> GameSaveData::Bindings(bool withTestModule) {
+    std::vector<std::unique_ptr<Json::ISaveModuleBinding>> bindings;
+    bindings.push_back(Json::BindSaveModule(PlayerManagerSaveSchema(), playerManager));
+    bindings.push_back(Json::BindSaveModule(HolesManagerSaveSchema(), holesManager));
+    bindings.push_back(Json::BindSaveModule(ItemsManagerSaveSchema(), itemsManager));
+    bindings.push_back(Json::BindSaveModule(SeasonManagerSaveSchema(), seasonManager));
+    bindings.push_back(Json::BindSaveModule(ServiceManagerSaveSchema(), serviceManager));
+    bindings.push_back(Json::BindSaveModule(FamilyManagerSaveSchema(), familyManager));
+    bindings.push_back(Json::BindSaveModule(QuestManagerSaveSchema(), questManager));
+    bindings.push_back(Json::BindSaveModule(SkinManagerSaveSchema(), skinManager));
+    bindings.push_back(Json::BindSaveModule(SettingsManagerSaveSchema(), settingsManager));
+    bindings.push_back(Json::BindSaveModule(AdManagerSaveSchema(), adManager));
+    if (withTestModule) bindings.push_back(Json::BindSaveModule(TestMan3SaveSchema(), testMan3));
+    return bindings;
+}
+
+Json::SaveRoot GameSaveData::BuildSaveRoot(bool withTestModule) {
+    Json::SaveRoot root(Json::SaveRoot::CurrentSaveVersion);
+    for (const auto& binding : Bindings(withTestModule))
+        binding->Write(root);
+    return root;
+}
+
+std::vector<Json::ModuleReadResult> GameSaveData::Apply(const Json::SaveRoot& root,
+                                                        bool withTestModule) {
+    std::vector<Json::ModuleReadResult> results;
+    for (const auto& binding : Bindings(withTestModule))
+        results.push_back(binding->Read(root));
+    return results;
+}
+
+}  // namespace Tolmek::SaveSystem::Modules

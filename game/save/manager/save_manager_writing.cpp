@@ -1,0 +1,133 @@
+// Building documents from the modules, the atomic device write, and the developer operations.
+#include <exception>
+#include <system_error>
+
+#include "engine/core/log.hpp"
+#include "engine/scene/application.hpp"
+#include "game/save/json/cloud/cloud_save_protection.hpp"
+#include "game/save/json/files/save_file_storage.hpp"
+#include "game/save/json/save_exceptions.hpp"
+#include "game/save/json/save_json_serializer.hpp"
+#include "game/save/manager/player_prefs_store.hpp"
+#include "game/save/manager/save_log_texts.hpp"
+#include "game/save/manager/save_manager.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Tolmek::SaveSystem::Json::CloudSaveProtection;
+using Tolmek::SaveSystem::Json::DescribeException;
+using Tolmek::SaveSystem::Json::ISaveModuleBinding;
+using Tolmek::SaveSystem::Json::SaveFileStorage;
+using Tolmek::SaveSystem::Json::SaveFormatting;
+using Tolmek::SaveSystem::Json::SaveJsonSerializer;
+
+fs::path WithTemp(const fs::path& path) {
+    return path.string() + std::string(SaveFileStorage::tempSuffix);
+}
+
+}  // namespace
+
+bool SaveManager::SaveToLocal(std::optional<SaveRoot>& document) {
+    try {
+        document = BuildSaveRoot();
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string(SaveLog::kBuildFailed) + Paths().mainJson.string() + "'. " +
+                        DescribeException(e));
+        document.reset();
+        return false;
+    }
+    return TryPersistLocalSave(*document);
+}
+
+SaveManager::SaveRoot SaveManager::BuildSaveRoot() {
+    SaveRoot document = SaveJsonSerializer::CreateRoot(SaveRoot::CurrentSaveVersion);
+    for (const SaveableEntry& entry : saveables)
+        if (ISaveable* module = entry.Get()) WriteSaveData(module, document);
+    return document;
+}
+
+void SaveManager::WriteSaveData(ISaveable* module, SaveRoot& document) {
+    const ISaveModuleBinding& binding = module->SaveBinding();
+    const std::string& name = binding.ModuleName();
+    if (binding.FieldCount() == 0) {
+        eng::Log::Error(std::string(SaveLog::kModule) + name + SaveLog::kHasNoSaveFields);
+        return;
+    }
+    for (const auto& failure : binding.Write(document).failedFields) {
+        eng::Log::Error(std::string(SaveLog::kModule) + name + SaveLog::kFailedToWriteField +
+                        failure.field + ". " + failure.message);
+    }
+}
+
+// The main file is replaced atomically; while the main file in place is one that was accepted
+// (or written) in this launch, it is first copied onto the backup.
+bool SaveManager::TryPersistLocalSave(SaveRoot& document) {
+    if (isSavingBlocked) return false;
+    if (needsArchiveBeforeSave && !TryArchiveRejectedSaves()) return false;
+    const SaveFilePaths paths = Paths();
+    const std::optional<fs::path> backup =
+        canBackupMain ? std::optional<fs::path>(paths.backupJson) : std::nullopt;
+    try {
+        document.appVersion = eng::Application::version();
+        SaveJsonSerializer::SerializeToFile(paths.mainJson, document, SaveFormatting::Indented,
+                                            backup);
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string(SaveLog::kWriteFailed) + paths.mainJson.string() + "'. " +
+                        DescribeException(e));
+        return false;
+    }
+    canBackupMain = true;
+    eng::Log::Info(std::string(SaveLog::kSavedLocalJson) + paths.mainJson.string() + "'.");
+    return true;
+}
+
+void SaveManager::ClearLocalSave() {
+    BlockSaving();
+    bool failed = false;
+    try {
+        PlayerPrefsStore store;
+        CloudSaveProtection::Clear(store);
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string(SaveLog::kClearProtectionFailed) + DescribeException(e));
+        failed = true;
+    }
+    const SaveFilePaths paths = Paths();
+    std::vector<fs::path> files = paths.SaveFiles();
+    try {
+        for (fs::path& archived :
+             SaveFileStorage::GetArchivedLegacyFiles(paths.recoveryFolder, paths.LegacyFileNames()))
+            files.push_back(std::move(archived));
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string(SaveLog::kArchivedLegacyDeleteListFailed) +
+                        DescribeException(e));
+        failed = true;
+    }
+    for (const fs::path& file : files) {
+        for (const fs::path& path : {file, WithTemp(file)}) {
+            try {
+                if (!SaveFileStorage::Exists(path)) continue;
+                std::error_code ec;
+                if (!fs::remove(path, ec) || ec)
+                    throw std::system_error(ec ? ec : std::make_error_code(std::errc::io_error),
+                                            "delete");
+            } catch (const std::exception& e) {
+                eng::Log::Error(std::string(SaveLog::kDeleteFailed) + path.string() +
+                                SaveLog::kDeleteFailedEnd + DescribeException(e));
+                failed = true;
+            }
+        }
+    }
+    if (!failed) eng::Log::Info(SaveLog::kLocalSavesDeleted);
+}
+
+std::optional<std::vector<uint8_t>> SaveManager::CreateLocalSaveExport() {
+    const SaveFilePaths paths = Paths();
+    try {
+        return SaveFileStorage::CreateZipArchive(paths.ExportEntries());
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string(SaveLog::kExportFailed) + paths.dataFolder.string() + "'. " +
+                        DescribeException(e));
+        return std::nullopt;
+    }
+}
