@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/core/json_depth.hpp"
 #include "engine/core/utf8.hpp"
 #include "game/save/json/save_exceptions.hpp"
 
@@ -18,31 +19,9 @@ constexpr std::string_view kNegativeInfinity = "-Infinity";
 // Rejects nesting deeper than kMaxJsonDepth before the parser sees the text, so neither parsing
 // nor writing a value later can recurse without bound.
 void CheckDepth(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) {
-                throw SaveJsonReaderException("The reader's MaxDepth of " +
-                                              std::to_string(kMaxJsonDepth) +
-                                              " has been exceeded.");
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
+    if (!eng::JsonNestingWithin(text, kMaxJsonDepth)) {
+        throw SaveJsonReaderException("The reader's MaxDepth of " + std::to_string(kMaxJsonDepth) +
+                                      " has been exceeded.");
     }
 }
 
