@@ -6,8 +6,14 @@
 #include "engine/time/time.hpp"
 #include "engine/ui/register.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "engine/ui/widgets.hpp"
+#include "game/foundation/language_setting.hpp"
+#include "game/foundation/locale.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/foundation/tolmek_logger.hpp"
+#include "game/foundation/window_locale.hpp"
+#include "game/save/manager/service_manager.hpp"
+#include "game/services/settings_manager.hpp"
 #include "game/session/register.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/ui_bootstrap.hpp"
@@ -114,6 +120,49 @@ TEST_F(BootstrapTest, TheMenuScenePlayButtonLoadsTheGameScene) {
     ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
     EXPECT_NE(SceneManager::GetActiveScene()->name(), "Menu");
     EXPECT_NE(UIBootstrap::Instance(), nullptr) << "the interface root survives the load";
+    ASSERT_NE(GameWindow::Instance(), nullptr);
+    EXPECT_TRUE(GameWindow::Instance()->IsOpened()) << "the game screen opens with the game scene";
+    const double before = Managers::service()->TotalPlayTimeSeconds();
+    Frames(60);
+    EXPECT_NEAR(Managers::service()->TotalPlayTimeSeconds() - before, 1.0, 0.05)
+        << "play time counts in the game";
+}
+
+struct FakeProgress : IProgressSource {
+    eng::Signal<bool> loaded;
+    bool IsProgressReady() const override { return false; }
+    eng::Signal<bool>& ProgressLoaded() override { return loaded; }
+};
+
+TEST_F(BootstrapTest, TheCrashScreenSpeaksTheSavedLanguage) {
+    FakeProgress progress;
+    IProgressSource::SetCurrent(&progress);
+    GameObject* managers = GameObject::Create("Managers");
+    auto* settings = managers->AddComponent<SettingsManager>();
+    ASSERT_TRUE(ManagerSingleton<SettingsManager>::TryRegisterInstance(settings));
+    GameObject::Create("Log")->AddComponent<TolmekLogger>();
+    GameObject* root = GameObject::Create("UIRoot");
+    GameObject* crashObj = GameObject::Create("Crash", root->transform());
+    crashObj->AddComponent<ExceptionWindow>();
+    crashObj->AddComponent<ExceptionPanel>();
+    auto* title = GameObject::Create("TitleText", crashObj->transform())->AddComponent<ui::Text>();
+    auto* advice =
+        GameObject::Create("AdviceText", crashObj->transform())->AddComponent<ui::Text>();
+    root->AddComponent<UIBootstrap>();
+    EXPECT_EQ(title->text, "Error") << "before progress is loaded the language is not known";
+
+    settings->curLanguage = 30;  // the saved language, applied by the load
+    progress.loaded.Emit(true);
+    EXPECT_EQ(title->text, "Ошибка");
+    EXPECT_EQ(advice->text, Tolmek::Locale::Find("errorAdviceTxt")->stringRU);
+
+    Log::Exception("boom", "at A");
+    EXPECT_EQ(title->text, "Ошибка");
+    LanguageSetting::Instance().ChangeLanguage(10);
+    EXPECT_EQ(title->text, "Error");
+    EXPECT_EQ(advice->text, Tolmek::Locale::Find("errorAdviceTxt")->stringEN);
+    IProgressSource::SetCurrent(nullptr);
+    ManagerSingleton<SettingsManager>::ClearRegistration();
 }
 
 }  // namespace
