@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/register.hpp"
 #include "engine/render/register.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
@@ -13,6 +15,7 @@
 #include "game/foundation/tolmek_logger.hpp"
 #include "game/foundation/window_locale.hpp"
 #include "game/save/manager/service_manager.hpp"
+#include "game/services/background_sound.hpp"
 #include "game/services/settings_manager.hpp"
 #include "game/session/register.hpp"
 #include "game/ui/exception_panel.hpp"
@@ -40,6 +43,7 @@ class BootstrapTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
+        RegisterAudioComponents();
         RegisterRenderComponents();
         RegisterUiComponents();
         RegisterAllGameComponents();
@@ -116,6 +120,8 @@ TEST_F(BootstrapTest, TheMenuScenePlayButtonLoadsTheGameScene) {
     ASSERT_TRUE(MenuWindow::Instance() && MenuWindow::Instance()->IsOpened());
     EXPECT_TRUE(ui::UiSystem::Click("UIRoot/MenuWindow/Panel/Buttons/PlayButton"));
     EXPECT_FALSE(MenuWindow::Instance()->IsOpened());
+    ASSERT_NE(BackgroundSound::Instance(), nullptr);
+    EXPECT_TRUE(BackgroundSound::Instance()->audioSource->isPlaying()) << "the button clicks";
     Frames(30);
     ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
     EXPECT_NE(SceneManager::GetActiveScene()->name(), "Menu");

@@ -50,8 +50,23 @@ TEST_F(UiElementsTest, AButtonWithTheClickSoundPlaysItThroughTheSoundEffectsGrou
 
     sound->audioSource->Stop();
     clickSound->SetEnabled(false);
+    Frames(1);
     button->onClick.Emit();
     EXPECT_FALSE(sound->audioSource->isPlaying()) << "a disabled click sound stays silent";
+}
+
+TEST_F(UiElementsTest, AButtonThatClosesItsOwnWindowStillClicks) {
+    auto* sound = GameObject::Create("BackgroundSound")->AddComponent<BackgroundSound>();
+    sound->clickUISound = Click();
+    GameObject* window = GameObject::Create("Window");
+    GameObject* buttonObj = GameObject::Create("Close", window->transform());
+    auto* button = buttonObj->AddComponent<ui::Button>();
+    Connection closes = button->onClick.Connect([&] { window->SetActive(false); });
+    buttonObj->AddComponent<UIButtonSound>();
+    Frames(1);
+    button->onClick.Emit();
+    EXPECT_FALSE(window->activeSelf());
+    EXPECT_TRUE(sound->audioSource->isPlaying());
 }
 
 TEST_F(UiElementsTest, ClicksWithoutAClipOrABackgroundSoundAreSilent) {
@@ -64,7 +79,7 @@ TEST_F(UiElementsTest, ClicksWithoutAClipOrABackgroundSoundAreSilent) {
     Frames(1);
     button->onClick.Emit();
     EXPECT_FALSE(sound->audioSource->isPlaying());
-    GameObject::Create("Lonely")->AddComponent<UIButtonSound>()->OnEnable();  // no button
+    GameObject::Create("Lonely")->AddComponent<UIButtonSound>();  // no button: nothing to hear
 }
 
 TEST_F(UiElementsTest, ABillboardShowsItsFrontToTheCamera) {
