@@ -8,6 +8,7 @@
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
 #include "game/foundation/player_component_cache.hpp"
+#include "game/foundation/state_dump.hpp"
 #include "game/player/player_progression_processor.hpp"
 #include "game/save/json/modules/module_save_schemas.hpp"
 #include "game/save/manager/scene_transition_coordinator.hpp"
@@ -26,6 +27,14 @@ float Clamp01(float v) {
 
 bool Meets(LocationType set, int mask) {
     return (static_cast<int>(set) & mask) != 0;
+}
+
+constexpr const char* kDumpSections[] = {"progress", "location", "needs"};
+
+std::string LocationName(LocationType location) {
+    for (const auto& [value, name] : Tolmek::SaveSystem::Json::SaveEnumNames<LocationType>::members)
+        if (value == location) return std::string(name);
+    return std::to_string(static_cast<int>(location));
 }
 
 }  // namespace
@@ -48,6 +57,35 @@ void PlayerManager::Init() {
     SynchronizeLevelModifiers();
     SynchronizeCheerfulModifier();
     exploredAreas = Tolmek::SaveSystem::Modules::AllExploreAreasUnexplored();
+    RegisterStateDumpSections();
+}
+
+void PlayerManager::RegisterStateDumpSections() {
+    StateDump::Register(
+        "progress",
+        [this] {
+            return eng::Json{{"level", levelingData.curLevel},
+                             {"exp", levelingData.curExp},
+                             {"maxExp", levelingData.maxExp}};
+        },
+        this);
+    StateDump::Register(
+        "location",
+        [this] {
+            return eng::Json{{"current", LocationName(curLocation)},
+                             {"value", static_cast<int>(curLocation)},
+                             {"visited", static_cast<int>(visitedLocations)}};
+        },
+        this);
+    StateDump::Register(
+        "needs",
+        [this] {
+            return eng::Json{{"satiety", curSatietyPercent},
+                             {"hydration", curHydration},
+                             {"cheerfulness", curCheerfulPercent},
+                             {"health", curHealthPercent}};
+        },
+        this);
 }
 
 void PlayerManager::OnSaveLoaded(bool success) {
@@ -61,6 +99,8 @@ void PlayerManager::OnSaveLoaded(bool success) {
 }
 
 void PlayerManager::OnDestroy() {
+    for (const char* section : kDumpSections)
+        StateDump::Unregister(section, this);
     RemoveMessengerHandlers();
     connections.Clear();
     ManagerSingleton<PlayerManager>::OnDestroy();

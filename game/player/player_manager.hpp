@@ -188,6 +188,8 @@ class PlayerManager : public ManagerSingleton<PlayerManager>,
     void AddMessengerHandlers();
     void RemoveMessengerHandlers();
     void FillMissingExploreAreas();
+    // The "progress", "location" and "needs" sections of the state snapshot.
+    void RegisterStateDumpSections();
 
     eng::ConnectionList connections;
     bool hasMessengerHandlers_ = false;

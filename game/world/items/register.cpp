@@ -1,6 +1,9 @@
 #include "game/world/items/register.hpp"
 
 #include "engine/scene/component_registry.hpp"
+#include "engine/scene/game_object.hpp"
+#include "game/foundation/player_component_cache.hpp"
+#include "game/foundation/state_dump.hpp"
 #include "game/save/manager/scene_transition_coordinator.hpp"
 #include "game/world/items/food.hpp"
 #include "game/world/items/item_hold_registry.hpp"
@@ -39,6 +42,23 @@ void RegisterFood(const char* name) {
         .Field("scaleOnEating", As<T>(&T::scaleOnEating));
 }
 
+// The item the current player holds, for the state snapshot: held by a component of the player
+// object. Null when the player holds nothing or there is no player.
+eng::Json PlayerHeldItem() {
+    eng::GameObject* player = PlayerComponentCache::ResolveCurrentPlayer();
+    if (!player) return nullptr;
+    std::vector<Item*> held;
+    ItemHoldRegistry::FillHeldItems(held);
+    for (Item* item : held) {
+        const auto* holder =
+            dynamic_cast<const eng::Component*>(ItemHoldRegistry::GetCurHolder(item));
+        if (holder && holder->gameObject() == player)
+            return eng::Json{{"name", item->gameObject()->GetName()},
+                             {"type", static_cast<int>(item->Type())}};
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void RegisterWorldItemComponents() {
@@ -57,4 +77,5 @@ void RegisterWorldItemComponents() {
         .Field("rendUpdateInterval", &SpecialCheese::rendUpdateInterval);
     r.Register<Trigger>("Trigger").Field("layerMask", &Trigger::layerMask);
     SceneTransitionCoordinator::SetReleaseHeldItems([] { ItemHoldRegistry::ReleaseAll(); });
+    StateDump::Register("heldItem", &PlayerHeldItem);
 }
