@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_listener.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/register.hpp"
 #include "engine/render/register.hpp"
@@ -132,6 +133,17 @@ TEST_F(BootstrapTest, TheMenuScenePlayButtonLoadsTheGameScene) {
     Frames(60);
     EXPECT_NEAR(Managers::service()->TotalPlayTimeSeconds() - before, 1.0, 0.05)
         << "play time counts in the game";
+}
+
+TEST_F(BootstrapTest, ACrashInTheGameSilencesItsAudioAndShowsTheCrashScreen) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Menu"));
+    Frames(5);
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
+    Log::Exception("boom in the game", "at Update");
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.0f);
+    ASSERT_NE(ExceptionWindow::Instance(), nullptr);
+    EXPECT_TRUE(ExceptionWindow::Instance()->IsOpened());
+    AudioListener::ResetState();
 }
 
 struct FakeProgress : IProgressSource {
