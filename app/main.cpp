@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/anim/register.hpp"
+#include "engine/audio/register.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
@@ -161,6 +163,8 @@ int main(int argc, char** argv) {
     ApplicationQuittingChecker::Initialize();
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
+    eng::RegisterAudioComponents();
+    eng::RegisterAnimComponents();
     RegisterAllGameComponents();
 
     if (!eng::SceneManager::LoadSceneNow(kFirstScene)) {
