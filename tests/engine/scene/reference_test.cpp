@@ -249,6 +249,24 @@ TEST_F(ReferenceTest, AFieldAuthoredAgainResolvesOnlyItsLastValue) {
     EXPECT_EQ(t1->object.Get(), nullptr) << "an override to null clears the prefab's reference";
 }
 
+TEST_F(ReferenceTest, OutsideALoadAReferenceResolvesAtOnceInItsOwnHierarchy) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* arm = GameObject::Create("Arm", root->transform());
+    arm->AddComponent<Target>();
+    auto* w = GameObject::Create("Hand", arm->transform())->AddComponent<Wired>();
+    const FieldInfo* target = ComponentRegistry::Get().Find("Wired")->FindField("target");
+    std::string err;
+    ASSERT_TRUE(target->assign(*w, "..", err)) << err;
+    EXPECT_EQ(w->target.Get(), arm->GetComponent<Target>());
+    ASSERT_TRUE(target->assign(*w, "Root/Arm", err)) << err;
+    EXPECT_EQ(w->target.Get(), arm->GetComponent<Target>()) << "the top is the hierarchy's root";
+    LogCapture log;
+    ASSERT_TRUE(target->assign(*w, "Elsewhere", err));
+    EXPECT_EQ(w->target.Get(), nullptr);
+    EXPECT_TRUE(
+        log.Contains("object 'Root/Arm/Hand': component 'Wired' field 'target'", LogType::Error));
+}
+
 TEST_F(ReferenceTest, FieldDocumentationNamesTheReferenceTypes) {
     const ComponentTypeInfo* info = ComponentRegistry::Get().Find("Wired");
     ASSERT_NE(info, nullptr);
