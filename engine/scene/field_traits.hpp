@@ -242,13 +242,20 @@ struct FieldTraits<std::vector<T>> {
         std::vector<T> v;
         v.reserve(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
-            // Read in place: a deferred reference keeps the address of its item, and moving
-            // the vector afterwards keeps its buffer.
-            v.emplace_back();
             const std::string part = "item " + std::to_string(i);
-            NoteFieldPart(part, true);
-            const bool ok = FieldTraits<T>::Read(j[i], v.back(), err);
-            NoteFieldPart(part, false);
+            bool ok = false;
+            if constexpr (kHoldsReferences) {
+                // Read in place: a deferred reference keeps the address of its item, and
+                // moving the vector afterwards keeps its buffer.
+                v.emplace_back();
+                NoteFieldPart(part, true);
+                ok = FieldTraits<T>::Read(j[i], v.back(), err);
+                NoteFieldPart(part, false);
+            } else {
+                T item{};
+                ok = FieldTraits<T>::Read(j[i], item, err);
+                if (ok) v.push_back(std::move(item));
+            }
             if (!ok) {
                 err = part + ": " + err;
                 return false;
