@@ -1,12 +1,70 @@
-// Per-frame overhead of the loop: 1,000 objects with 3 small components each.
+// Per-frame cost of the loop. The pair: 10,000 objects with one trivial Update each, stepped
+// through FrameLoop::Step, against a plain virtual call over a vector of the same components;
+// the closing line prints their ratio. Beside them: the update phase alone and a mixed world
+// of 1,000 objects with three small components each.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/loop/frame_loop.hpp"
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/world.hpp"
 #include "engine/time/time.hpp"
 
 namespace {
+
+constexpr int kTrivial = 10000;
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Ticker : eng::Component {
+    int ticks = 0;
+    void Update() override { ++ticks; }
+};
+
+// kTrivial objects with one Ticker each, started; the components in creation order.
+class TrivialWorld {
+  public:
+    TrivialWorld() {
+        eng::Log::SetConsoleEnabled(false);
+        eng::FrameLoop::Init({});
+        components.reserve(kTrivial);
+        for (int i = 0; i < kTrivial; ++i)
+            components.push_back(eng::GameObject::Create("Ticker")->AddComponent<Ticker>());
+        eng::FrameLoop::StepFrames(2);
+    }
+    ~TrivialWorld() { eng::FrameLoop::Reset(); }
+    TrivialWorld(const TrivialWorld&) = delete;
+    TrivialWorld& operator=(const TrivialWorld&) = delete;
+    std::vector<eng::Component*> components;
+};
+
+void BM_StepTrivialUpdates(benchmark::State& state) {
+    TrivialWorld world;
+    for (auto _ : state)
+        eng::FrameLoop::Step(kFrame);
+}
+BENCHMARK(BM_StepTrivialUpdates)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    TrivialWorld world;
+    for (auto _ : state) {
+        for (eng::Component* c : world.components)
+            c->Update();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdatePhaseTrivialUpdates(benchmark::State& state) {
+    TrivialWorld world;
+    for (auto _ : state)
+        eng::World::Get().RunUpdate();
+}
+BENCHMARK(BM_UpdatePhaseTrivialUpdates)->Unit(benchmark::kMicrosecond);
 
 struct Spinner : eng::Component {
     float angle = 0;
@@ -29,11 +87,35 @@ void BM_FrameWith1000Objects(benchmark::State& state) {
     }
     eng::FrameLoop::StepFrames(2);
     for (auto _ : state)
-        eng::FrameLoop::Step(1.0f / 60.0f);
+        eng::FrameLoop::Step(kFrame);
     eng::FrameLoop::Reset();
 }
 BENCHMARK(BM_FrameWith1000Objects)->Unit(benchmark::kMicrosecond);
 
+// The console report plus each benchmark's real time per iteration, for the closing ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                realTime[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> realTime;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto step = reporter.realTime.find("BM_StepTrivialUpdates");
+    auto plain = reporter.realTime.find("BM_PlainVirtualLoop");
+    if (step != reporter.realTime.end() && plain != reporter.realTime.end() && plain->second > 0)
+        std::printf("Step / plain virtual loop over %d trivial updates: %.2fx\n", kTrivial,
+                    step->second / plain->second);
+    benchmark::Shutdown();
+    return 0;
+}
