@@ -1,11 +1,12 @@
 // Per-frame cost of the loop. The pair: 10,000 objects with one trivial Update each, stepped
 // through FrameLoop::Step, against a plain virtual call over a vector of the same components;
-// the closing line prints their ratio. Beside them: the update phase alone and a mixed world
-// of 1,000 objects with three small components each.
+// the closing line prints the ratio of their CPU times. Beside them: the update phase alone and a
+// mixed world of 1,000 objects with three small components each.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,16 +93,25 @@ void BM_FrameWith1000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith1000Objects)->Unit(benchmark::kMicrosecond);
 
-// The console report plus each benchmark's real time per iteration, for the closing ratio.
+// The console report plus each benchmark's CPU time per iteration (the median when repeated),
+// for the closing ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                realTime[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (median ||
+                (r.run_type == Run::RT_Iteration && !medians_.count(r.run_name.function_name)))
+                cpuTime[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            if (median) medians_.insert(r.run_name.function_name);
+        }
     }
-    std::map<std::string, double> realTime;
+    std::map<std::string, double> cpuTime;
+
+  private:
+    std::set<std::string> medians_;
 };
 
 }  // namespace
@@ -111,9 +121,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto step = reporter.realTime.find("BM_StepTrivialUpdates");
-    auto plain = reporter.realTime.find("BM_PlainVirtualLoop");
-    if (step != reporter.realTime.end() && plain != reporter.realTime.end() && plain->second > 0)
+    auto step = reporter.cpuTime.find("BM_StepTrivialUpdates");
+    auto plain = reporter.cpuTime.find("BM_PlainVirtualLoop");
+    if (step != reporter.cpuTime.end() && plain != reporter.cpuTime.end() && plain->second > 0)
         std::printf("Step / plain virtual loop over %d trivial updates: %.2fx\n", kTrivial,
                     step->second / plain->second);
     benchmark::Shutdown();
