@@ -14,7 +14,7 @@ class Collider;
 
 namespace detail {
 // The world's component lists: every component, then one list per per-frame callback.
-enum ComponentList : uint8_t { kListAll, kListUpdate, kListFixed, kListLate, kListCount };
+enum ComponentListId : uint8_t { kListAll, kListUpdate, kListFixed, kListLate, kListCount };
 inline constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
 }  // namespace detail
 

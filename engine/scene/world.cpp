@@ -37,6 +37,11 @@ GameObject* World::NewObject(const std::string& name, Transform* parent, Scene* 
     return raw;
 }
 
+// Phase list n + 1 holds the types with callback bit n.
+static_assert(detail::kCbUpdate == 1u << (detail::kListUpdate - 1) &&
+              detail::kCbFixed == 1u << (detail::kListFixed - 1) &&
+              detail::kCbLate == 1u << (detail::kListLate - 1));
+
 void World::RegisterComponent(Component* c) {
     for (uint8_t l = 0; l < detail::kListCount; ++l) {
         if (l != detail::kListAll && !(c->callbacks_ & (1u << (l - 1)))) continue;
@@ -65,7 +70,7 @@ void World::RefreshReady(Component* c) {
         if (c->slots_[l] != detail::kNoSlot) lists_[l].ready[c->slots_[l]] = ready;
 }
 
-// A list is compacted once a quarter of it is holes, so that destroying a few components a
+// A list is compacted once a quarter of it is holes, so that destroying a few components every
 // frame does not move a large world's lists every frame.
 void World::CompactLists() {
     for (uint8_t l = 0; l < detail::kListCount; ++l) {

@@ -18,8 +18,8 @@ namespace eng {
 // comes (a change made by an earlier component in the same pass counts). A component added
 // during a pass waits for the next frame; one destroyed at once during a pass (DestroyImmediate,
 // a scene unloaded) is not called again, while Object::Destroy takes effect at the end of the
-// frame. An exception from one callback is logged as an exception
-// naming the callback and the component, and the pass goes on with the next component.
+// frame. An exception from one callback is logged as an exception naming the callback and the
+// component, and the pass goes on with the next component.
 class World {
   public:
     static World& Get();
@@ -83,7 +83,8 @@ class World {
 
   private:
     // Components in creation order. Removal leaves a hole (null) so that a running pass keeps
-    // its place; holes are closed at the end of the frame. ready[i]: items[i] takes its turn.
+    // its place; the end of a frame closes the holes once they are a quarter of the list.
+    // ready[i]: items[i] is started, enabled and in an active hierarchy.
     struct ComponentList {
         std::vector<Component*> items;
         std::vector<uint8_t> ready;
