@@ -169,7 +169,7 @@ class Actor : public Component {
 
 struct MidPassCase {
     const char* name;
-    void (*prepare)(Recorder& later);  // before the frame in which the earlier one acts
+    void (*prepare)(Recorder& later);  // after its first frame; null: disabled before it
     void (*act)(Recorder& later);
     bool updatesThisFrame;
     bool lateUpdatesThisFrame;
