@@ -45,8 +45,12 @@ class TrivialWorld {
 
 void BM_StepTrivialUpdates(benchmark::State& state) {
     TrivialWorld world;
+    auto* last = static_cast<Ticker*>(world.components.back());
+    const int before = last->ticks;
     for (auto _ : state)
         eng::FrameLoop::Step(kFrame);
+    if (last->ticks - before != static_cast<int>(state.iterations()))
+        state.SkipWithError("a frame missed an update");
 }
 BENCHMARK(BM_StepTrivialUpdates)->Unit(benchmark::kMicrosecond);
 
