@@ -48,7 +48,7 @@ void HolesManager::CollectModChars(std::vector<std::pair<std::string, ModChar*>>
 
 HolesManager::StorageRes* HolesManager::FindStorageRes(ItemType kind, const char* operation) {
     if (StorageRes* r = HolesRecords::FindByKind(storageResources, kind)) return r;
-    eng::Log::Error("HolesManager: no storage record for '" + KindName(kind) + "' (" + operation +
+    eng::Log::Error(OwnerText() + ": no storage record for '" + KindName(kind) + "' (" + operation +
                     "); add one to the manager's storageResources.");
     return nullptr;
 }

@@ -24,20 +24,27 @@ storage = {r["type"]: (r["curCount"], r["maxCount"]) for r in h["storage"]}
 sys.exit(0 if eval("(" + sys.argv[2] + ")") else 1)
 PY
 }
+# run <name> <data dir> [content folder]: a headless run that must exit cleanly.
 run() {
-    local name="$1" dir="$2"
-    "$bin" --headless --frames 120 --data-dir "$dir" --content "$content" --log "$work/$name.log" \
+    local name="$1" dir="$2" from="${3:-$content}"
+    "$bin" --headless --frames 120 --data-dir "$dir" --content "$from" --log "$work/$name.log" \
         --dump-state "$work/$name.json" >/dev/null 2>&1
     rc=$?
     [[ $rc -eq 0 ]] && ok "$name: exit code 0" || bad "$name: exit code $rc"
-    if grep -qE "^\[Error\]|\[Exception\]" "$work/$name.log"; then
-        bad "$name: errors in the log"
+}
+no_errors() {
+    if grep -qE "^\[(Error|Exception)\]" "$work/$1.log"; then
+        bad "$1: errors in the log"
     else
-        ok "$name: no error logged"
+        ok "$1: no error logged"
     fi
+}
+logged() {
+    if grep -qF -- "$2" "$work/$1.log"; then ok "$1: logged '$2'"; else bad "$1: not logged '$2'"; fi
 }
 
 run new "$work/new"
+no_errors new
 expect "new game: empty heaps with the authored maxima" \
     'storage["Corn"] == (0, 60) and storage["Branch"] == (0, 30) and storage["Hay"] == (0, 30)' \
     "$work/new.json"
@@ -67,6 +74,7 @@ d = {"saveVersion": 4, "appVersion": "0.0.9", "modules": {
 open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + json.dumps(d).encode("utf-8"))
 PY
 run old "$work/old"
+no_errors old
 expect "older save: saved counts with the authored maximum" \
     'storage["Corn"] == (9, 60) and storage["Branch"] == (3, 30)' "$work/old.json"
 expect "older save: kinds it did not know come from the content" \
@@ -80,5 +88,26 @@ expect "older save: the saved storage level, authored records for the other buil
 expect "older save: the saved nest and the authored second nest" \
     'h["nestDurability"] == {"Forest_Bedroom_Nest": 50, "House_Bedroom_Nest": 100}' \
     "$work/old.json"
+
+# Broken tuning: a negative maximum, an empty entrance stage and a bonus table of two buildings
+# are each named in an error, and the rest of the holes plays.
+cp -r "$content" "$work/badcontent"
+python3 - "$work/badcontent/scenes/Menu.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+holes = next(c for c in d["objects"][0]["children"] if c["name"] == "HolesManager")
+fields = holes["components"][0]["fields"]
+next(r for r in fields["storageResources"] if r["type"] == "Corn")["maxCount"] = -5
+fields["_forestEntranceConditions"][1]["conditions"] = []
+holes["children"][0]["components"][0]["fields"]["_type"] = 3
+json.dump(d, open(sys.argv[1], "w", encoding="utf-8"), ensure_ascii=False, indent=2)
+PY
+run bad "$work/bad" "$work/badcontent"
+logged bad "HolesManager 'HolesManager': storage record 'Corn' has a negative maxCount -5; 0 is used."
+logged bad "HolesManager: у лесных входов есть пустой этап условий."
+logged bad "Building bonuses: 'ForestStorageBonus' must select one defined construction type."
+expect "broken tuning: the corn heap holds nothing, the other records play" \
+    'storage["Corn"] == (0, 0) and storage["Berry"] == (0, 60) and h["food"]["maxFood"] == 220' \
+    "$work/bad.json"
 
 exit $fail
