@@ -37,8 +37,8 @@ class HolesManager : public ManagerSingleton<HolesManager>,
     using BuildingUpgradeState = Tolmek::SaveSystem::Modules::BuildingUpgradeState;
     using RepairableState = Tolmek::SaveSystem::Modules::RepairableState;
 
-    static constexpr int ForestEntranceMask = 3840;
-    static constexpr int HouseEntranceMask = 98304;
+    static constexpr int ForestEntranceMask = WorldMasks::ForestEntranceMask;
+    static constexpr int HouseEntranceMask = WorldMasks::HouseEntranceMask;
 
     HolesManager();
     void Init();
@@ -143,9 +143,9 @@ class HolesManager : public ManagerSingleton<HolesManager>,
     int MoneybagFoodReward() const { return _moneybagFoodReward; }
 
     // Authored resource tuning.
-    int foodMask = 1827;
-    int forestFoodMask = 35;
-    int houseFoodMask = 1792;
+    int foodMask = WorldMasks::foodMask;
+    int forestFoodMask = WorldMasks::forestFoodMask;
+    int houseFoodMask = WorldMasks::houseFoodMask;
     std::vector<StorageRes> initialStorageResources;
     GameConditionChecker gameConditionChecker;
     std::map<ConstructionType, BuildingBonusConfig*> buildingBonusConfigs;
