@@ -11,6 +11,7 @@
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
+#include "engine/physics/register.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/register.hpp"
 #include "engine/render/renderer.hpp"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     RegisterSaveDeveloperActions();
 
     ApplicationQuittingChecker::Initialize();
+    eng::RegisterPhysicsComponents();
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
     RegisterAllGameComponents();
