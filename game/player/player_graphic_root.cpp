@@ -2,9 +2,8 @@
 
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
-#include "game/foundation/managers.hpp"
 #include "game/foundation/utils/math_utils.hpp"
-#include "game/player/player_manager.hpp"
+#include "game/player/player_context.hpp"
 
 using eng::Quat;
 using eng::Vec3;
@@ -27,8 +26,7 @@ void PlayerGraphicRoot::Resolve() {
 }
 
 bool PlayerGraphicRoot::IsRollConstrained() const {
-    PlayerManager* pm = PlayerManager::Instance();
-    return pm && pm->IsPlayerInForest();
+    return PlayerContext::IsInForest();
 }
 
 void PlayerGraphicRoot::SplitRotation(Quat rotation, Quat& heading, Quat& tilt) {
