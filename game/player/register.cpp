@@ -6,7 +6,6 @@
 #include "game/player/player_camera.hpp"
 #include "game/player/player_camera_pivot.hpp"
 #include "game/player/player_graphic_root.hpp"
-#include "game/player/player_manager.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_spawner.hpp"
 #include "game/player/rotation_corrector.hpp"
@@ -107,10 +106,8 @@ void RegisterBody(eng::ComponentRegistry& r) {
 }  // namespace
 
 void RegisterPlayerComponents() {
+    RegisterPlayerManagerComponent();
     auto& r = eng::ComponentRegistry::Get();
-    r.Register<PlayerManager>("PlayerManager")
-        .Field("forestMask", &PlayerManager::forestMask)
-        .Field("houseMask", &PlayerManager::houseMask);
     RegisterBrain(r);
     RegisterMove(r);
     RegisterCamera(r);
