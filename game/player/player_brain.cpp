@@ -1,14 +1,24 @@
 #include "game/player/player_brain.hpp"
 
+#include <cmath>
+
+#include "engine/physics/character_controller.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/layers.hpp"
 #include "engine/time/time.hpp"
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
+#include "game/foundation/state_dump.hpp"
 #include "game/player/player_context.hpp"
 #include "game/player/player_move.hpp"
 
 using Hub = Tolmek::Input;
+
+namespace {
+constexpr const char* kStateSection = "player";
+}
 using eng::Input;
 using eng::KeyCode;
 
@@ -25,7 +35,9 @@ void PlayerBrain::Start() {
     MakeCommands();
     Subscribe();
     started_ = true;
-    PlayerContext::SetPlayerObject(gameObject());
+    StateDump::Register(
+        kStateSection, [this] { return StateSection(); }, this);
+    PlayerContext::SetUnmanagedPlayerObject(gameObject());
     Messenger<eng::GameObject*>::Broadcast(Tolmek::GameEvent::PLAYER_SPAWNED, gameObject());
 }
 
@@ -59,7 +71,9 @@ void PlayerBrain::Subscribe() {
 void PlayerBrain::OnDestroy() {
     connections.Clear();
     if (!started_) return;
-    if (PlayerContext::PlayerObject() == gameObject()) PlayerContext::SetPlayerObject(nullptr);
+    StateDump::Unregister(kStateSection, this);
+    if (PlayerContext::PlayerObject() == gameObject())
+        PlayerContext::SetUnmanagedPlayerObject(nullptr);
     Messenger<eng::GameObject*>::Broadcast(Tolmek::GameEvent::PLAYER_DESTROY, gameObject());
 }
 
@@ -156,4 +170,30 @@ void PlayerBrain::UpdateActions() {
 void PlayerBrain::UpdateCurrentCommand(float dt) {
     if (!curCommand_ || !curCommand_->IsExecuting()) return;
     if (curCommand_->Update(dt)) commandInterruptEvent.Emit(curCommand_);
+}
+
+eng::Json PlayerBrain::StateSection() const {
+    const eng::Vec3 p = transform()->position();
+    eng::Json j{{"position", {p.x, p.y, p.z}},
+                {"currentCommand", curCommand_ ? eng::Json(curCommand_->Name()) : eng::Json()},
+                {"commandExecuting", IsCommandExecuting()},
+                {"dead", IsDead()}};
+    if (!move_) return j;
+    const eng::Vec3 f = move_->YawForward();
+    j["heading"] = std::atan2(f.x, f.z) * eng::mathf::kRad2Deg;
+    j["grounded"] = move_->IsGrounded();
+    j["nearGround"] = move_->IsJumpHeight();
+    j["jumping"] = move_->IsJumping();
+    j["vertSpeed"] = move_->VertSpeed();
+    if (eng::CharacterController* cc = move_->Controller()) {
+        const float feet = cc->WorldCenter().y - cc->height * 0.5f;
+        j["feetHeight"] = feet;
+        j["skinWidth"] = cc->skinWidth;
+        eng::RaycastHit hit;
+        const int terrain = eng::Layers::GetMask({"Terrain"});
+        if (eng::Physics::Raycast({p.x, p.y + 500.0f, p.z}, eng::Vec3::Down(), hit, 1000.0f,
+                                  terrain, eng::QueryTriggerInteraction::Ignore))
+            j["terrainHeight"] = hit.point.y;
+    }
+    return j;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/scene/field_traits.hpp"
 #include "game/player/player_commands.hpp"
 
 class DamageTaker;
@@ -64,6 +65,10 @@ class PlayerBrain : public eng::Component {
     static constexpr float kAttackInterval = 0.5f;
     static constexpr float kEatInterval = 1.0f;
     static constexpr float kRuinDuration = 2.0f;
+
+    // The "player" section of the state snapshot: the body's pose and ground state, the height
+    // of the terrain under it and the current command.
+    eng::Json StateSection() const;
 
   private:
     void MakeCommands();

@@ -7,9 +7,14 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/layers.hpp"
 #include "engine/scene/transform.hpp"
+#include "game/foundation/state_dump.hpp"
 #include "game/player/player_camera_pivot.hpp"
 
 using eng::Vec3;
+
+namespace {
+constexpr const char* kStateSection = "camera";
+}
 
 void PlayerCamera::Start() {
     eng::Transform* parent = transform()->parent();
@@ -22,6 +27,24 @@ void PlayerCamera::Start() {
     Refresh();
     if (parent) transform()->SetParent(parent->parent(), true);
     StartRoutine(FollowAtEndOfFrames());
+    StateDump::Register(
+        kStateSection, [this] { return StateSection(); }, this);
+}
+
+void PlayerCamera::OnDestroy() {
+    StateDump::Unregister(kStateSection, this);
+}
+
+eng::Json PlayerCamera::StateSection() const {
+    const Vec3 p = transform()->position();
+    eng::Json j{{"position", {p.x, p.y, p.z}}};
+    if (!pivot_) return j;
+    const Vec3 c = pivot_->OrbitCenterPosition();
+    j["orbitCenter"] = {c.x, c.y, c.z};
+    j["distance"] = (p - c).Length();
+    j["offsetDistance"] = pivot_->transform()->localPosition().Length();
+    j["manualOrbitAngle"] = pivot_->ManualOrbitAngle();
+    return j;
 }
 
 eng::Task<void> PlayerCamera::FollowAtEndOfFrames() {

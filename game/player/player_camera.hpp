@@ -5,6 +5,7 @@
 
 #include "engine/routine/task.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/scene/field_traits.hpp"
 
 class PlayerCameraPivot;
 
@@ -21,11 +22,15 @@ class PlayerCamera : public eng::Component {
     std::vector<std::string> maskLayers{"Terrain"};
 
     void Start() override;
+    void OnDestroy() override;
     // Pose, apply, obstacle correction.
     void Refresh();
 
     PlayerCameraPivot* Pivot() const { return pivot_; }
     int LayerMask() const { return layerMask_; }
+
+    // The "camera" section of the state snapshot.
+    eng::Json StateSection() const;
 
   private:
     eng::Task<void> FollowAtEndOfFrames();

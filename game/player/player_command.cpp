@@ -28,3 +28,9 @@ bool PlayerCommand::Update(float deltaTime) {
     if (executeInterval <= executeCooldown) SetExecuting(false);
     return !isExecute_;
 }
+
+const char* PlayerCommand::Name() const {
+    static constexpr const char* kNames[] = {"Attack", "Move",    "Jump",  "PickDrop", "Eat",
+                                             "Sleep",  "GetWife", "Drink", "Ruin",     "Teleport"};
+    return kNames[static_cast<int>(kind_)];
+}

@@ -20,6 +20,8 @@ class PlayerCommand {
     std::function<void()> undoEvent;
 
     Kind GetKind() const { return kind_; }
+    // "Attack", "Move", ... (the kind's name).
+    const char* Name() const;
     bool IsUndoable() const { return undoable_; }
     bool IsExecuting() const { return isExecute_; }
     // Also restarts the run's clock.

@@ -4,8 +4,9 @@
 #include "game/player/player_manager.hpp"
 
 namespace {
-bool g_sceneTransition = false;
-eng::Ref<eng::GameObject> g_player;
+// A player announced while no manager is registered (a lone player in a test scene).
+eng::Ref<eng::GameObject> g_unmanagedPlayer;
+bool g_unmanagedSceneTransition = false;
 }  // namespace
 
 PlayerManager* PlayerContext::Manager() {
@@ -14,7 +15,7 @@ PlayerManager* PlayerContext::Manager() {
 
 PlayerContext::LocationType PlayerContext::CurLocation() {
     PlayerManager* pm = Manager();
-    return pm ? pm->curLocation : LocationType::Forest;
+    return pm ? pm->CurLocation() : LocationType::Forest;
 }
 
 int PlayerContext::ForestMask() {
@@ -36,68 +37,72 @@ bool PlayerContext::IsInHouse() {
 }
 
 float PlayerContext::ForestMoveSpeedMultiplier() {
-    return 1.0f;
+    PlayerManager* pm = Manager();
+    return pm ? pm->ForestMoveSpeedMultiplier() : 1.0f;
 }
 
 float PlayerContext::MoveSpeedMultiplier() {
-    return 1.0f;
+    PlayerManager* pm = Manager();
+    return pm ? pm->MoveSpeedMultiplier() : 1.0f;
 }
 
 float PlayerContext::FlashSpeedMultiplier() {
-    return 1.0f;
+    PlayerManager* pm = Manager();
+    return pm ? pm->flashSpeedMultiplier : 1.0f;
 }
 
 float PlayerContext::HouseJumpHeightMultiplier() {
-    return 1.0f;
+    PlayerManager* pm = Manager();
+    return pm ? pm->HouseJumpHeightMultiplier() : 1.0f;
 }
 
 float PlayerContext::GravityMultiplier() {
-    return 1.0f;
+    PlayerManager* pm = Manager();
+    return pm ? pm->GravityMultiplier() : 1.0f;
 }
 
 int PlayerContext::ExtraAirJumps() {
-    return 0;
+    PlayerManager* pm = Manager();
+    return pm ? pm->ExtraAirJumps() : 0;
 }
 
 bool PlayerContext::IsDead() {
     PlayerManager* pm = Manager();
-    return pm && pm->curHealthPercent == 0.0f;
+    return pm && pm->IsDead();
 }
 
 bool PlayerContext::IsForestHoleVisited() {
     PlayerManager* pm = Manager();
-    const int visited = pm ? static_cast<int>(pm->visitedLocations) : 0;
-    return (visited & (ForestMask() & ~static_cast<int>(LocationType::Forest))) != 0;
+    return pm && pm->IsForestHoleVisited();
 }
 
 bool PlayerContext::IsHouseHoleVisited() {
     PlayerManager* pm = Manager();
-    const int visited = pm ? static_cast<int>(pm->visitedLocations) : 0;
-    return (visited & (HouseMask() & ~static_cast<int>(LocationType::House))) != 0;
+    return pm && pm->IsHouseHoleVisited();
 }
 
 bool PlayerContext::TakeSceneTransition() {
-    const bool was = g_sceneTransition;
-    g_sceneTransition = false;
+    PlayerManager* pm = Manager();
+    bool& flag = pm ? pm->isSceneTransition : g_unmanagedSceneTransition;
+    const bool was = flag;
+    flag = false;
     return was;
 }
 
 void PlayerContext::SetSceneTransition(bool value) {
-    g_sceneTransition = value;
+    PlayerManager* pm = Manager();
+    (pm ? pm->isSceneTransition : g_unmanagedSceneTransition) = value;
 }
 
 void PlayerContext::SetLocation(LocationType location) {
-    PlayerManager* pm = Manager();
-    if (!pm) return;
-    pm->curLocation = location;
-    pm->visitedLocations = static_cast<LocationType>(static_cast<int>(pm->visitedLocations) |
-                                                     static_cast<int>(location));
+    if (PlayerManager* pm = Manager()) pm->SetCurLocation(location);
 }
 
 eng::GameObject* PlayerContext::PlayerObject() {
-    return g_player.Get();
+    PlayerManager* pm = Manager();
+    return pm ? pm->playerGO.Get() : g_unmanagedPlayer.Get();
 }
 
-void PlayerContext::SetPlayerObject(eng::GameObject* player) {
-    g_player = player;
+void PlayerContext::SetUnmanagedPlayerObject(eng::GameObject* player) {
+    if (!Manager()) g_unmanagedPlayer = player;
 }

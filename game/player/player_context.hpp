@@ -38,7 +38,8 @@ class PlayerContext {
     static bool TakeSceneTransition();
     static void SetSceneTransition(bool value);
     static void SetLocation(LocationType location);
-    // The player object that has announced itself, or null.
+    // The player object that has announced itself (the manager's), or null.
     static eng::GameObject* PlayerObject();
-    static void SetPlayerObject(eng::GameObject* player);
+    // Without a registered manager the brain keeps its own announcement here.
+    static void SetUnmanagedPlayerObject(eng::GameObject* player);
 };

@@ -99,10 +99,11 @@ class PlayerWorldTest : public EngineTest {
         return move;
     }
 
-    // Registers a lone player manager so that the location can be chosen.
+    // Registers and initialises a lone player manager (location, characteristics, the player).
     PlayerManager* RegisterPlayerManager() {
         auto* pm = eng::GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
         ManagerSingleton<PlayerManager>::TryRegisterInstance(pm);
+        pm->Init();
         return pm;
     }
 

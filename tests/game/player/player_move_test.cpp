@@ -135,6 +135,61 @@ TEST_F(PlayerMoveTest, GroundJumpsNeedTheIntervalAndAirJumpsNeedABonus) {
     EXPECT_EQ(airJumps, 0);
 }
 
+// The two speed bonuses add up rather than multiply; the forest one counts only in the forest.
+TEST_F(PlayerMoveTest, SpeedBonusesAddAndTheForestOneCountsOnlyInTheForest) {
+    PlayerManager* pm = RegisterPlayerManager();
+    pm->_forestMoveSpeedMultiplier.SetStartValue(1.2f);
+    pm->_moveSpeedMultiplier.SetStartValue(1.1f);
+    PlayerMove* move = MakeMover({0, 0.55f, 0});
+    move->moveSpeed = 10.0f;
+    struct Case {
+        PlayerContext::LocationType location;
+        float speed;
+    };
+    for (const Case c : {Case{PlayerContext::LocationType::Forest, 13.0f},
+                         Case{PlayerContext::LocationType::ForestHole_Storage, 13.0f},
+                         Case{PlayerContext::LocationType::House, 11.0f}}) {
+        pm->SetCurLocation(c.location);
+        EXPECT_FLOAT_EQ(move->MoveSpeed(), c.speed) << static_cast<int>(c.location);
+    }
+    pm->flashSpeedMultiplier = 2.0f;
+    EXPECT_FLOAT_EQ(move->MoveSpeed(), 22.0f);
+}
+
+TEST_F(PlayerMoveTest, OneExtraAirJumpIsAllowedUntilTheNextLanding) {
+    PlayerManager* pm = RegisterPlayerManager();
+    pm->_extraAirJumps.SetStartValue(1.0f);
+    Floor();
+    PlayerMove* move = MakeMover({0, 0.55f, 0});
+    move->gravity = -20.0f;
+    move->jumpHeight = 6.0f;
+    Step(40);
+    std::vector<std::string> order;
+    auto c1 = move->JumpEvent.Connect([&] { order.push_back("jump"); });
+    auto c2 = move->AirJumped.Connect([&](PlayerMove*) { order.push_back("air"); });
+    ASSERT_TRUE(move->TryJump());
+    Step(10);
+    EXPECT_TRUE(move->TryJump());
+    Step(5);
+    EXPECT_FALSE(move->TryJump()) << "the one air jump is used";
+    EXPECT_EQ(order, (std::vector<std::string>{"jump", "jump", "air"}));
+    int frames = 0;
+    while (!move->IsGrounded() && frames++ < 200)
+        Step();
+    ASSERT_TRUE(move->IsGrounded());
+    EXPECT_EQ(move->UsedAirJumps(), 0) << "landing gives the air jump back";
+}
+
+TEST_F(PlayerMoveTest, GravityFollowsItsMultiplier) {
+    PlayerManager* pm = RegisterPlayerManager();
+    pm->_gravityMultiplier.SetStartValue(0.5f);
+    Floor(-50.0f);
+    PlayerMove* move = MakeMover({0, 5, 0});
+    move->gravity = -20.0f;
+    Step(30);
+    EXPECT_NEAR(move->CurVertSpeed(), -10.0f * 30 * kFrame, 0.2f);
+}
+
 // The authored template: a jump of about 1.5 body heights that lasts under a second.
 TEST_F(PlayerMoveTest, TheAuthoredMouseJumpsAboutOneAndAHalfBodyHeights) {
     Floor();
