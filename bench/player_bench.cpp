@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <chrono>
+
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
@@ -77,14 +79,27 @@ void BM_PlayerFrame(benchmark::State& state) {
     }
     Tolmek::Input::vertAxis = 1.0f;
     Tolmek::Input::horAxis = 0.3f;  // walks in a wide circle over the terrain
+    // Each part's share, measured around its own call.
+    double parts[4] = {};
+    using Clock = std::chrono::steady_clock;
+    auto timed = [&](int i, auto&& call) {
+        const auto t0 = Clock::now();
+        call();
+        parts[i] += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    };
     for (auto _ : state) {
-        f.brain->Update();
-        f.move->Update();
-        f.move->LateUpdate();
-        f.camera->Refresh();
+        timed(0, [&] { f.brain->Update(); });
+        timed(1, [&] { f.move->Update(); });
+        timed(2, [&] { f.move->LateUpdate(); });
+        timed(3, [&] { f.camera->Refresh(); });
     }
     Tolmek::Input::vertAxis = Tolmek::Input::horAxis = 0.0f;
     state.counters["grounded"] = f.move->IsGrounded() ? 1 : 0;
+    const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["brain_us"] = parts[0] / n;
+    state.counters["move_us"] = parts[1] / n;
+    state.counters["pose_us"] = parts[2] / n;
+    state.counters["camera_us"] = parts[3] / n;
 }
 BENCHMARK(BM_PlayerFrame)->Unit(benchmark::kMicrosecond);
 
@@ -125,11 +140,13 @@ void BM_DirectBulletSweeps(benchmark::State& state) {
         return;
     }
     eng::CharacterController* cc = f.move->Controller();
+    const eng::Vec3 c = cc->WorldCenter();
+    // The mover itself leaves the world: only what the controller's own sweeps meet remains.
+    f.player->SetActive(false);
     btCollisionWorld& world = eng::PhysicsSystem::Get().world();
     btCapsuleShape shape(cc->radius, std::max(0.0f, cc->height - 2 * cc->radius));
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
-    const eng::Vec3 c = cc->WorldCenter();
     const btVector3 start(c.x, c.y, c.z);
     struct Contacts : btCollisionWorld::ContactResultCallback {
         btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
@@ -139,22 +156,32 @@ void BM_DirectBulletSweeps(benchmark::State& state) {
     };
     const float skin2 = 2 * cc->skinWidth;
     float sign = 1.0f;
-    auto sweep = [&](const btVector3& from, const btVector3& to) {
+    int64_t hits = 0;
+    // Casts `distance` plus twice the skin along `dir`; moves by `distance` or up to the hit.
+    auto sweep = [&](const btVector3& from, const btVector3& dir, float distance) {
+        const btVector3 to = from + dir * (distance + skin2);
         btCollisionWorld::ClosestConvexResultCallback cb(from, to);
         world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), from),
                               btTransform(btQuaternion::getIdentity(), to), cb);
-        return cb.hasHit() ? from.lerp(to, cb.m_closestHitFraction) : to;
+        hits += cb.hasHit();
+        const float moved =
+            cb.hasHit()
+                ? std::min(distance, cb.m_closestHitFraction * (distance + skin2) - cc->skinWidth)
+                : distance;
+        return from + dir * std::max(0.0f, moved);
     };
     for (auto _ : state) {
         probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), start));
         Contacts contacts;
         world.contactTest(&probe, contacts);
-        btVector3 p = sweep(start, start + btVector3(0, cc->stepOffset + skin2, 0));
-        p = sweep(p, p + btVector3(0, 0, (kStep.z + skin2) * sign));
-        p = sweep(p, p - btVector3(0, cc->stepOffset - kStep.y + skin2, 0));
+        btVector3 p = sweep(start, btVector3(0, 1, 0), cc->stepOffset);
+        p = sweep(p, btVector3(0, 0, sign), kStep.z);
+        p = sweep(p, btVector3(0, -1, 0), cc->stepOffset - kStep.y);
         benchmark::DoNotOptimize(p);
         sign = -sign;
     }
+    state.counters["hitsPerStep"] =
+        static_cast<double>(hits) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_DirectBulletSweeps)->Unit(benchmark::kMicrosecond);
 

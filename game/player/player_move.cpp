@@ -20,7 +20,9 @@ using QTI = eng::QueryTriggerInteraction;
 
 namespace {
 constexpr float kMinSqr = 1e-4f;
-}
+// Shorter vertical moves change nothing a player could see and would cost a full controller move.
+constexpr float kNegligibleMove = 1e-4f;
+}  // namespace
 
 void PlayerMove::OnMessage(const std::string& name) {
     if (name == "Init") Init();
@@ -166,7 +168,7 @@ void PlayerMove::MoveVertically(float distance, Vec3 axis) {
     if (eng::Physics::SphereCast(charController_->WorldCenter(), charController_->radius, dir, hit,
                                  skin + amount, groundMask_, QTI::Ignore))
         amount = std::max(0.0f, hit.distance - skin);
-    if (amount > 0.0f) charController_->Move(dir * amount);
+    if (amount > kNegligibleMove) charController_->Move(dir * amount);
 }
 
 void PlayerMove::TryMove(float horAxis, float vertAxis) {
