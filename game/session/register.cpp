@@ -9,6 +9,7 @@
 #include "game/save/manager/register.hpp"
 #include "game/services/register.hpp"
 #include "game/session/game_session_coordinator.hpp"
+#include "game/session/gameplay_scene_starter.hpp"
 #include "game/ui/register.hpp"
 #include "game/world/register.hpp"
 
@@ -17,6 +18,7 @@ void RegisterSessionComponents() {
     r.Register<GameSessionCoordinator>("GameSessionCoordinator");
     r.Register<CoreSceneObject>("CoreSceneObject");
     r.Register<FrameRateUnlock>("FrameRateUnlock");
+    r.Register<GameplaySceneStarter>("GameplaySceneStarter");
 }
 
 void RegisterAllGameComponents() {
