@@ -11,6 +11,7 @@
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/player/player_building_actor.hpp"
 #include "game/player/player_context.hpp"
 #include "game/player/player_move.hpp"
 
@@ -141,12 +142,13 @@ void PlayerBrain::UpdateAttack(float dt) {
 }
 
 // The building actions, feeding the family and the scene change do not go through commands:
-// they run even while a command executes. Their components join the player later; until then the
-// presses are consumed.
+// they run even while a command executes. Feeding and the scene change join the player later;
+// until then their presses are consumed.
 void PlayerBrain::UpdateActions() {
-    Hub::isUpgradePressed = false;
-    Hub::isNestUpgradePressed = false;
-    Hub::isNestRepairPressed = false;
+    using Action = IPlayerBuildingActor::Action;
+    IPlayerBuildingActor::RunPressed(gameObject(), Hub::isUpgradePressed, Action::HoleUpgrade);
+    IPlayerBuildingActor::RunPressed(gameObject(), Hub::isNestUpgradePressed, Action::NestUpgrade);
+    IPlayerBuildingActor::RunPressed(gameObject(), Hub::isNestRepairPressed, Action::NestRepair);
     if (Hub::isSleepPressed || Hub::isSleepAction) {
         if (ExecuteCommand(sleepCommand_.get())) Hub::isSleepAction = false;
     }

@@ -7,20 +7,22 @@
 #include "game/player/player_camera_pivot.hpp"
 #include "game/player/player_graphic_root.hpp"
 #include "game/player/player_move.hpp"
+#include "game/player/player_sleeper.hpp"
 #include "game/player/player_spawner.hpp"
 #include "game/player/rotation_corrector.hpp"
 
 namespace {
 
 // Keys are authored by name ("Space", "V").
-void KeyField(eng::ComponentRegistry::Builder<PlayerBrain>& b, const std::string& name,
-              eng::KeyCode PlayerBrain::*member, eng::KeyCode def) {
+template <class T>
+void KeyField(eng::ComponentRegistry::Builder<T>& b, const std::string& name,
+              eng::KeyCode T::*member, eng::KeyCode def) {
     b.Custom(name, "key", eng::KeyName(def),
-             [member](PlayerBrain& brain, const eng::Json& j, std::string& err) {
+             [member](T& owner, const eng::Json& j, std::string& err) {
                  const eng::KeyCode k =
                      j.is_string() ? eng::KeyFromName(j.get<std::string>()) : eng::KeyCode::None;
                  if (k == eng::KeyCode::None) return err = "expected a key name", false;
-                 brain.*member = k;
+                 owner.*member = k;
                  return true;
              });
 }
@@ -103,6 +105,15 @@ void RegisterBody(eng::ComponentRegistry& r) {
         .Field("insideLoc", &S::insideLoc);
 }
 
+void RegisterSleeper(eng::ComponentRegistry& r) {
+    using S = PlayerSleeper;
+    auto b = r.Register<S>("PlayerSleeper");
+    b.Field("cheerfulDecInterval", &S::cheerfulDecInterval)
+        .Field("cheerfulDecValue", &S::cheerfulDecValue)
+        .Field("HoleMask", &S::HoleMask);
+    KeyField(b, "sleepButtonCode", &S::sleepButtonCode, eng::KeyCode::Z);
+}
+
 }  // namespace
 
 void RegisterPlayerComponents() {
@@ -112,4 +123,5 @@ void RegisterPlayerComponents() {
     RegisterMove(r);
     RegisterCamera(r);
     RegisterBody(r);
+    RegisterSleeper(r);
 }

@@ -1,6 +1,7 @@
 #include "game/world/register.hpp"
 
 #include "engine/scene/component_registry.hpp"
+#include "game/world/building_register.hpp"
 #include "game/world/holes_register.hpp"
 #include "game/world/items/register.hpp"
 #include "game/world/items_manager.hpp"
@@ -11,6 +12,7 @@ void RegisterWorldComponents() {
     auto& r = eng::ComponentRegistry::Get();
     r.Register<ItemsManager>("ItemsManager");
     RegisterHolesComponents();
+    RegisterBuildingComponents();
     r.Register<SeasonManager>("SeasonManager")
         .Field("summerForestScene", &SeasonManager::summerForestScene)
         .Field("winterForestScene", &SeasonManager::winterForestScene)

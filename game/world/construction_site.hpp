@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/signal.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/scene/object.hpp"
+#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/world/building_interfaces.hpp"
+
+class Trigger;
+
+// The zone where one building is built and upgraded. The next level's conditions are the
+// building's list for that level, or, for a hole entrance, the holes manager's current entrance
+// stage. An upgrade pays exactly those conditions and nothing unless all of them can be paid,
+// raises the level by one, refreshes the building's bonuses, announces the resource change and
+// requests a save with the cloud; at the highest level the zone's trigger object is deactivated
+// and the caller's callback runs. While the player stands in the zone a building that is not
+// built shows its preview and the site hides its marker; away, the marker shows until the
+// highest level. Content faults (no building, a building without levels, a level without
+// conditions) are logged naming the object; such a site refuses every upgrade.
+class ConstructionSite : public eng::Component {
+  public:
+    using ConstructionType = Tolmek::SaveSystem::Modules::ConstructionType;
+    using MaxUpgradeCallback = std::function<void(ConstructionSite&)>;
+
+    // Authored.
+    ConstructionType type{};
+    eng::Ref<eng::Component> upgradeBeh;
+    eng::Ref<eng::GameObject> myMeshObj;
+    eng::Ref<eng::GameObject> buildingMeshObj;
+    eng::Ref<Trigger> myTrigger;
+
+    eng::Signal<bool> PlayerEnterExitEvent;  // never raised
+
+    ConstructionType Type() const { return type; }
+    IUpgradableBuilding* UpgradableBuilding();
+
+    void Start() override;
+    void OnDestroy() override;
+
+    bool IsCanUpgrade();
+    bool TryGetNextUpgradeConditions(GameConditionList& out);
+    bool TryGetUpgradeConditions(int upgradeLevel, GameConditionList& out);
+    bool TryUpgrade(const MaxUpgradeCallback& onMaxUpgrade);
+    void CheckMaxUpgrade(const MaxUpgradeCallback& onMaxUpgrade);
+    void OnPlayerEnterExit(bool entered);
+    // Re-evaluated on every resource change and level-up: whether the next level can be paid.
+    void UpdateSignalObject();
+    bool IsSignalReady() const { return signalReady_; }
+
+  private:
+    std::string OwnerText() const;
+    void ValidateContent();
+
+    IUpgradableBuilding* upgradableBuilding_ = nullptr;
+    bool lookedUp_ = false;
+    bool contentError_ = false;
+    bool signalReady_ = false;
+};

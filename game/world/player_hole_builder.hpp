@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/signal.hpp"
+#include "engine/scene/component.hpp"
+#include "game/player/player_building_actor.hpp"
+
+class ConstructionSite;
+class RepairSite;
+
+// The player's builder for the world's construction and repair sites: tracks the site the
+// player's trigger is in (layers "ConstructionSite" and "RepairSite") and upgrades there when the
+// brain passes on the upgrade button. An upgrade pays exactly the site's next conditions or
+// nothing at all. Emits `NearCSEvent`/`NearRSEvent` when a site enters or leaves reach,
+// `UpgradeEvent` after an upgrade, `MaxUpgradeEvent` when a site reaches its highest level and
+// `RepairEvent` after a repair, and fires the quest and achievement events of building.
+class PlayerHoleBuilder : public eng::Component, public IPlayerBuildingActor {
+  public:
+    eng::Signal<ConstructionSite*> NearCSEvent;
+    eng::Signal<ConstructionSite*> UpgradeEvent;
+    eng::Signal<ConstructionSite*> MaxUpgradeEvent;
+    eng::Signal<RepairSite*> NearRSEvent;
+    eng::Signal<RepairSite*> RepairEvent;
+
+    void OnMessage(const std::string& name) override;
+    void Init();
+    void OnTriggerEnter(eng::Collider* other) override;
+    void OnTriggerExit(eng::Collider* other) override;
+    bool RunBuildingAction(Action action) override;
+
+    ConstructionSite* NearConstructionSite() const { return nearConstructionSite_; }
+    RepairSite* NearRepairSite() const { return nearRepairSite_; }
+    bool IsCanUpgrade();
+    bool TryUpgrade();
+    bool IsCanRepair();
+    bool TryRepair();
+    void OnMaxUpgrade(ConstructionSite* cs) { MaxUpgradeEvent.Emit(cs); }
+
+  private:
+    ConstructionSite* nearConstructionSite_ = nullptr;
+    RepairSite* nearRepairSite_ = nullptr;
+    int constructionSiteLayer_ = -1;
+    int repairSiteLayer_ = -1;
+    bool inited_ = false;
+};
