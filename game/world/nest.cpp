@@ -21,13 +21,22 @@ std::string Nest::OwnerText() const {
     return "Nest '" + gameObject()->GetName() + "' (" + HolesManager::KindName(type) + ")";
 }
 
-void Nest::Awake() {
+void Nest::Start() {
     if (maxDurability < 0.0f || !std::isfinite(maxDurability)) {
         eng::Log::Error(OwnerText() + ": maxDurability " + std::to_string(maxDurability) +
                         " is not a durability; 0 is used.");
         maxDurability = 0.0f;
     }
     curDurability = maxDurability;
+    connections += PlayerSleeper::Slept().Connect(
+        [this](PlayerSleeper&, const PlayerSleeper::SleepArgs&) { OnPlayerSleep(); });
+    if (!PlayerManager::IsRegistered()) {
+        OnPlayerSpawned();  // no player manager to wait for: show the stored state now
+        return;
+    }
+    PlayerManager* pm = Managers::player();
+    if (pm->playerGO.Get()) OnPlayerSpawned();
+    spawnConnection_ += pm->PlayerSpawned.Connect([this](eng::GameObject*) { OnPlayerSpawned(); });
 }
 
 int Nest::CurUpgrade() {
@@ -66,18 +75,6 @@ Nest::LocationType Nest::PlayerLocation() const {
 
 bool Nest::IsPlayerInHole() const {
     return (static_cast<int>(PlayerLocation()) & HoleMask) != 0;
-}
-
-void Nest::Start() {
-    connections += PlayerSleeper::Slept().Connect(
-        [this](PlayerSleeper&, const PlayerSleeper::SleepArgs&) { OnPlayerSleep(); });
-    if (!PlayerManager::IsRegistered()) {
-        OnPlayerSpawned();  // no player manager to wait for: show the stored state now
-        return;
-    }
-    PlayerManager* pm = Managers::player();
-    if (pm->playerGO.Get()) OnPlayerSpawned();
-    spawnConnection_ += pm->PlayerSpawned.Connect([this](eng::GameObject*) { OnPlayerSpawned(); });
 }
 
 void Nest::OnDestroy() {

@@ -55,7 +55,6 @@ class Nest : public eng::Component, public IUpgradableBuilding, public IRepairab
     bool IsPlayerInHole() const;
 
     void Init() {}
-    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
