@@ -144,6 +144,13 @@ void PhysicsSystem::SyncChanged() {
     Reclassify();
     Transform::TakeChanged(changed_);
     ++syncPass_;
+    if (changed_.size() >= colliders_.size()) {
+        // Most of the world moved: reading every collider in turn is the cheaper walk.
+        for (size_t i = 0; i < colliders_.size(); ++i)
+            SyncCollider(*colliders_[i], false);
+        FinishSync();
+        return;
+    }
     if (!onTransform_.empty()) {
         for (Transform* t : changed_)
             SyncSubtree(*t);

@@ -184,8 +184,9 @@ void SaveFileStorage::Write(const fs::path& filePath, std::string_view text,
     try {
         WriteDurably(tempPath, {eng::utf8::kBom, text});
         // The previous main file becomes the backup by name: at every moment both names hold
-        // whole files, the main one the old or the new document. One folder sync covers both
-        // renames, since either order of them on the device keeps that true.
+        // whole files (the new one reached the device before it was named), the main one the
+        // old or the new document. The renames reach the device with the file system's next
+        // commit, in whichever order; a power cut before it leaves the old main file.
         if (backupFilePath && Exists(filePath)) {
             target = *backupTempPath;
             LinkOrCopy(filePath, *backupTempPath);
@@ -194,7 +195,6 @@ void SaveFileStorage::Write(const fs::path& filePath, std::string_view text,
         }
         target = filePath;
         Rename(tempPath, filePath);
-        SyncDirectory(filePath.parent_path());
     } catch (const std::exception& e) {
         TryDeleteTemporary(tempPath);
         if (backupTempPath) TryDeleteTemporary(*backupTempPath);
