@@ -123,25 +123,23 @@ void MoveSome(Scene& scene, int moved, float& step) {
         scene.objects[static_cast<size_t>(i)]->transform()->Translate({step, 0, 0});
 }
 
-void BM_SyncChanged(benchmark::State& state) {
+void RunSync(benchmark::State& state, void (eng::PhysicsSystem::*sync)()) {
     Scene scene;
     eng::PhysicsSystem& physics = eng::PhysicsSystem::Get();
     float step = 0.01f;
     for (auto _ : state) {
         MoveSome(scene, static_cast<int>(state.range(0)), step);
-        physics.SyncChanged();
+        (physics.*sync)();
     }
+}
+
+void BM_SyncChanged(benchmark::State& state) {
+    RunSync(state, &eng::PhysicsSystem::SyncChanged);
 }
 BENCHMARK(BM_SyncChanged)->Arg(0)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_SyncFull(benchmark::State& state) {
-    Scene scene;
-    eng::PhysicsSystem& physics = eng::PhysicsSystem::Get();
-    float step = 0.01f;
-    for (auto _ : state) {
-        MoveSome(scene, static_cast<int>(state.range(0)), step);
-        physics.SyncAll();
-    }
+    RunSync(state, &eng::PhysicsSystem::SyncAll);
 }
 BENCHMARK(BM_SyncFull)->Arg(0)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 

@@ -8,9 +8,10 @@
 namespace eng {
 namespace {
 
+// Never destroyed: transforms may outlive static destruction order.
 std::vector<Transform*>& ChangedTransforms() {
-    static std::vector<Transform*> list;
-    return list;
+    static auto* list = new std::vector<Transform*>();
+    return *list;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/save/json/modules/saved_records.hpp"
+#include "game/save/json/modules/module_save_data.hpp"
 #include "game/save/json/save_json_serializer.hpp"
 #include "game/save/json/save_root_migrator.hpp"
 
@@ -54,11 +54,12 @@ bool IsNumber(const JsonValue& json) {
     return json.is_number_integer() || json.is_number_float();
 }
 
-// The record converts whole into the player's level record, as applying the document will: a
-// record that would be refused there leaves the player at a new game's level.
+// The record converts whole into the player's saved level field, as applying the document will:
+// a record refused there would leave the player at a new game's level.
 bool ReadsAsLevelRecord(const JsonValue& leveling) {
+    using LevelRecord = decltype(Modules::PlayerManagerSaveData::levelingData);
     try {
-        (void)SaveJsonSerializer::DeserializeValue<Modules::LevelingData>(&leveling);
+        (void)SaveJsonSerializer::DeserializeValue<LevelRecord>(&leveling);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -112,7 +112,10 @@ bool HardLinksUnsupported(int error) {
 void LinkOrCopy(const fs::path& source, const fs::path& temporary) {
     ::unlink(temporary.c_str());  // left by an interrupted earlier write
     BeforeOperation("link", temporary);
-    if (::link(source.c_str(), temporary.c_str()) == 0) return;
+    // Following a symbolic link, as reading the main file would.
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return;
+    }
     const int error = errno;
     if (!HardLinksUnsupported(error)) ThrowErrno("link", error);
     WriteDurably(temporary, {ReadAllText(source)});
