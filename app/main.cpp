@@ -151,10 +151,8 @@ int main(int argc, char** argv) {
 
     if (!opt.platformFile.empty()) eng::platform::Platform::LoadFile(opt.platformFile);
     if (!opt.inputFile.empty()) eng::ScriptedInput::LoadFile(opt.inputFile);
-    eng::ScriptedInput::RegisterAction(
-        "pause", [](const eng::Json& a) { eng::Application::SetPaused(a.value("pause", true)); });
-    eng::ScriptedInput::RegisterAction(
-        "focus", [](const eng::Json& a) { eng::Application::SetFocused(a.value("focus", true)); });
+    eng::ScriptedInput::RegisterFlagAction("pause", eng::Application::SetPaused);
+    eng::ScriptedInput::RegisterFlagAction("focus", eng::Application::SetFocused);
     eng::ScriptedInput::RegisterAction("quit", [](const eng::Json&) { eng::Application::Quit(); });
     RegisterSaveDeveloperActions();
 
