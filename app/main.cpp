@@ -137,6 +137,12 @@ int main(int argc, char** argv) {
 
     eng::EngineConfig cfg;
     cfg.contentRoot = opt.content.empty() ? DefaultContentDir(argv[0]) : opt.content;
+    if (std::error_code ec; !std::filesystem::is_directory(cfg.contentRoot, ec)) {
+        eng::Log::Error("The content folder '" + cfg.contentRoot +
+                        "' does not exist; there is nothing to play (see --content).");
+        eng::Log::CloseFile();
+        return 1;
+    }
     cfg.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
     cfg.version = kVersion;
     cfg.headless = opt.headless;
@@ -163,6 +169,9 @@ int main(int argc, char** argv) {
 
     if (!eng::SceneManager::LoadSceneNow(kFirstScene)) {
         eng::Log::Error(std::string("The first scene '") + kFirstScene + "' could not be loaded.");
+        eng::FrameLoop::Shutdown();
+        eng::Log::CloseFile();
+        return 1;
     }
 
     const float dt = eng::FrameLoop::HeadlessDelta();

@@ -95,7 +95,7 @@ void AddComponents(GameObject* go, const Json& list, const std::string& label) {
     for (const Json& c : list) {
         auto type = c.is_object() ? c.find("type") : c.end();
         if (type == c.end() || !type->is_string()) {
-            Fail(label, "a component on '" + go->transform()->Path() + "' needs a type name");
+            Fail(label, "widget '" + go->transform()->Path() + "': a component needs a type name");
             continue;
         }
         const std::string& typeName = type->get_ref<const std::string&>();
