@@ -143,4 +143,18 @@ TEST_F(InputTest, PreferencesPersistInTheDataFolder) {
     EXPECT_EQ(PlayerPrefs::GetInt("missing", 7), 7);
 }
 
+TEST_F(InputTest, APreferencesFileNestedTooDeeplyStartsEmptyAndIsReplaced) {
+    std::filesystem::create_directories(DataDir());
+    std::ofstream(DataDir() / "prefs.json")
+        << R"({"count": 3, "deep": )" << std::string(50000, '[') << std::string(50000, ']') << "}";
+    LogCapture log;
+    PlayerPrefs::Load();
+    EXPECT_TRUE(log.Contains("is unreadable; starting with empty preferences", LogType::Warning));
+    EXPECT_FALSE(PlayerPrefs::HasKey("count"));
+    PlayerPrefs::SetInt("count", 4);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Load();
+    EXPECT_EQ(PlayerPrefs::GetInt("count"), 4);
+}
+
 }  // namespace

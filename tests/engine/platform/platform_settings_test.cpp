@@ -82,4 +82,17 @@ TEST_F(PlatformSettingsTest, ASettingsFileNestedTooDeeplyIsRefusedAndTheDefaults
     EXPECT_TRUE(GameService::IsAuthenticated()) << "the default outcome, not the file's";
 }
 
+// The store's own file, damaged outside the game, reads as empty and is replaced by the next
+// change instead of being walked.
+TEST_F(PlatformSettingsTest, AStoreFileNestedTooDeeplyReadsAsEmptyAndIsReplaced) {
+    const auto file = KeyValueStore::Folder() / "kv-user.json";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"key": "old", "deep": )" << std::string(50000, '[')
+                        << std::string(50000, ']') << "}";
+    EXPECT_FALSE(KeyValueStore::GetString("key").has_value());
+    ASSERT_TRUE(KeyValueStore::SetString("key", "new"));
+    EXPECT_EQ(KeyValueStore::GetString("key"), "new");
+    std::filesystem::remove_all(file.parent_path());
+}
+
 }  // namespace
