@@ -19,6 +19,7 @@
 #include "engine/time/time.hpp"
 #include "engine/ui/register.hpp"
 #include "game/foundation/managers.hpp"
+#include "game/foundation/state_dump.hpp"
 #include "game/save/manager/save_stress_driver.hpp"
 #include "game/session/register.hpp"
 
@@ -36,6 +37,7 @@ struct Options {
     std::string screenshot;
     std::string logFile;
     std::string content;
+    std::string dumpState;
 };
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -55,6 +57,7 @@ void PrintHelp() {
   --screenshot FILE   with --frames, write the last frame as a PNG
   --log FILE          also write the log to FILE
   --content DIR       authored content folder (default: ./content)
+  --dump-state FILE   at exit, write a JSON snapshot of the live game to FILE
   --help              this text
 )";
 }
@@ -96,6 +99,8 @@ bool Parse(int argc, char** argv, Options& o) {
             if (!next(o.logFile)) return false;
         } else if (a == "--content") {
             if (!next(o.content)) return false;
+        } else if (a == "--dump-state") {
+            if (!next(o.dumpState)) return false;
         } else {
             std::cerr << "brambleton: unknown option " << a << " (see --help)\n";
             return false;
@@ -167,6 +172,11 @@ int main(int argc, char** argv) {
     eng::RegisterUiComponents();
     RegisterAllGameComponents();
 
+    StateDump::Register("scene", [] {
+        const eng::Scene* scene = eng::SceneManager::GetActiveScene();
+        return scene ? eng::Json(scene->name()) : eng::Json();
+    });
+
     if (!eng::SceneManager::LoadSceneNow(kFirstScene)) {
         eng::Log::Error(std::string("The first scene '") + kFirstScene + "' could not be loaded.");
         eng::FrameLoop::Shutdown();
@@ -199,11 +209,20 @@ int main(int argc, char** argv) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         eng::Log::Info("Frames per second: " + std::to_string(secs > 0 ? drawn / secs : 0.0));
     }
+    // The snapshot is of the game as it ran, before leaving changes anything.
+    int exitCode = 0;
+    if (!opt.dumpState.empty()) {
+        std::string error;
+        if (!StateDump::WriteFile(opt.dumpState, error)) {
+            eng::Log::Error("The state snapshot could not be written: " + error);
+            exitCode = 1;
+        }
+    }
     // Leaving: the application is paused first (the save point), then quits.
     eng::Application::SetPaused(true);
     eng::Log::Info("Brambleton exiting after " + std::to_string(eng::Time::frameCount()) +
                    " frames.");
     eng::FrameLoop::Shutdown();
     eng::Log::CloseFile();
-    return 0;
+    return exitCode;
 }

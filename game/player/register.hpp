@@ -1,3 +1,5 @@
 #pragma once
 
 void RegisterPlayerComponents();
+// The player manager with its authored tuning.
+void RegisterPlayerManagerComponent();

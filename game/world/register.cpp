@@ -2,10 +2,12 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "game/world/holes_manager.hpp"
+#include "game/world/items/register.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/season_manager.hpp"
 
 void RegisterWorldComponents() {
+    RegisterWorldItemComponents();
     auto& r = eng::ComponentRegistry::Get();
     r.Register<ItemsManager>("ItemsManager");
     r.Register<HolesManager>("HolesManager");
