@@ -8,23 +8,31 @@
 #include "engine/render/renderer.hpp"
 #include "tests/support/engine_fixture.hpp"
 
-// Window tests need a display: the offscreen driver that the tests are run with, else the X
-// display that ./test starts (Xvfb). Having neither is a failure, not a skip.
+// Window tests need a display: the offscreen driver that the tests are run with, else an X
+// display (DISPLAY, or the virtual one that ./test starts, BRAMBLETON_TEST_DISPLAY). Having neither
+// is a failure, not a skip.
 class DisplayTest : public EngineTest {
   protected:
     static bool OpenTestWindow(int width, int height) {
         if (eng::render::Renderer::OpenWindow({width, height, "Brambleton"})) return true;
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        const char* display = std::getenv("DISPLAY");
-        if (driver && display && *display) {
+        const std::string driver = Env("SDL_VIDEODRIVER");
+        std::string display = Env("DISPLAY");
+        if (display.empty()) display = Env("BRAMBLETON_TEST_DISPLAY");
+        if (!driver.empty() && !display.empty()) {
+            ::setenv("DISPLAY", display.c_str(), 0);
             ::unsetenv("SDL_VIDEODRIVER");
             const bool opened = eng::render::Renderer::OpenWindow({width, height, "Brambleton"});
-            ::setenv("SDL_VIDEODRIVER", driver, 1);
+            ::setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
             if (opened) return true;
         }
-        ADD_FAILURE() << "no window could be opened: neither the " << (driver ? driver : "default")
-                      << " video driver nor a display (DISPLAY=" << (display ? display : "")
-                      << ") could be used";
+        ADD_FAILURE() << "no window could be opened: neither the '" << driver
+                      << "' video driver nor a display ('" << display << "') could be used";
         return false;
+    }
+
+  private:
+    static std::string Env(const char* name) {
+        const char* v = std::getenv(name);
+        return v ? v : "";
     }
 };
