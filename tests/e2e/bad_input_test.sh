@@ -39,6 +39,25 @@ run platform_types --platform '{"signIn": {"outcome": 5, "playerId": 5}}' \
 check "$work/platform_types.log" "'signIn.playerId' must be a string" "platform_types: both settings named"
 run platform_deep --platform "$(deep '{"signIn": ' '}')" "nest deeper than 64 levels"
 
+# A menu layout with one wrong-typed setting: the error names the file and the widget, and the
+# menu keeps its Play button, which starts the game.
+mkdir -p "$work/c_layout"
+cp -r "$content/." "$work/c_layout/"
+python3 - "$work/c_layout/ui/menu_window.json" <<'PY'
+import json, sys
+p = sys.argv[1]; d = json.load(open(p))
+d["children"][0]["fontSize"] = "big"
+json.dump(d, open(p, "w"), ensure_ascii=False)
+PY
+printf '[{"frame": 150, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}]' >"$work/play.json"
+"$bin" --headless --frames 300 --data-dir "$work/layout" --content "$work/c_layout" \
+  --input "$work/play.json" --dump-state "$work/layout.state.json" --log "$work/layout.log" >/dev/null 2>&1
+check "$work/layout.log" \
+  "UI layout 'menu_window.json': widget 'UIRoot/MenuWindow/Panel/Title': 'fontSize' expected a number" \
+  "layout: the file, the widget and the setting named"
+absent "$work/layout.log" "UI: no widget at" "layout: the Play button is there"
+check "$work/layout.state.json" '"scene": "Forest"' "layout: Play started the game"
+
 # A content folder that is not there: a clear error and a failing exit, not empty frames.
 "$bin" --headless --frames 60 --data-dir "$work/none" --content "$work/no-such-folder" \
   --log "$work/none.log" >/dev/null 2>&1
