@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/anim/register.hpp"
+#include "engine/audio/register.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
@@ -168,8 +170,11 @@ int main(int argc, char** argv) {
     RegisterSaveDeveloperActions();
 
     ApplicationQuittingChecker::Initialize();
+    // The audio system runs in every game: the crash logger silences it through the listener.
+    eng::RegisterAudioComponents();
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
+    eng::RegisterAnimComponents();
     RegisterAllGameComponents();
 
     StateDump::Register("scene", [] {

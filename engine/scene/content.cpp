@@ -56,7 +56,8 @@ bool Content::ReadJson(const std::string& relative, Json& out, std::string& erro
     std::string text;
     if (!ReadText(relative, text, error)) return false;
     if (!JsonNestingWithin(text)) {
-        error = relative + " nests deeper than " + std::to_string(kMaxJsonNesting) + " levels";
+        error = relative + ": refused, arrays and objects nest deeper than " +
+                std::to_string(kMaxJsonNesting) + " levels";
         return false;
     }
     try {

@@ -2,6 +2,7 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "game/foundation/damage_taker.hpp"
+#include "game/foundation/social_authenticator.hpp"
 #include "game/foundation/tolmek_logger.hpp"
 #include "game/foundation/utils/register.hpp"
 #include "game/foundation/window_locale.hpp"
@@ -16,6 +17,7 @@ void RegisterFoundationComponents() {
         .Field("takeDamageTriggersNames", &DamageTaker::takeDamageTriggersNames)
         .Field("dieTriggersNames", &DamageTaker::dieTriggersNames)
         .Field("dieClip", &DamageTaker::dieClip);
-    r.Register<WindowLocale>("WindowLocale");
+    r.Register<WindowLocale>("WindowLocale").Field("localeObjs", &WindowLocale::localeObjs);
+    r.Register<SocialAuthenticator>("SocialAuthenticator");
     RegisterFoundationUtilsComponents();
 }

@@ -1,10 +1,14 @@
 #include "game/ui/register.hpp"
 
 #include "engine/scene/component_registry.hpp"
+#include "engine/ui/widgets.hpp"
+#include "game/foundation/window_locale.hpp"
 #include "game/ui/bar.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/menu_buttons.hpp"
+#include "game/ui/ui_billboard.hpp"
 #include "game/ui/ui_bootstrap.hpp"
+#include "game/ui/ui_button_sound.hpp"
 #include "game/ui/ui_manager.hpp"
 #include "game/ui/windows.hpp"
 
@@ -16,9 +20,18 @@ void RegisterWindow(const char* name) {
             return eng::FieldTraits<bool>::Read(j, w.PauseTimeWhileOpen, err);
         });
 }
+
+// The text of a label object: its own text, else the first below it (a button's label).
+bool WriteLabel(eng::GameObject& go, const std::string& text) {
+    auto* t = go.GetComponent<eng::ui::Text>();
+    if (!t) t = go.GetComponentInChildren<eng::ui::Text>(true);
+    if (t) t->text = text;
+    return t != nullptr;
+}
 }  // namespace
 
 void RegisterUiComponents() {
+    WindowLocale::SetLabelWriter(WriteLabel);
     auto& r = eng::ComponentRegistry::Get();
     r.Register<UIManager>("UIManager")
         .Field("fightAlphaMultiplier", &UIManager::fightAlphaMultiplier)
@@ -41,14 +54,26 @@ void RegisterUiComponents() {
         .Field("blinkTime", &Tolmek::UI::Bar::blinkTime)
         .Field("blinkColor", &Tolmek::UI::Bar::blinkColor)
         .Field("synchronizeBlink", &Tolmek::UI::Bar::synchronizeBlink)
-        .Field("blinkPeriods", &Tolmek::UI::Bar::blinkPeriods);
-    r.Register<UIBootstrap>("UIBootstrap");
+        .Field("blinkPeriods", &Tolmek::UI::Bar::blinkPeriods)
+        .Field("mainMask", &Tolmek::UI::Bar::mainMask)
+        .Field("valueIcon", &Tolmek::UI::Bar::valueIcon)
+        .Field("valueText", &Tolmek::UI::Bar::valueText)
+        .Field("increaseMask", &Tolmek::UI::Bar::increaseMask)
+        .Field("decreaseMask", &Tolmek::UI::Bar::decreaseMask)
+        .Field("blinkImage", &Tolmek::UI::Bar::blinkImage)
+        .Field("mainFill", &Tolmek::UI::Bar::mainFill);
+    r.Register<UIBootstrap>("UIBootstrap")
+        .Field("exceptionWindow", &UIBootstrap::exceptionWindow)
+        .Field("exceptionPanel", &UIBootstrap::exceptionPanel)
+        .Field("previewWindow", &UIBootstrap::previewWindow);
     r.Register<ExceptionPanel>("ExceptionPanel");
     r.Register<ExceptionExitButton>("ExceptionExitButton");
     r.Register<PlayButton>("PlayButton");
     r.Register<QuitButton>("QuitButton");
     r.Register<CloseWindowButton>("CloseWindowButton");
     r.Register<PauseButton>("PauseButton");
+    r.Register<UIButtonSound>("UIButtonSound");
+    r.Register<UI_Billboard>("UI_Billboard");
     RegisterWindow<ExceptionWindow>("ExceptionWindow");
     RegisterWindow<PreviewWindow>("PreviewWindow");
     RegisterWindow<GameWindow>("GameWindow");

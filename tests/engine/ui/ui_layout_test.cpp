@@ -118,8 +118,10 @@ TEST_F(UiLayoutTest, ALayoutFileNestedTooDeeplyIsRefusedWithItsName) {
     WriteLayout("deep.json", deep);
     LogCapture log;
     GameObject* root = BuildFile("deep.json");
-    EXPECT_TRUE(log.Contains("UI layout 'deep.json': ui/deep.json nests deeper than 64 levels",
-                             LogType::Error));
+    EXPECT_TRUE(
+        log.Contains("UI layout 'deep.json': ui/deep.json: refused, arrays and objects nest deeper "
+                     "than 64 levels",
+                     LogType::Error));
     EXPECT_NE(root->transform()->Find("Placeholder"), nullptr) << "the missing layout shows";
 }
 
