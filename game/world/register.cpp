@@ -3,13 +3,20 @@
 #include "engine/scene/component_registry.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/items/register.hpp"
+#include "game/world/items/special_cheese.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/season_manager.hpp"
 
 void RegisterWorldComponents() {
     RegisterWorldItemComponents();
     auto& r = eng::ComponentRegistry::Get();
-    r.Register<ItemsManager>("ItemsManager");
+    r.Register<ItemsManager>("ItemsManager")
+        .Field("ForestDisableRenderDist", &ItemsManager::ForestDisableRenderDist);
+    SpecialCheese::SetRenderDistanceSource([] {
+        return ManagerSingleton<ItemsManager>::IsRegistered()
+                   ? ManagerSingleton<ItemsManager>::Instance()->ForestDisableRenderDist
+                   : 60.0f;
+    });
     r.Register<HolesManager>("HolesManager");
     r.Register<SeasonManager>("SeasonManager")
         .Field("summerForestScene", &SeasonManager::summerForestScene)

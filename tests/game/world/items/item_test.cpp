@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/math.hpp"
+#include "game/foundation/player_component_cache.hpp"
 #include "game/world/items/item_joint.hpp"
+#include "game/world/items/special_cheese.hpp"
 #include "tests/game/world/items/items_fixture.hpp"
 
 namespace {
@@ -191,6 +193,49 @@ TEST_F(ItemTest, AnItemPlacedByItsJointPutsTheJointOnThePose) {
     EXPECT_TRUE(eng::ApproxEqual(joint->transform()->position(), target.position));
     const eng::Vec3 f = joint->transform()->forward(), tf = target.rotation * eng::Vec3::Forward();
     EXPECT_NEAR(eng::Distance(f, tf), 0, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+class SpecialCheeseTest : public EngineTest {
+  protected:
+    void TearDown() override {
+        PlayerComponentCache::Clear();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(SpecialCheeseTest, TheMeshShowsOnlyNearThePlayerCheckedOncePerInterval) {
+    eng::GameObject* go = eng::GameObject::Create("GoldCheese");
+    eng::GameObject* mesh = eng::GameObject::Create("Mesh", go->transform());
+    auto* cheese = go->AddComponent<SpecialCheese>();
+    cheese->rendUpdateInterval = 0.5f;
+    Frames(60);  // no player yet: the mesh stays as it was
+    EXPECT_TRUE(mesh->activeSelf());
+    EXPECT_GE(cheese->rendUpdateCooldown, 0.5f);  // and the check waits for one every frame
+
+    eng::GameObject* player = eng::GameObject::Create("Player");
+    player->transform()->SetPosition({70, 0, 0});
+    PlayerComponentCache::Initialize(player);
+    Frames(1);
+    EXPECT_FALSE(mesh->activeSelf());  // beyond 60 m
+    player->transform()->SetPosition({10, 0, 0});
+    Frames(10);
+    EXPECT_FALSE(mesh->activeSelf());  // not yet checked again
+    Frames(25);
+    EXPECT_TRUE(mesh->activeSelf());
+}
+
+TEST_F(SpecialCheeseTest, PickingHandsTheCheeseBackOnce) {
+    auto* cheese = eng::GameObject::Create("GoldCheese")->AddComponent<SpecialCheese>();
+    int returned = 0;
+    cheese->Setup([&](SpecialCheese*) { ++returned; });
+    cheese->PickCheese();
+    cheese->PickCheese();
+    EXPECT_EQ(returned, 1);
+    EXPECT_FALSE(cheese->gameObject()->activeSelf());
 }
 
 }  // namespace
