@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/math.hpp"
 #include "game/foundation/player_component_cache.hpp"
+#include "game/world/items/corpse.hpp"
 #include "game/world/items/item_joint.hpp"
 #include "game/world/items/special_cheese.hpp"
 #include "tests/game/world/items/items_fixture.hpp"
@@ -236,6 +239,39 @@ TEST_F(SpecialCheeseTest, PickingHandsTheCheeseBackOnce) {
     cheese->PickCheese();
     EXPECT_EQ(returned, 1);
     EXPECT_FALSE(cheese->gameObject()->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+class CorpseTest : public EngineTest {};
+
+TEST_F(CorpseTest, AVisualReplacesTheLastAndClearingLeavesNothingShown) {
+    eng::GameObject* go = eng::GameObject::Create("Corpse");
+    eng::GameObject* model = eng::GameObject::Create("Model", go->transform());
+    model->transform()->SetLocalScale({3, 3, 3});
+    model->SetActive(false);
+    auto* renderer = model->AddComponent<eng::render::MeshRenderer>();
+    auto* corpse = go->AddComponent<Corpse>();
+
+    auto mesh = std::make_unique<BakedMesh>();
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->indices = {0, 1, 2};
+    eng::render::Material red;
+    red.color = eng::Color{1, 0, 0, 1};
+    corpse->ApplyVisual(std::move(mesh), {red}, 9);
+    EXPECT_EQ(corpse->meshRenderer.Get(), renderer);  // found though inactive
+    EXPECT_EQ(renderer->indices.size(), 3u);
+    EXPECT_EQ(renderer->material.color.r, 1);
+    EXPECT_EQ(model->layer(), 9);
+    EXPECT_FLOAT_EQ(model->transform()->localScale().x, 1);
+
+    corpse->ApplyVisual(std::make_unique<BakedMesh>(), {}, 9);
+    EXPECT_TRUE(renderer->vertices.empty());  // the first mesh is gone
+    corpse->ClearVisual();
+    EXPECT_EQ(corpse->bakedMesh(), nullptr);
+    EXPECT_TRUE(renderer->indices.empty());
 }
 
 }  // namespace
