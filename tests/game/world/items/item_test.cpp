@@ -142,6 +142,19 @@ TEST_F(ItemTest, EatingStopsSilentlyWhenAnotherHolderTakesTheFood) {
     EXPECT_TRUE(food->IsSpawned());
 }
 
+TEST_F(ItemTest, AnEaterRoutineOutlivingItsFoodEndsQuietly) {
+    Food* food = Spawned(MakeItem<Food>("Berry"));
+    eng::GameObject* eater = eng::GameObject::Create("Eater");
+    auto* owner = eater->AddComponent<eng::render::PrimitiveRenderer>();
+    int actions = 0;
+    owner->StartRoutine(food->Eating(
+        0.5f, [&] { ++actions; }, [&] { ++actions; }));
+    Frames(2);
+    eng::Object::DestroyImmediate(food->gameObject());
+    Frames(60);
+    EXPECT_EQ(actions, 0);
+}
+
 TEST_F(ItemTest, StoppedEatingRestoresThePickedLook) {
     Food* food = Spawned(MakeItem<Food>("Berry"));
     int actions = 0;
