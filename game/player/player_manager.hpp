@@ -192,7 +192,6 @@ class PlayerManager : public ManagerSingleton<PlayerManager>,
     // The "progress", "location" and "needs" sections of the state snapshot.
     void RegisterStateDumpSections();
 
-    eng::ConnectionList connections;
     bool hasMessengerHandlers_ = false;
     static inline std::function<float()> hitPowerFactor_;
 };
