@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/audio/register.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
@@ -164,6 +165,8 @@ int main(int argc, char** argv) {
     RegisterSaveDeveloperActions();
 
     ApplicationQuittingChecker::Initialize();
+    // The audio system runs in every game: the crash logger silences it through the listener.
+    eng::RegisterAudioComponents();
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
     RegisterAllGameComponents();

@@ -1,12 +1,9 @@
 #include "engine/scene/component.hpp"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
 
 #include "engine/core/log.hpp"
+#include "engine/core/type_name.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/world.hpp"
 
@@ -25,12 +22,7 @@ const std::string& Component::GetName() const {
 
 std::string Component::TypeName() const {
     if (!typeName_.empty()) return typeName_;
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> dem(
-        abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status), &std::free);
-    std::string n = status == 0 && dem ? dem.get() : typeid(*this).name();
-    auto pos = n.rfind("::");
-    return pos == std::string::npos ? n : n.substr(pos + 2);
+    return ShortTypeName(typeid(*this));
 }
 
 std::string Component::ToString() const {

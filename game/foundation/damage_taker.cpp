@@ -15,6 +15,9 @@
 namespace {
 
 constexpr const char* kNegativeRestoreLog = "Negative val: RestoreHealth()";
+// A NaN amount would leave the health at NaN, where the taker can neither die nor heal.
+constexpr const char* kNaNDamageLog = "NaN val: TakeDamage()";
+constexpr const char* kNaNRestoreLog = "NaN val: RestoreHealth()";
 constexpr const char* kRespawnTrigger = "Respawn";
 
 const std::string& PickRandom(const std::vector<std::string>& list) {
@@ -35,7 +38,11 @@ void DamageTaker::Update() {
 void DamageTaker::TakeDamage(const void* damageDealer, float amount, bool isAttack) {
     if (IsDead()) return;
     amount = std::fabs(amount);
-    if (isAttack) amount = ReduceTakedDamage(amount);
+    if (isAttack && !std::isnan(amount)) amount = ReduceTakedDamage(amount);
+    if (std::isnan(amount)) {
+        eng::Log::Error(kNaNDamageLog);
+        return;
+    }
     if (amount == 0.0f) return;
     isPlayerFamilyKillRegistered = false;
 
@@ -86,6 +93,10 @@ void DamageTaker::CancelDyingIfAlive() {
 }
 
 void DamageTaker::RestoreHealth(float amount) {
+    if (std::isnan(amount)) {
+        eng::Log::Error(kNaNRestoreLog);
+        return;
+    }
     if (amount < 0.0f) {
         eng::Log::Error(kNegativeRestoreLog);
         return;

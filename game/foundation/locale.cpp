@@ -1,7 +1,7 @@
 #include "game/foundation/locale.hpp"
 
+#include "game/foundation/language_setting.hpp"
 #include "game/foundation/locale_string.hpp"
-#include "game/services/settings_manager.hpp"
 
 namespace Tolmek {
 
@@ -67,8 +67,7 @@ const std::vector<std::string>& Locale::Keys() {
 }
 
 int Locale::CurrentLanguage() {
-    if (!ManagerSingleton<SettingsManager>::IsRegistered()) return 10;
-    return Managers::settings()->curLanguage;
+    return LanguageSetting::Instance().CurLanguage();
 }
 
 }  // namespace Tolmek

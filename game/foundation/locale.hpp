@@ -28,7 +28,7 @@ class Locale {
     static const LocaleValue* Find(const std::string& key);
     // Every key in table order.
     static const std::vector<std::string>& Keys();
-    // The settings manager's current language (English when it is not registered).
+    // The language setting's current language (English while nothing stores it).
     static int CurrentLanguage();
     static const std::string& Pick(const LocaleValue& v) {
         return CurrentLanguage() == kRussian ? v.stringRU : v.stringEN;

@@ -1,7 +1,7 @@
 #include "game/foundation/locale_string.hpp"
 
 #include "engine/core/log.hpp"
-#include "game/services/language_setting.hpp"
+#include "game/foundation/language_setting.hpp"
 
 namespace Tolmek {
 

@@ -8,7 +8,7 @@ std::map<std::string, MessengerInternal::Chain>& MessengerInternal::eventTable()
 }
 
 void MessengerInternal::OnListenerAdding(const std::string& eventType, std::type_index sig,
-                                         const char* sigName) {
+                                         const std::string& sigName) {
     auto [it, added] = eventTable().try_emplace(eventType);
     Chain& chain = it->second;
     if (!chain.handlers.empty() && chain.signature != sig)
@@ -22,7 +22,7 @@ void MessengerInternal::OnListenerAdding(const std::string& eventType, std::type
 
 MessengerInternal::Chain& MessengerInternal::OnListenerRemoving(const std::string& eventType,
                                                                 std::type_index sig,
-                                                                const char* sigName) {
+                                                                const std::string& sigName) {
     auto it = eventTable().find(eventType);
     if (it == eventTable().end())
         throw ListenerException("Attempting to remove listener for type " + eventType +

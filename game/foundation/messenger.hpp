@@ -10,6 +10,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/type_name.hpp"
+
 enum class MessengerMode { DONT_REQUIRE_LISTENER = 0, REQUIRE_LISTENER = 1 };
 
 // A handler with an identity: two handlers are equal when they call the same function on the same
@@ -69,13 +71,13 @@ class MessengerInternal {
 
     template <class H>
     static void AddListener(const std::string& eventType, H handler) {
-        OnListenerAdding(eventType, typeid(H), typeid(H).name());
+        OnListenerAdding(eventType, typeid(H), eng::TypeName<H>());
         eventTable()[eventType].handlers.push_back(std::make_shared<Holder<H>>(std::move(handler)));
     }
 
     template <class H>
     static void RemoveListener(const std::string& eventType, const H& handler) {
-        Chain& chain = OnListenerRemoving(eventType, typeid(H), typeid(H).name());
+        Chain& chain = OnListenerRemoving(eventType, typeid(H), eng::TypeName<H>());
         auto& list = chain.handlers;
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
             auto* h = dynamic_cast<Holder<H>*>(it->get());
@@ -111,9 +113,9 @@ class MessengerInternal {
   private:
     static std::map<std::string, Chain>& eventTable();
     static void OnListenerAdding(const std::string& eventType, std::type_index sig,
-                                 const char* sigName);
+                                 const std::string& sigName);
     static Chain& OnListenerRemoving(const std::string& eventType, std::type_index sig,
-                                     const char* sigName);
+                                     const std::string& sigName);
     static void OnListenerRemoved(const std::string& eventType);
 };
 

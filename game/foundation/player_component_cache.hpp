@@ -5,6 +5,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/core/type_name.hpp"
 #include "engine/scene/game_object.hpp"
 
 // Finds the current player object and its components for code outside the player, caching one
@@ -56,6 +57,6 @@ T* PlayerComponentCache::Require() {
     T* c = Get<T>();
     if (!c)
         throw MissingComponentError(player->GetName() + " does not contain required component " +
-                                    typeid(T).name() + ".");
+                                    eng::TypeName<T>() + ".");
     return c;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "game/foundation/damage_taker.hpp"
+#include "game/foundation/social_authenticator.hpp"
 #include "game/foundation/tolmek_logger.hpp"
 #include "game/foundation/utils/register.hpp"
 #include "game/foundation/window_locale.hpp"
@@ -17,5 +18,6 @@ void RegisterFoundationComponents() {
         .Field("dieTriggersNames", &DamageTaker::dieTriggersNames)
         .Field("dieClip", &DamageTaker::dieClip);
     r.Register<WindowLocale>("WindowLocale");
+    r.Register<SocialAuthenticator>("SocialAuthenticator");
     RegisterFoundationUtilsComponents();
 }

@@ -4,12 +4,9 @@
 
 #include <cstdio>
 
-namespace {
-std::function<void()>& Muter() {
-    static std::function<void()> m;
-    return m;
-}
+#include "engine/audio/audio_listener.hpp"
 
+namespace {
 std::string LocalTimeText() {
     time_t now = ::time(nullptr);
     struct tm t {};
@@ -20,10 +17,6 @@ std::string LocalTimeText() {
     return buf;
 }
 }  // namespace
-
-void TolmekLogger::SetAudioMuter(std::function<void()> muter) {
-    Muter() = std::move(muter);
-}
 
 void TolmekLogger::Awake() {
     callbackId_ = eng::Log::AddCallback(
@@ -45,7 +38,7 @@ void TolmekLogger::OnApplicationQuit() {
 void TolmekLogger::HandleLog(const std::string& message, const std::string& stack,
                              eng::LogType type) {
     if (type != eng::LogType::Exception || isExceptionHangled) return;
-    if (Muter()) Muter()();
+    eng::AudioListener::SetVolume(0.0f);
     exceptionInfo = LocalTimeText() + "\n" + message + "\n" + stack;
     isExceptionHangled = true;
     exceptionEvent.Emit([info = exceptionInfo] { return info; });

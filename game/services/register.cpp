@@ -3,7 +3,7 @@
 #include "engine/scene/component_registry.hpp"
 #include "game/services/ad_manager.hpp"
 #include "game/services/ads_creator.hpp"
-#include "game/services/auth/social_authenticator.hpp"
+#include "game/services/background_sound.hpp"
 #include "game/services/cheat_manager.hpp"
 #include "game/services/debug_manager.hpp"
 #include "game/services/settings_manager.hpp"
@@ -16,5 +16,7 @@ void RegisterServiceComponents() {
     r.Register<CheatManager>("CheatManager")
         .Field("godModeHitPowerMult", &CheatManager::godModeHitPowerMult);
     r.Register<AdsCreator>("AdsCreator");
-    r.Register<SocialAuthenticator>("SocialAuthenticator");
+    r.Register<BackgroundSound>("BackgroundSound")
+        .Field("clickUISound", &BackgroundSound::clickUISound)
+        .Field("clickUIVolume", &BackgroundSound::clickUIVolume);
 }

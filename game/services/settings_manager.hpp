@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/foundation/language_setting.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/save/json/modules/module_save_data.hpp"
 #include "game/save/json/modules/module_save_schemas.hpp"
@@ -7,12 +8,24 @@
 
 using JoystickType = Tolmek::SaveSystem::Modules::JoystickType;
 
-// The player's settings, each a saved field of the saved module "SettingsManager". Everything is
-// in this header: the save layer below reads the language fields too.
-class SettingsManager
-    : public ManagerSingleton<SettingsManager>,
-      public SaveableModule<Tolmek::SaveSystem::Modules::SettingsManagerSaveData> {
+// The player's settings, each a saved field of the saved module "SettingsManager". The registered
+// settings manager is the language setting's store: the language lives in its saved fields.
+class SettingsManager : public ManagerSingleton<SettingsManager>,
+                        public SaveableModule<Tolmek::SaveSystem::Modules::SettingsManagerSaveData>,
+                        public LanguageStore {
   public:
-    SettingsManager() : SaveableModule(Tolmek::SaveSystem::Modules::SettingsManagerSaveSchema()) {}
+    SettingsManager() : SaveableModule(Tolmek::SaveSystem::Modules::SettingsManagerSaveSchema()) {
+        LanguageSetting::SetStoreLocator(&RegisteredStore);
+    }
     void OnSaveLoaded(bool) override {}
+
+    int CurLanguage() const override { return curLanguage; }
+    void SetCurLanguage(int language) override { curLanguage = language; }
+    bool IsLanguageDetected() const override { return isLanguageDetected; }
+    void SetLanguageDetected(bool detected) override { isLanguageDetected = detected; }
+
+  private:
+    static LanguageStore* RegisteredStore() {
+        return IsRegistered() ? Managers::settings() : nullptr;
+    }
 };

@@ -1,8 +1,9 @@
 #include "game/ui/bar.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <sstream>
+#include <system_error>
 
 #include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
@@ -27,10 +28,16 @@ float RoundUp(float v, float step) {
     return step > 0 ? std::ceil(v / step - 1e-6f) * step : v;
 }
 
+// The shortest text that reads back as the same float, in plain digits for every magnitude a bar
+// can hold ("1234567", "4.2"); only beyond 1e15 does it take an exponent. -0 is written as 0.
 std::string General(float v) {
-    std::ostringstream o;
-    o << v;
-    return o.str();
+    constexpr float kPlainLimit = 1e15f;
+    v += 0.0f;
+    char buf[64];
+    const auto format =
+        std::fabs(v) < kPlainLimit ? std::chars_format::fixed : std::chars_format::general;
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, format);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
 }  // namespace

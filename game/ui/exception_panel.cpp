@@ -4,8 +4,10 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/foundation/language_setting.hpp"
 #include "game/foundation/locale.hpp"
 #include "game/foundation/tolmek_logger.hpp"
+#include "game/foundation/window_locale.hpp"
 #include "game/ui/ui_bootstrap.hpp"
 #include "game/ui/windows.hpp"
 
@@ -33,8 +35,23 @@ void ExceptionPanel::FindTexts() {
     if (!text) text = TextAt(root, "ExceptionText");
     if (!buildInfoText) buildInfoText = TextAt(root, "BuildInfoText");
     if (!adviceText) adviceText = TextAt(root, "AdviceText");
-    if (eng::ui::Text* title = TextAt(root, "TitleText"))
-        title->text = Tolmek::Locale::GetTranslationByKey(kTitleKey);
+    if (!titleText) titleText = TextAt(root, "TitleText");
+}
+
+void ExceptionPanel::RefreshTexts() {
+    if (titleText) titleText->text = Tolmek::Locale::GetTranslationByKey(kTitleKey);
+    if (adviceText) adviceText->text = Tolmek::Locale::GetTranslationByKey(kAdviceKey);
+}
+
+void ExceptionPanel::FollowLanguage() {
+    eng::Ref<ExceptionPanel> self(this);
+    auto refresh = [self](auto&&...) {
+        if (ExceptionPanel* p = self.Get()) p->RefreshTexts();
+    };
+    connections += LanguageSetting::Instance().ChangeLanguageEvent.Connect(refresh);
+    // Loading progress applies the saved language without announcing it.
+    if (IProgressSource* progress = IProgressSource::Current())
+        connections += progress->ProgressLoaded().Connect(refresh);
 }
 
 void ExceptionPanel::OnInitializeUI() {
@@ -43,7 +60,8 @@ void ExceptionPanel::OnInitializeUI() {
     FindTexts();
     buildText_ = MakeBuildText(eng::Application::version(), kPlatformName);
     if (buildInfoText) buildInfoText->text = buildText_;
-    if (adviceText) adviceText->text = Tolmek::Locale::GetTranslationByKey(kAdviceKey);
+    RefreshTexts();
+    FollowLanguage();
     if (!logger) logger = eng::FindObjectOfType<TolmekLogger>(true);
     if (!logger) return;
     eng::Ref<ExceptionPanel> self(this);
@@ -59,6 +77,7 @@ void ExceptionPanel::OnInitializeUI() {
 void ExceptionPanel::OnException(std::function<std::string()> getter) {
     hasException_ = true;
     UIBootstrap::SetHasException(true);
+    RefreshTexts();
     if (getter) {
         shownText_ = getter();
         if (text) text->text = shownText_;

@@ -12,7 +12,9 @@ class Text;
 }
 
 // The crash panel: takes the crash logger's first crash (also one recorded before the panel
-// existed), shows the crash text with the build text and opens the crash window.
+// existed), shows the crash text with the build text and opens the crash window. Its fixed title
+// and advice follow the language: they are written again on every language change, once saved
+// progress (and with it the saved language) is applied, and when a crash is shown.
 class ExceptionPanel : public eng::Component, public IInitializableUI {
   public:
     static constexpr const char* kBuildFormat = "Brambleton {0} ({1})";
@@ -21,6 +23,7 @@ class ExceptionPanel : public eng::Component, public IInitializableUI {
     eng::ui::Text* text = nullptr;
     eng::ui::Text* buildInfoText = nullptr;
     eng::ui::Text* adviceText = nullptr;
+    eng::ui::Text* titleText = nullptr;
 
     void OnInitializeUI() override;
     void OnException(std::function<std::string()> getter);
@@ -37,6 +40,9 @@ class ExceptionPanel : public eng::Component, public IInitializableUI {
 
   private:
     void FindTexts();
+    // The fixed title and advice, in the language in use now.
+    void RefreshTexts();
+    void FollowLanguage();
     bool isInitialized_ = false;
     bool hasException_ = false;
     std::string shownText_;

@@ -30,7 +30,20 @@ void PlayButton::Play() {
         return;
     }
     if (MenuWindow* m = MenuWindow::Instance()) m->CloseWindow();
+    OpenGameWindowWhenLoaded();
     c->RequestStartGame();
+}
+
+void PlayButton::OpenGameWindowWhenLoaded() {
+    eng::Ref<PlayButton> self(this);
+    gameSceneLoaded_ = eng::SceneManager::sceneLoaded().Connect(
+        [self](eng::Scene* scene, eng::LoadSceneMode mode) {
+            PlayButton* button = self.Get();
+            if (!button || mode != eng::LoadSceneMode::Single) return;
+            if (!scene || scene->name() == UIBootstrap::kMenuScene) return;
+            button->gameSceneLoaded_.Disconnect();
+            if (GameWindow* game = GameWindow::Instance()) game->OpenGameWindow();
+        });
 }
 
 void QuitButton::Quit() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
 
 // Base of the menu's buttons: calls OnClick when the UI button on the same object is clicked.
@@ -9,12 +10,17 @@ class MenuButtonBase : public eng::Component {
     virtual void OnClick() = 0;
 };
 
-// Starts play from the main menu, or returns to the game from the in-game menu.
+// Starts play from the main menu, or returns to the game from the in-game menu. Play started from
+// the main menu opens the game window as soon as the game scene has loaded.
 class PlayButton : public MenuButtonBase {
   public:
     static constexpr const char* kNoCoordinator = "Nullref: GameSessionCoordinator";
     void Play();
     void OnClick() override { Play(); }
+
+  private:
+    void OpenGameWindowWhenLoaded();
+    eng::Connection gameSceneLoaded_;
 };
 
 // Leaves the game.

@@ -4,7 +4,9 @@
 #include "game/ui/bar.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/menu_buttons.hpp"
+#include "game/ui/ui_billboard.hpp"
 #include "game/ui/ui_bootstrap.hpp"
+#include "game/ui/ui_button_sound.hpp"
 #include "game/ui/ui_manager.hpp"
 #include "game/ui/windows.hpp"
 
@@ -49,6 +51,8 @@ void RegisterUiComponents() {
     r.Register<QuitButton>("QuitButton");
     r.Register<CloseWindowButton>("CloseWindowButton");
     r.Register<PauseButton>("PauseButton");
+    r.Register<UIButtonSound>("UIButtonSound");
+    r.Register<UI_Billboard>("UI_Billboard");
     RegisterWindow<ExceptionWindow>("ExceptionWindow");
     RegisterWindow<PreviewWindow>("PreviewWindow");
     RegisterWindow<GameWindow>("GameWindow");

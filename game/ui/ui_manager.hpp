@@ -8,7 +8,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/scene/field_traits.hpp"
-#include "game/creatures/ai_type.hpp"
+#include "game/foundation/ai_type.hpp"
 #include "game/foundation/locale_string.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/foundation/mod_char.hpp"

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/signal.hpp"
+#include "engine/core/type_name.hpp"
 #include "engine/scene/component.hpp"
 
 // One-time initialisation of an interface element once progress has been loaded.
@@ -73,7 +74,7 @@ class WindowSingleton : public Window {
   protected:
     void Initialize() override {
         if (instance_ && instance_ != this) {
-            eng::Log::Error(std::string(kMultipleInit) + typeid(T).name());
+            eng::Log::Error(std::string(kMultipleInit) + eng::TypeName<T>());
             return;
         }
         instance_ = static_cast<T*>(this);

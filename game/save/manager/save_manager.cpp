@@ -8,10 +8,10 @@
 #include "engine/scene/application.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
+#include "game/foundation/language_setting.hpp"
+#include "game/foundation/social_authenticator.hpp"
 #include "game/save/json/save_exceptions.hpp"
 #include "game/save/manager/save_log_texts.hpp"
-#include "game/services/auth/social_authenticator.hpp"
-#include "game/services/language_setting.hpp"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "engine/input/input.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/saved_games.hpp"
+#include "game/foundation/social_authenticator.hpp"
 #include "game/save/json/cloud/cloud_save_protection.hpp"
 #include "game/save/json/files/save_file_storage.hpp"
 #include "game/save/json/save_exceptions.hpp"
@@ -15,7 +16,6 @@
 #include "game/save/manager/player_prefs_store.hpp"
 #include "game/save/manager/save_log_texts.hpp"
 #include "game/save/manager/save_manager.hpp"
-#include "game/services/auth/social_authenticator.hpp"
 
 namespace {
 

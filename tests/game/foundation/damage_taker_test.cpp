@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
@@ -97,6 +100,45 @@ TEST_F(DamageTakerTest, RestoreRules) {
     EXPECT_EQ(events, (std::vector<std::string>{"HealthRestored", "Cure"}));
     taker->RestoreHealth(std::numeric_limits<float>::infinity());
     EXPECT_EQ(taker->CurHealth(), 100);
+}
+
+// A taker whose damage reduction is broken (a NaN multiplier, say).
+struct NaNReducingTaker : DamageTaker {
+    float ReduceTakedDamage(float) override { return std::numeric_limits<float>::quiet_NaN(); }
+};
+
+TEST_F(DamageTakerTest, NaNAmountsAreRefusedAndLeaveTheTakerKillable) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    taker->TakeDamage(nullptr, 30, true);
+    events.clear();
+    eng::LogCapture logs;
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"attack", [&] { taker->TakeDamage(nullptr, nan, true); }, "NaN val: TakeDamage()"},
+        {"hunger", [&] { taker->TakeDamage(nullptr, -nan, false); }, "NaN val: TakeDamage()"},
+        {"restore", [&] { taker->RestoreHealth(nan); }, "NaN val: RestoreHealth()"},
+        {"restore -NaN", [&] { taker->RestoreHealth(-nan); }, "NaN val: RestoreHealth()"},
+    };
+    for (const Case& c : cases) {
+        const int before = logs.Count(c.error);
+        c.call();
+        EXPECT_EQ(taker->CurHealth(), 70) << c.what;
+        EXPECT_EQ(logs.Count(c.error), before + 1) << c.what;
+    }
+    EXPECT_TRUE(events.empty()) << "no event and no quest event for a refused amount";
+
+    auto* broken = eng::GameObject::Create("broken")->AddComponent<NaNReducingTaker>();
+    broken->TakeDamage(nullptr, 10, true);
+    EXPECT_EQ(broken->CurHealth(), 100);
+    EXPECT_EQ(logs.Count("NaN val: TakeDamage()"), 3);
+
+    taker->TakeDamage(nullptr, 70, true);
+    EXPECT_TRUE(taker->IsDead());
+    EXPECT_EQ(events, (std::vector<std::string>{"DamageTaken", "DeathStarted", "Cure"}));
 }
 
 }  // namespace

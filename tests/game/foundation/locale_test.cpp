@@ -5,9 +5,10 @@
 #include <set>
 
 #include "engine/core/log.hpp"
+#include "engine/scene/game_object.hpp"
+#include "game/foundation/language_setting.hpp"
 #include "game/foundation/locale_string.hpp"
 #include "game/foundation/window_locale.hpp"
-#include "game/services/language_setting.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
@@ -15,18 +16,32 @@ namespace {
 using Tolmek::Locale;
 using Tolmek::LocaleString;
 
+// The saved language fields, as the settings floor keeps them.
+struct FakeLanguageStore : LanguageStore {
+    int curLanguage = 10;
+    bool isLanguageDetected = false;
+    int CurLanguage() const override { return curLanguage; }
+    void SetCurLanguage(int language) override { curLanguage = language; }
+    bool IsLanguageDetected() const override { return isLanguageDetected; }
+    void SetLanguageDetected(bool detected) override { isLanguageDetected = detected; }
+};
+
+FakeLanguageStore* g_store = nullptr;
+
 class LocaleTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        settings = eng::GameObject::Create("managers")->AddComponent<SettingsManager>();
-        ASSERT_TRUE(ManagerSingleton<SettingsManager>::TryRegisterInstance(settings));
+        g_store = &store;
+        LanguageSetting::SetStoreLocator([]() -> LanguageStore* { return g_store; });
     }
     void TearDown() override {
-        ManagerSingleton<SettingsManager>::ClearRegistration();
+        LanguageSetting::SetStoreLocator(nullptr);
+        g_store = nullptr;
         EngineTest::TearDown();
     }
-    SettingsManager* settings = nullptr;
+    FakeLanguageStore store;
+    FakeLanguageStore* settings = &store;
 };
 
 TEST_F(LocaleTest, TableHas305UniqueRowsWithBothTexts) {
@@ -58,6 +73,19 @@ TEST_F(LocaleTest, LanguageSelectsTheTextAndMissingKeysAreEmpty) {
     EXPECT_EQ(logs.Count("Nullref: LocaleString(noSuchKey)"), 2);
     EXPECT_EQ(missing.GetLocaleKeyOptions().back().first, "Missing (noSuchKey)");
     EXPECT_FALSE(LocaleString::ValidateKey(""));
+}
+
+TEST_F(LocaleTest, WithoutAStoreTextsAreEnglishAndChangesAreStillAnnounced) {
+    store.curLanguage = 30;
+    LanguageSetting::SetStoreLocator(nullptr);
+    EXPECT_EQ(Locale::GetTranslationByKey("sceneForestNameTxt"), "Forest");
+    int announced = 0;
+    eng::Connection c = LocaleString::SubscribeForChangeLanguage([&] { ++announced; });
+    LanguageSetting::Instance().ChangeLanguage(30);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(LocaleString::CurLanguage(), 10);
+    EXPECT_FALSE(LanguageSetting::Instance().DetectLanguageIfNeeded(30));
+    EXPECT_EQ(announced, 1);
 }
 
 TEST_F(LocaleTest, FirstRunDetectionRunsOnce) {

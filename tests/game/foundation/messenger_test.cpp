@@ -54,8 +54,17 @@ TEST(MessengerTest, SignatureMismatchAndThrowingHandler) {
     Messenger<>::AddListener("sig", h1);
     Messenger<>::AddListener("sig", h2);
     Messenger<>::AddListener("sig", h3);
-    EXPECT_THROW(Messenger<int>::AddListener("sig", Messenger<int>::Handler(&first, [](int) {})),
-                 MessengerInternal::ListenerException);
+    try {
+        Messenger<int>::AddListener("sig", Messenger<int>::Handler(&first, [](int) {}));
+        ADD_FAILURE() << "a listener of another signature was accepted";
+    } catch (const MessengerInternal::ListenerException& e) {
+        // The texts name the handler types as written in code.
+        EXPECT_NE(std::string(e.what()).find("Current listeners have type MessageHandler<void> "
+                                             "and listener being added has type "
+                                             "MessageHandler<void, int>"),
+                  std::string::npos)
+            << e.what();
+    }
     EXPECT_THROW(Messenger<int>::Broadcast("sig", 1), MessengerInternal::BroadcastException);
     EXPECT_THROW(Messenger<>::Broadcast("sig"), std::runtime_error);
     EXPECT_EQ(first, 1);

@@ -78,12 +78,22 @@ TEST_F(BarTest, TextFormats) {
         float v, m;
         const char* text;
     } cases[] = {
-        {Bar::ValueDisplay::Value, 4.2f, 100, "5"}, {Bar::ValueDisplay::Percent, 4.2f, 10, "42%"},
-        {Bar::ValueDisplay::Percent, 3, 0, "100%"}, {Bar::ValueDisplay::Ratio, 35, 100, "35/100"},
+        {Bar::ValueDisplay::Value, 4.2f, 100, "5"},
+        {Bar::ValueDisplay::Percent, 4.2f, 10, "42%"},
+        {Bar::ValueDisplay::Percent, 3, 0, "100%"},
+        {Bar::ValueDisplay::Ratio, 35, 100, "35/100"},
         {Bar::ValueDisplay::None, 35, 100, ""},
+        // Large and small values keep the plain number form.
+        {Bar::ValueDisplay::Value, 1234567, 2000000, "1234567"},
+        {Bar::ValueDisplay::Value, 123456789.0f, 2e9f, "123456792"},
+        {Bar::ValueDisplay::Ratio, 1234567, 2000000, "1234567/2000000"},
+        {Bar::ValueDisplay::Percent, 2e8f, 1e6f, "20000%"},
+        {Bar::ValueDisplay::Value, -0.4f, 100, "0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Bar::FormatValue(c.d, c.v, c.m, 1), c.text);
+        EXPECT_EQ(Bar::FormatValue(c.d, c.v, c.m, 1), c.text) << c.v << " of " << c.m;
+    EXPECT_EQ(Bar::FormatValue(Bar::ValueDisplay::Value, 4.2f, 100, 0.5f), "4.5");
+    EXPECT_EQ(Bar::FormatValue(Bar::ValueDisplay::Value, 0.01f, 100, 0.1f), "0.1");
     Make(false, false);
     bar->SetValueInstantly(0, 0);
     EXPECT_FLOAT_EQ(bar->mainMask->fillAmount, 1) << "a maximum of 0 shows full";

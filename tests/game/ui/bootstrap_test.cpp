@@ -1,13 +1,23 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_listener.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/register.hpp"
 #include "engine/render/register.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/time/time.hpp"
 #include "engine/ui/register.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "engine/ui/widgets.hpp"
+#include "game/foundation/language_setting.hpp"
+#include "game/foundation/locale.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/foundation/tolmek_logger.hpp"
+#include "game/foundation/window_locale.hpp"
+#include "game/save/manager/service_manager.hpp"
+#include "game/services/background_sound.hpp"
+#include "game/services/settings_manager.hpp"
 #include "game/session/register.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/ui_bootstrap.hpp"
@@ -34,6 +44,7 @@ class BootstrapTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
+        RegisterAudioComponents();
         RegisterRenderComponents();
         RegisterUiComponents();
         RegisterAllGameComponents();
@@ -110,10 +121,66 @@ TEST_F(BootstrapTest, TheMenuScenePlayButtonLoadsTheGameScene) {
     ASSERT_TRUE(MenuWindow::Instance() && MenuWindow::Instance()->IsOpened());
     EXPECT_TRUE(ui::UiSystem::Click("UIRoot/MenuWindow/Panel/Buttons/PlayButton"));
     EXPECT_FALSE(MenuWindow::Instance()->IsOpened());
+    ASSERT_NE(BackgroundSound::Instance(), nullptr);
+    EXPECT_TRUE(BackgroundSound::Instance()->audioSource->isPlaying()) << "the button clicks";
     Frames(30);
     ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
     EXPECT_NE(SceneManager::GetActiveScene()->name(), "Menu");
     EXPECT_NE(UIBootstrap::Instance(), nullptr) << "the interface root survives the load";
+    ASSERT_NE(GameWindow::Instance(), nullptr);
+    EXPECT_TRUE(GameWindow::Instance()->IsOpened()) << "the game screen opens with the game scene";
+    const double before = Managers::service()->TotalPlayTimeSeconds();
+    Frames(60);
+    EXPECT_NEAR(Managers::service()->TotalPlayTimeSeconds() - before, 1.0, 0.05)
+        << "play time counts in the game";
+}
+
+TEST_F(BootstrapTest, ACrashInTheGameSilencesItsAudioAndShowsTheCrashScreen) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Menu"));
+    Frames(5);
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
+    Log::Exception("boom in the game", "at Update");
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.0f);
+    ASSERT_NE(ExceptionWindow::Instance(), nullptr);
+    EXPECT_TRUE(ExceptionWindow::Instance()->IsOpened());
+    AudioListener::ResetState();
+}
+
+struct FakeProgress : IProgressSource {
+    eng::Signal<bool> loaded;
+    bool IsProgressReady() const override { return false; }
+    eng::Signal<bool>& ProgressLoaded() override { return loaded; }
+};
+
+TEST_F(BootstrapTest, TheCrashScreenSpeaksTheSavedLanguage) {
+    FakeProgress progress;
+    IProgressSource::SetCurrent(&progress);
+    GameObject* managers = GameObject::Create("Managers");
+    auto* settings = managers->AddComponent<SettingsManager>();
+    ASSERT_TRUE(ManagerSingleton<SettingsManager>::TryRegisterInstance(settings));
+    GameObject::Create("Log")->AddComponent<TolmekLogger>();
+    GameObject* root = GameObject::Create("UIRoot");
+    GameObject* crashObj = GameObject::Create("Crash", root->transform());
+    crashObj->AddComponent<ExceptionWindow>();
+    crashObj->AddComponent<ExceptionPanel>();
+    auto* title = GameObject::Create("TitleText", crashObj->transform())->AddComponent<ui::Text>();
+    auto* advice =
+        GameObject::Create("AdviceText", crashObj->transform())->AddComponent<ui::Text>();
+    root->AddComponent<UIBootstrap>();
+    EXPECT_EQ(title->text, "Error") << "before progress is loaded the language is not known";
+
+    settings->curLanguage = 30;  // the saved language, applied by the load
+    progress.loaded.Emit(true);
+    EXPECT_EQ(title->text, "Ошибка");
+    EXPECT_EQ(advice->text, Tolmek::Locale::Find("errorAdviceTxt")->stringRU);
+
+    Log::Exception("boom", "at A");
+    EXPECT_EQ(title->text, "Ошибка");
+    LanguageSetting::Instance().ChangeLanguage(10);
+    EXPECT_EQ(title->text, "Error");
+    EXPECT_EQ(advice->text, Tolmek::Locale::Find("errorAdviceTxt")->stringEN);
+    IProgressSource::SetCurrent(nullptr);
+    ManagerSingleton<SettingsManager>::ClearRegistration();
 }
 
 }  // namespace

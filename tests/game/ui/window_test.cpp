@@ -106,7 +106,8 @@ TEST_F(WindowTest, ASecondWindowOfATypeKeepsTheFirstAsInstance) {
     auto* first = Make<MenuWindow>("Menu");
     Make<MenuWindow>("Menu2");
     EXPECT_EQ(MenuWindow::Instance(), first);
-    EXPECT_TRUE(log.Contains("Multiple init of ", LogType::Error));
+    EXPECT_EQ(log.Count("Multiple init of MenuWindow"), 1)
+        << "the type's own name, not its encoding";
 }
 
 TEST_F(WindowTest, BackButtonsReturnWhereTheWindowWasOpenedFrom) {

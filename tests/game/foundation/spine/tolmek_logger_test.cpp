@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_listener.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
 #include "game/foundation/tolmek_logger.hpp"
@@ -13,17 +14,12 @@ namespace {
 
 class TolmekLoggerTest : public EngineTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        TolmekLogger::SetAudioMuter([this] { ++mutes; });
-    }
     void TearDown() override {
-        TolmekLogger::SetAudioMuter({});
+        AudioListener::ResetState();
         UIBootstrap::SetHasException(false);
         Time::SetTimeScale(1);
         EngineTest::TearDown();
     }
-    int mutes = 0;
 };
 
 TEST_F(TolmekLoggerTest, OnlyTheFirstExceptionIsRecordedErrorsAndWarningsAreNot) {
@@ -33,11 +29,14 @@ TEST_F(TolmekLoggerTest, OnlyTheFirstExceptionIsRecordedErrorsAndWarningsAreNot)
     Log::Error("an error");
     Log::Warning("a warning");
     EXPECT_FALSE(logger->HasException());
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
     Log::Exception("first failure", "at A");
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.0f) << "a crash silences the game";
+    AudioListener::SetVolume(1.0f);
     Log::Exception("second failure", "at B");
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f) << "later exceptions are ignored";
     EXPECT_TRUE(logger->HasException());
     EXPECT_EQ(events, 1);
-    EXPECT_EQ(mutes, 1);
     const std::string& info = logger->ExceptionInfo();
     EXPECT_NE(info.find("\nfirst failure\nat A"), std::string::npos);
     EXPECT_EQ(info.find("second"), std::string::npos);
@@ -54,7 +53,7 @@ TEST_F(TolmekLoggerTest, AnExceptionInAComponentStopsTheClockOnceThePanelExists)
     bomb->AddComponent<Exploder>();
     Frames(3);  // three exceptions, one crash
     EXPECT_TRUE(logger->HasException());
-    EXPECT_EQ(mutes, 1);
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.0f);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f) << "no crash panel yet";
     // A crash recorded before the panel existed reaches it when it starts.
     auto* panel = GameObject::Create("Panel")->AddComponent<ExceptionPanel>();

@@ -4,9 +4,9 @@
 
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
+#include "game/foundation/social_authenticator.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/save/json/cloud/cloud_save_protection.hpp"
-#include "game/services/auth/social_authenticator.hpp"
 #include "tests/game/save/manager/save_manager_fixture.hpp"
 
 namespace save_testing {

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// Creature kinds as a bit set: a single kind has one bit, a set of kinds several.
+// Creature kinds as a bit set: a single kind has one bit, a set of kinds several. Kept in the
+// foundation so every floor (the creatures, the interface registry, the HUD) shares one kind.
 enum class AIType : int32_t {
     None = 0,
     Squirrel = 1,

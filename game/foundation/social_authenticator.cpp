@@ -1,4 +1,4 @@
-#include "game/services/auth/social_authenticator.hpp"
+#include "game/foundation/social_authenticator.hpp"
 
 #include "engine/platform/platform.hpp"
 #include "engine/scene/game_object.hpp"
