@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/anim/register.hpp"
 #include "engine/audio/register.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
     eng::RegisterAudioComponents();
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
+    eng::RegisterAnimComponents();
     RegisterAllGameComponents();
 
     StateDump::Register("scene", [] {

@@ -10,7 +10,7 @@ namespace eng {
 class AnimSystem : public EngineSystem {
   public:
     static AnimSystem& Get();
-    int order() const override { return 100; }
+    SystemId id() const override { return SystemId::Animation; }
     void PreLateUpdate(float delta) override;
     void Shutdown() override;
 };

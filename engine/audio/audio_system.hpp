@@ -16,7 +16,7 @@ namespace eng {
 class AudioSystem : public EngineSystem {
   public:
     static AudioSystem& Get();
-    int order() const override { return 200; }
+    SystemId id() const override { return SystemId::Audio; }
     void Render() override;
     void Shutdown() override;
 

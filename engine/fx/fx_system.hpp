@@ -9,7 +9,7 @@ namespace eng {
 class FxSystem : public EngineSystem {
   public:
     static FxSystem& Get();
-    int order() const override { return 150; }
+    SystemId id() const override { return SystemId::Particles; }
     void PreLateUpdate(float delta) override;
 };
 

@@ -1,17 +1,24 @@
 #pragma once
 
+#include <span>
+
 namespace eng {
+
+// The engine's systems. Their order within each hook is stated once, in SystemOrder().
+enum class SystemId { Physics, Ui, Navigation, Animation, Render, Particles, Audio };
 
 // A subsystem driven by the frame loop (physics, navigation, animation, audio, rendering, UI).
 // Each hook runs at a fixed point of the frame:
-//   input -> fixed steps [FixedUpdate components, FixedStep, AfterFixedStep, fixed routines]
+//   input -> fixed steps [FixedUpdate components, FixedStep, fixed routines]
 //   -> Update components -> routines -> PreLateUpdate -> LateUpdate components -> end of frame
 //   (EndOfFrame routines, deferred destroy, scene loads) -> Render.
-// Systems run in ascending `order` within a hook.
+// Within a hook the systems run in the order of SystemOrder(); two systems with the same id run
+// in the order they were registered.
 class EngineSystem {
   public:
     virtual ~EngineSystem() = default;
-    virtual int order() const { return 0; }
+    // Places the system in SystemOrder().
+    virtual SystemId id() const = 0;
     // Once per frame, after input was read, before the fixed steps.
     virtual void FrameBegin(float /*unscaledDelta*/) {}
     // Each fixed step, after the components' FixedUpdate (physics simulation, trigger callbacks).
@@ -25,6 +32,9 @@ class EngineSystem {
     // The engine shuts down or resets (tests): release everything.
     virtual void Shutdown() {}
 };
+
+// The order of the systems within every hook of the frame, first to last.
+std::span<const SystemId> SystemOrder();
 
 // Registration of systems with the loop (see engine/loop/frame_loop.hpp).
 void RegisterSystem(EngineSystem* system);

@@ -71,12 +71,33 @@ void LoadProjectSettings() {
 
 }  // namespace
 
+// The order of the engine's systems within every hook of the frame, first to last. Physics
+// comes first so that the queries of every later system see the colliders as the frame's
+// components left them; audio comes last, after the frame was drawn.
+constexpr SystemId kSystemOrder[] = {
+    SystemId::Physics,     // FrameBegin, FixedStep, PreLateUpdate: collider sync and triggers
+    SystemId::Ui,          // FrameBegin: layout and pointer; PreLateUpdate: tweens
+    SystemId::Navigation,  // PreLateUpdate: agents move; SceneChanged: meshes rebuilt
+    SystemId::Animation,   // PreLateUpdate: animators step
+    SystemId::Render,      // FrameBegin: window events; Render: draw and present
+    SystemId::Particles,   // PreLateUpdate: particles step
+    SystemId::Audio,       // Render: the frame's sound is mixed
+};
+
+std::span<const SystemId> SystemOrder() {
+    return kSystemOrder;
+}
+
 void RegisterSystem(EngineSystem* system) {
     auto& v = L().systems;
     if (std::find(v.begin(), v.end(), system) != v.end()) return;
     v.push_back(system);
+    const auto rank = [](const EngineSystem* s) {
+        return std::find(std::begin(kSystemOrder), std::end(kSystemOrder), s->id()) -
+               std::begin(kSystemOrder);
+    };
     std::stable_sort(v.begin(), v.end(),
-                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+                     [&](EngineSystem* a, EngineSystem* b) { return rank(a) < rank(b); });
 }
 
 void UnregisterSystem(EngineSystem* system) {

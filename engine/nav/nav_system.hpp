@@ -29,7 +29,7 @@ class NavSystem final : public EngineSystem {
 
     static NavSystem& Get();
 
-    int order() const override { return 100; }
+    SystemId id() const override { return SystemId::Navigation; }
     void PreLateUpdate(float dt) override;
     void SceneChanged() override;
     void Shutdown() override;

@@ -26,7 +26,7 @@ class PhysicsSystem final : public EngineSystem {
   public:
     static PhysicsSystem& Get();
 
-    int order() const override { return -100; }
+    SystemId id() const override { return SystemId::Physics; }
     void FrameBegin(float unscaledDelta) override;
     void FixedStep(float fixedDelta) override;
     void PreLateUpdate(float delta) override;

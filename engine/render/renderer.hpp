@@ -38,7 +38,7 @@ class Renderer : public EngineSystem {
     // Draws now (outside the frame loop: benchmarks).
     static void DrawFrame();
 
-    int order() const override { return 100; }
+    SystemId id() const override { return SystemId::Render; }
     void FrameBegin(float) override;
     void Render() override;
     void SceneChanged() override;

@@ -36,6 +36,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool value) {
     if (enabled_ == value || isTransform_) return;
     enabled_ = value;
+    if (gameObject_) World::Get().RefreshReady(this);
     if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
     if (value) {
         World::Get().CallEnable(this);

@@ -12,6 +12,12 @@ class GameObject;
 class Transform;
 class Collider;
 
+namespace detail {
+// The world's component lists: every component, then one list per per-frame callback.
+enum ComponentListId : uint8_t { kListAll, kListUpdate, kListFixed, kListLate, kListCount };
+inline constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+}  // namespace detail
+
 // Base of every component. Lifecycle, in order: Awake (once, when the object is first active),
 // OnEnable, Start (once, before the first Update/FixedUpdate), then per frame FixedUpdate (each
 // physics step), Update, LateUpdate; OnDisable when disabled or deactivated; OnDestroy (only when
@@ -74,8 +80,11 @@ class Component : public Object {
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool isTransform_ = false;
-    int worldIndex_ = -1;
+    // The per-frame callbacks the type overrides (detail::CallbackBits).
     uint32_t callbacks_ = 0xFFFFFFFFu;
+    // Its index in each of the world's component lists, or detail::kNoSlot.
+    uint32_t slots_[detail::kListCount] = {detail::kNoSlot, detail::kNoSlot, detail::kNoSlot,
+                                           detail::kNoSlot};
     std::string typeName_;
 };
 

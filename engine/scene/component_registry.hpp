@@ -8,6 +8,8 @@
 
 #include "engine/scene/field_traits.hpp"
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/reference_field.hpp"
+#include "engine/scene/reference_scope.hpp"
 
 namespace eng {
 
@@ -46,23 +48,38 @@ class ComponentRegistry {
             f.name = name;
             f.typeName = FieldTraits<V>::TypeName();
             f.defaultValue = FieldTraits<V>::Write(proto_.get()->*member);
-            f.assign = [member](Component& c, const Json& j, std::string& err) {
-                V v{};
-                if (!FieldTraits<V>::Read(j, v, err)) return false;
-                static_cast<T&>(c).*member = std::move(v);
-                return true;
+            f.assign = [member, name, typeName = f.typeName](Component& c, const Json& j,
+                                                             std::string& err) {
+                if constexpr (HoldsReferences<V>()) {
+                    // Authored again (a prefab override): only the last value resolves.
+                    ReferenceScope::Cancel(c, name);
+                    FieldReadContext ctx(c, name, typeName);
+                    if (FieldTraits<V>::Read(j, static_cast<T&>(c).*member, err)) return true;
+                    ReferenceScope::Cancel(c, name);
+                    return false;
+                } else {
+                    V v{};
+                    if (!FieldTraits<V>::Read(j, v, err)) return false;
+                    static_cast<T&>(c).*member = std::move(v);
+                    return true;
+                }
             };
             info_.fields.push_back(std::move(f));
             return *this;
         }
-        // An authored field read by a custom function.
+        // An authored field read by a custom function. References it reads (through their
+        // FieldTraits, into storage that stays put) resolve with the rest of the load.
         Builder& Custom(const std::string& name, const std::string& typeName, Json defaultValue,
                         std::function<bool(T&, const Json&, std::string&)> read) {
-            info_.fields.push_back(
-                {name, typeName, std::move(defaultValue),
-                 [read = std::move(read)](Component& c, const Json& j, std::string& e) {
-                     return read(static_cast<T&>(c), j, e);
-                 }});
+            info_.fields.push_back({name, typeName, std::move(defaultValue),
+                                    [read = std::move(read), name, typeName](
+                                        Component& c, const Json& j, std::string& e) {
+                                        ReferenceScope::Cancel(c, name);
+                                        FieldReadContext ctx(c, name, typeName);
+                                        if (read(static_cast<T&>(c), j, e)) return true;
+                                        ReferenceScope::Cancel(c, name);
+                                        return false;
+                                    }});
             return *this;
         }
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/json_depth.hpp"
+
 namespace eng {
 namespace {
 std::string& RootRef() {
@@ -53,6 +55,11 @@ bool Content::ReadText(const std::string& relative, std::string& out, std::strin
 bool Content::ReadJson(const std::string& relative, Json& out, std::string& error) {
     std::string text;
     if (!ReadText(relative, text, error)) return false;
+    if (!JsonNestingWithin(text)) {
+        error = relative + ": refused, arrays and objects nest deeper than " +
+                std::to_string(kMaxJsonNesting) + " levels";
+        return false;
+    }
     try {
         out = Json::parse(text);
         return true;

@@ -13,6 +13,23 @@ using Json = nlohmann::json;
 
 // How an authored field of type T is read from scene JSON and shown in the documentation.
 // Read returns false with a reason when the JSON value does not fit the type.
+//
+// References (reference_field.hpp, asset types beside their loaders):
+// - `Ref<T>` for a GameObject, a Transform or any component type T, resolved after the whole
+//   scene, prefab or layout is built, so it may point forward; null reads as "none":
+//     "Spawn/Point"             path from the top of the file: a root object of the scene, the
+//                               prefab's root, a top node of the layout; then child names
+//     "./Fill/Mask", ".", "../Icon"   path from the object holding the field
+//     {"object": "Hud/Bar", "component": "Image"}   the same, with the registered type of
+//     {"child": "Label", "component": "Text"}       the component wanted when T is ambiguous
+//   A T field takes the first component on that object that is a T. A reference that does not
+//   resolve is a logged error naming the file, the object, the component and the field.
+// - Assets by content path, loaded when the field is read: "prefabs/Crate.json" (PrefabRef),
+//   "sounds/click.wav" (AudioClipPtr), "animators/mouse.json" (AnimatorControllerPtr); ""
+//   for none.
+// - `std::vector<...>` of any of these; an item that does not resolve stays null in its place.
+// A traits type that holds references says `kHoldsReferences`: such a field is read in place
+// (its storage must not move until the load resolves), and records read their parts in place.
 template <class T, class Enable = void>
 struct FieldTraits {
     // Any type nlohmann can convert (authored records).
@@ -160,8 +177,59 @@ struct FieldTraits<Json> {
     static Json Write(const Json& v) { return v; }
 };
 
+// Whether fields of type T may hold references resolved after the load.
+template <class T>
+constexpr bool HoldsReferences() {
+    if constexpr (requires { FieldTraits<T>::kHoldsReferences; })
+        return FieldTraits<T>::kHoldsReferences;
+    else
+        return false;
+}
+
+// Marks the list item being read, for error messages of references resolved later.
+void NoteFieldPart(const std::string& part, bool enter);
+
+// Reads an authored record ({"key": value, ...}) field by field, in place, so the parts of a
+// record may be references. Keys the record does not list are an error; absent keys keep their
+// value.
+//   RecordReader r(j, err);
+//   return r.Read("text", out.label) && r.Read("localeString", out.localeString) && r.Done();
+class RecordReader {
+  public:
+    RecordReader(const Json& j, std::string& err) : j_(j), err_(err) {}
+    template <class V>
+    bool Read(const char* key, V& out) {
+        if (!j_.is_object()) return err_ = "expected a record (a JSON object)", false;
+        known_.push_back(key);
+        const auto it = j_.find(key);
+        if (it == j_.end()) return true;
+        const std::string part = std::string("'") + key + "'";
+        NoteFieldPart(part, true);
+        const bool ok = FieldTraits<V>::Read(*it, out, err_);
+        NoteFieldPart(part, false);
+        if (!ok) err_ = part + ": " + err_;
+        return ok;
+    }
+    bool Done() {
+        if (!j_.is_object()) return err_ = "expected a record (a JSON object)", false;
+        for (auto it = j_.begin(); it != j_.end(); ++it) {
+            bool listed = false;
+            for (const char* k : known_)
+                listed = listed || it.key() == k;
+            if (!listed) return err_ = "unknown key '" + it.key() + "'", false;
+        }
+        return true;
+    }
+
+  private:
+    const Json& j_;
+    std::string& err_;
+    std::vector<const char*> known_;
+};
+
 template <class T>
 struct FieldTraits<std::vector<T>> {
+    static constexpr bool kHoldsReferences = HoldsReferences<T>();
     static std::string TypeNameStr() {
         return std::string("list<") + FieldTraits<T>::TypeName() + ">";
     }
@@ -174,12 +242,24 @@ struct FieldTraits<std::vector<T>> {
         std::vector<T> v;
         v.reserve(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
-            T item{};
-            if (!FieldTraits<T>::Read(j[i], item, err)) {
-                err = "item " + std::to_string(i) + ": " + err;
+            const std::string part = "item " + std::to_string(i);
+            bool ok = false;
+            if constexpr (kHoldsReferences) {
+                // Read in place: a deferred reference keeps the address of its item, and
+                // moving the vector afterwards keeps its buffer.
+                v.emplace_back();
+                NoteFieldPart(part, true);
+                ok = FieldTraits<T>::Read(j[i], v.back(), err);
+                NoteFieldPart(part, false);
+            } else {
+                T item{};
+                ok = FieldTraits<T>::Read(j[i], item, err);
+                if (ok) v.push_back(std::move(item));
+            }
+            if (!ok) {
+                err = part + ": " + err;
                 return false;
             }
-            v.push_back(std::move(item));
         }
         out = std::move(v);
         return true;

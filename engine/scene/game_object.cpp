@@ -47,6 +47,8 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     World& w = World::Get();
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        for (auto& c : components_)
+            w.RefreshReady(c.get());
         if (!w.Instantiating()) {
             for (size_t i = 0; i < components_.size(); ++i) {
                 Component* c = components_[i].get();

@@ -53,6 +53,8 @@ class Ref {
     T* Get() const { return token_ && token_->alive ? p_ : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
+    // Reads like the pointer it stands for (null once the target is destroyed).
+    operator T*() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* o) const { return Get() == o; }

@@ -8,6 +8,7 @@
 #include "engine/scene/content.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/layers.hpp"
+#include "engine/scene/reference_scope.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/scene/world.hpp"
 
@@ -136,13 +137,27 @@ GameObject* BuildFromPrefab(const Json& obj, Transform* parent, Scene* scene,
                             const std::string& file, int depth) {
     std::string name = obj["prefab"].is_string() ? obj["prefab"].get<std::string>() : "";
     std::string err;
+    const std::string authored = name;
+    // A name ("Crate") or a content path ("prefabs/Crate.json").
+    if (name.rfind("prefabs/", 0) == 0) {
+        PrefabRef p = Prefab::Load(name, err);
+        name = p ? p->name() : "";
+    }
     auto src = name.empty() ? nullptr : LoadPrefab(name, err);
     if (!src) {
-        Log::Error(file + ": prefab '" + name + "' could not be loaded: " +
+        Log::Error(file + ": prefab '" + authored + "' could not be loaded: " +
                    (err.empty() ? "the prefab name must be a string" : err));
         return nullptr;
     }
-    GameObject* go = Build(src->json, parent, scene, src->file, depth + 1);
+    GameObject* go = nullptr;
+    {
+        // The prefab's own references point inside it; the overrides below belong to the file
+        // that places it.
+        ReferenceScope refs(src->file);
+        go = Build(src->json, parent, scene, src->file, depth + 1);
+        refs.AddTop(go);
+        refs.Resolve();
+    }
     if (!go) return nullptr;
     std::string where = Where(file, go->transform()->Path());
     if (auto it = obj.find("name"); it != obj.end() && it->is_string())
@@ -241,7 +256,10 @@ GameObject* SceneLoader::CreateObject(const Json& obj, Transform* parent, Scene*
     w.BeginInstantiate();
     GameObject* go = nullptr;
     try {
+        ReferenceScope refs(file);
         go = Build(obj, parent, scene, file, 0);
+        refs.AddTop(go);
+        refs.Resolve();
     } catch (const std::exception& e) {
         Log::Error(file + ": " + e.what());
     }
@@ -258,12 +276,20 @@ bool SceneLoader::LoadInto(Scene* scene, const Json& doc, const std::string& fil
     World& w = World::Get();
     std::vector<GameObject*> roots;
     w.BeginInstantiate();
-    for (auto& o : doc["objects"]) {
-        try {
-            if (GameObject* go = Build(o, nullptr, scene, file, 0)) roots.push_back(go);
-        } catch (const std::exception& e) {
-            Log::Error(file + ": " + e.what());
+    {
+        ReferenceScope refs(file);
+        for (auto& o : doc["objects"]) {
+            try {
+                if (GameObject* go = Build(o, nullptr, scene, file, 0)) {
+                    roots.push_back(go);
+                    refs.AddTop(go);
+                }
+            } catch (const std::exception& e) {
+                Log::Error(file + ": " + e.what());
+            }
         }
+        // Every object exists now, so references may point forward.
+        refs.Resolve();
     }
     w.EndInstantiate();
     // Awake every object of the scene before any Start.
@@ -310,6 +336,44 @@ GameObject* Prefabs::Clone(const GameObject* original, Transform* parent) {
     if (!original || !original->source) return nullptr;
     auto src = std::static_pointer_cast<const Source>(original->source);
     return SceneLoader::CreateObject(src->json, parent, SceneFor(parent), src->file);
+}
+
+std::shared_ptr<const Prefab> Prefab::Load(const std::string& contentPath, std::string& error) {
+    static const std::string kFolder = "prefabs/", kExt = ".json";
+    if (contentPath.size() <= kFolder.size() + kExt.size() ||
+        contentPath.compare(0, kFolder.size(), kFolder) != 0 ||
+        contentPath.compare(contentPath.size() - kExt.size(), kExt.size(), kExt) != 0) {
+        error = "'" + contentPath + "' is not a prefab path (prefabs/<name>.json)";
+        return nullptr;
+    }
+    auto p = std::make_shared<Prefab>();
+    p->path_ = contentPath;
+    p->name_ =
+        contentPath.substr(kFolder.size(), contentPath.size() - kFolder.size() - kExt.size());
+    if (!LoadPrefab(p->name_, error)) return nullptr;
+    return p;
+}
+
+GameObject* Prefab::Instantiate(Transform* parent) const {
+    return Prefabs::Instantiate(name_, parent);
+}
+
+GameObject* Prefab::Instantiate(Vec3 position, Quat rotation, Transform* parent) const {
+    return Prefabs::Instantiate(name_, position, rotation, parent);
+}
+
+bool FieldTraits<PrefabRef>::Read(const Json& j, PrefabRef& out, std::string& err) {
+    if (!j.is_string()) return err = "expected the content path of a prefab", false;
+    const std::string path = j.get<std::string>();
+    if (path.empty()) {
+        out = nullptr;
+        return true;
+    }
+    std::string why;
+    PrefabRef p = Prefab::Load(path, why);
+    if (!p) return err = "prefab '" + path + "' could not be loaded: " + why, false;
+    out = std::move(p);
+    return true;
 }
 
 bool Prefabs::Exists(const std::string& name) {

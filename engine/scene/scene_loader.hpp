@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@ class Transform;
 //
 // Object form: {"name", "active", "layer" (name), "tag", "position", "rotation" (Euler degrees),
 // "scale", "components": [{"type": "T", "fields": {...}, "enabled": true}], "children": [...]}.
-// {"prefab": "name", ...overrides of name/active/position/rotation/scale/fields...} instantiates
-// `prefabs/<name>.json` in place.
+// {"prefab": "name" or "prefabs/<name>.json", ...overrides of name/active/position/rotation/scale/
+// fields...} instantiates `prefabs/<name>.json` in place. Authored references are resolved once
+// the whole file is built, before anything is awoken; a prefab's own references point inside it.
+// A file nested deeper than the JSON nesting limit is refused with an error naming it.
 class SceneLoader {
   public:
     // Creates the objects of a scene document ({"objects": [...]}) in `scene`, then awakens them.
@@ -26,6 +29,29 @@ class SceneLoader {
     // Creates one object tree (not yet awoken when `awaken` is false).
     static GameObject* CreateObject(const Json& obj, Transform* parent, Scene* scene,
                                     const std::string& file, bool awaken = true);
+};
+
+// A prefab as an asset: authored fields hold its content path ("prefabs/Crate.json"). The
+// document is read and checked when the field is read; each Instantiate builds a fresh copy.
+class Prefab {
+  public:
+    // The prefab at a content path under "prefabs/", or null with the reason in `error`.
+    static std::shared_ptr<const Prefab> Load(const std::string& contentPath, std::string& error);
+    const std::string& path() const { return path_; }
+    const std::string& name() const { return name_; }
+    GameObject* Instantiate(Transform* parent = nullptr) const;
+    GameObject* Instantiate(Vec3 position, Quat rotation, Transform* parent = nullptr) const;
+
+  private:
+    std::string path_, name_;
+};
+using PrefabRef = std::shared_ptr<const Prefab>;
+
+template <>
+struct FieldTraits<PrefabRef> {
+    static const char* TypeName() { return "prefab"; }
+    static bool Read(const Json& j, PrefabRef& out, std::string& err);
+    static Json Write(const PrefabRef& v) { return v ? Json(v->path()) : Json(""); }
 };
 
 // Prefabs: `prefabs/<name>.json` under the content root, one object each.

@@ -1,6 +1,7 @@
 #include "engine/scene/world.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/exception.hpp"
 #include "engine/core/log.hpp"
@@ -36,22 +37,71 @@ GameObject* World::NewObject(const std::string& name, Transform* parent, Scene* 
     return raw;
 }
 
+// Phase list n + 1 holds the types with callback bit n.
+static_assert(detail::kCbUpdate == 1u << (detail::kListUpdate - 1) &&
+              detail::kCbFixed == 1u << (detail::kListFixed - 1) &&
+              detail::kCbLate == 1u << (detail::kListLate - 1));
+
 void World::RegisterComponent(Component* c) {
-    c->worldIndex_ = static_cast<int>(components_.size());
-    components_.push_back(c);
+    for (uint8_t l = 0; l < detail::kListCount; ++l) {
+        if (l != detail::kListAll && !(c->callbacks_ & (1u << (l - 1)))) continue;
+        ComponentList& list = lists_[l];
+        c->slots_[l] = static_cast<uint32_t>(list.items.size());
+        list.items.push_back(c);
+        list.ready.push_back(0);
+    }
+    RefreshReady(c);
 }
 
-void World::SafeCall(Component* c, const char* what, const std::function<void()>& fn) {
+void World::RemoveFromLists(Component* c) {
+    for (uint8_t l = 0; l < detail::kListCount; ++l) {
+        const uint32_t slot = std::exchange(c->slots_[l], detail::kNoSlot);
+        if (slot == detail::kNoSlot) continue;
+        ComponentList& list = lists_[l];
+        list.items[slot] = nullptr;
+        list.ready[slot] = 0;
+        ++list.holes;
+    }
+}
+
+void World::RefreshReady(Component* c) {
+    const uint8_t ready = c->started_ && c->enabled_ && c->gameObject_->activeInHierarchy_ ? 1 : 0;
+    for (uint8_t l = 0; l < detail::kListCount; ++l)
+        if (c->slots_[l] != detail::kNoSlot) lists_[l].ready[c->slots_[l]] = ready;
+}
+
+// A list is compacted once a quarter of it is holes, so that destroying a few components every
+// frame does not move a large world's lists every frame.
+void World::CompactLists() {
+    for (uint8_t l = 0; l < detail::kListCount; ++l) {
+        ComponentList& list = lists_[l];
+        if (list.holes == 0 || list.holes * 4 < list.items.size()) continue;
+        size_t out = 0;
+        for (size_t i = 0; i < list.items.size(); ++i) {
+            Component* c = list.items[i];
+            if (!c) continue;
+            list.items[out] = c;
+            list.ready[out] = list.ready[i];
+            c->slots_[l] = static_cast<uint32_t>(out);
+            ++out;
+        }
+        list.items.resize(out);
+        list.ready.resize(out);
+        list.holes = 0;
+    }
+}
+
+void World::ReportException(const Component* c, const char* what) {
+    const std::string who = c ? c->ToString() : std::string("a destroyed component");
     try {
-        fn();
+        throw;
     } catch (const EngineException& e) {
-        Log::Exception(e.Describe() + " (in " + what + " of " + c->ToString() + ")", e.Stack());
+        Log::Exception(e.Describe() + " (in " + what + " of " + who + ")", e.Stack());
     } catch (const std::exception& e) {
-        Log::Exception(std::string(e.what()) + " (in " + what + " of " + c->ToString() + ")",
-                       CaptureStack(1));
+        Log::Exception(std::string(e.what()) + " (in " + what + " of " + who + ")",
+                       CaptureStack(2));
     } catch (...) {
-        Log::Exception(std::string("Unknown exception in ") + what + " of " + c->ToString(),
-                       CaptureStack(1));
+        Log::Exception(std::string("Unknown exception in ") + what + " of " + who, CaptureStack(2));
     }
 }
 
@@ -107,10 +157,8 @@ void World::FlushDestroyed() {
             if (p.token->alive) DestroyNow(p.obj);
     }
     if (compactNeeded_) {
-        std::erase(components_, nullptr);
-        for (size_t i = 0; i < components_.size(); ++i)
-            components_[i]->worldIndex_ = static_cast<int>(i);
-        std::erase_if(pendingStart_, [](Component* c) { return c == nullptr; });
+        CompactLists();
+        std::erase(pendingStart_, nullptr);
         compactNeeded_ = false;
     }
 }
@@ -122,11 +170,8 @@ void World::DestroyComponent(Component* c, bool objectGoing) {
     if (c->awoken_) SafeCall(c, "OnDestroy", [c] { c->OnDestroy(); });
     c->connections.Clear();
     c->Token()->alive = false;
-    if (c->worldIndex_ >= 0 && static_cast<size_t>(c->worldIndex_) < components_.size() &&
-        components_[static_cast<size_t>(c->worldIndex_)] == c) {
-        components_[static_cast<size_t>(c->worldIndex_)] = nullptr;
-        compactNeeded_ = true;
-    }
+    RemoveFromLists(c);
+    compactNeeded_ = true;
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
     if (!objectGoing) {
         auto& v = c->gameObject_->components_;
@@ -199,36 +244,42 @@ void World::RunStarts() {
             continue;
         }
         c->started_ = true;
+        RefreshReady(c);
         SafeCall(c, "Start", [c] { c->Start(); });
     }
 }
 
-template <class Fn>
-void World::RunPhase(uint32_t bit, const char* what, Fn fn) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !(c->callbacks_ & bit) || !c->started_ || !c->enabled_ ||
-            !c->gameObject_->activeInHierarchy_)
-            continue;
-        SafeCall(c, what, [&] { fn(c); });
+// One try block covers a run of calls; after an exception the run resumes at the next component.
+template <void (Component::*Callback)()>
+void World::RunPhase(ComponentList& list, const char* what) {
+    const size_t n = list.items.size();  // components added during the pass wait a frame
+    size_t i = 0;
+    while (i < n) {
+        try {
+            for (; i < n; ++i)
+                if (list.ready[i]) (list.items[i]->*Callback)();
+        } catch (...) {
+            ReportException(list.items[i], what);
+            ++i;
+        }
     }
 }
 
 void World::RunFixedUpdate() {
-    RunPhase(detail::kCbFixed, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+    RunPhase<&Component::FixedUpdate>(lists_[detail::kListFixed], "FixedUpdate");
 }
 void World::RunUpdate() {
-    RunPhase(detail::kCbUpdate, "Update", [](Component* c) { c->Update(); });
+    RunPhase<&Component::Update>(lists_[detail::kListUpdate], "Update");
 }
 void World::RunLateUpdate() {
-    RunPhase(detail::kCbLate, "LateUpdate", [](Component* c) { c->LateUpdate(); });
+    RunPhase<&Component::LateUpdate>(lists_[detail::kListLate], "LateUpdate");
 }
 
 void World::ForEachActive(const std::function<void(Component&)>& fn) {
-    const size_t n = components_.size();
+    const auto& all = lists_[detail::kListAll].items;
+    const size_t n = all.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = all[i];
         if (c && c->awoken_ && c->isActiveAndEnabled()) fn(*c);
     }
 }
@@ -309,7 +360,8 @@ void World::Reset() {
         }
     }
     objects_.clear();
-    components_.clear();
+    for (ComponentList& list : lists_)
+        list = ComponentList{};
     pendingStart_.clear();
     destroyQueue_.clear();
     scenes_.clear();

@@ -12,6 +12,14 @@ namespace eng {
 
 // Owns every game object and scene, and runs the per-frame component phases. Internal to the
 // engine: game code uses GameObject, Object::Destroy and SceneManager.
+//
+// Each phase holds only the components whose type overrides its callback, in creation order,
+// and calls those that are started, enabled and in an active hierarchy at the moment their turn
+// comes (a change made by an earlier component in the same pass counts). A component added
+// during a pass waits for the next frame; one destroyed at once during a pass (DestroyImmediate,
+// a scene unloaded) is not called again, while Object::Destroy takes effect at the end of the
+// frame. An exception from one callback is logged as an exception naming the callback and the
+// component, and the pass goes on with the next component.
 class World {
   public:
     static World& Get();
@@ -59,16 +67,38 @@ class World {
     void CallAwakeAndEnable(Component* c);
     void CallEnable(Component* c);
     void CallDisable(Component* c);
-    void SafeCall(Component* c, const char* what, const std::function<void()>& fn);
+    // Runs fn, logging what it throws as an exception in `what` of c.
+    template <class Fn>
+    void SafeCall(Component* c, const char* what, Fn&& fn) {
+        try {
+            fn();
+        } catch (...) {
+            ReportException(c, what);
+        }
+    }
+    // Logs the exception being handled as thrown by `what` of c (null: a destroyed component).
+    void ReportException(const Component* c, const char* what);
+    // Started, enabled and active in its hierarchy may have changed: the phases follow.
+    void RefreshReady(Component* c);
 
   private:
-    template <class Fn>
-    void RunPhase(uint32_t bit, const char* what, Fn fn);
+    // Components in creation order. Removal leaves a hole (null) so that a running pass keeps
+    // its place; the end of a frame closes the holes once they are a quarter of the list.
+    // ready[i]: items[i] is started, enabled and in an active hierarchy.
+    struct ComponentList {
+        std::vector<Component*> items;
+        std::vector<uint8_t> ready;
+        size_t holes = 0;
+    };
+    template <void (Component::*Callback)()>
+    void RunPhase(ComponentList& list, const char* what);
+    void RemoveFromLists(Component* c);
+    void CompactLists();
     void DestroyObjectTree(GameObject* go);
     void DestroyComponent(Component* c, bool objectGoing);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;
+    ComponentList lists_[detail::kListCount];
     std::vector<Component*> pendingStart_;
     struct PendingDestroy {
         Object* obj;

@@ -4,6 +4,7 @@
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/content.hpp"
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/reference_scope.hpp"
 #include "engine/ui/widgets.hpp"
 
 namespace eng::ui {
@@ -88,12 +89,15 @@ void UiLayout::Build() {
         MakePlaceholder(gameObject(), "missing layout " + layout);
         return;
     }
+    ReferenceScope refs("ui/" + layout);
     if (doc.is_array()) {
         for (const Json& n : doc)
             BuildNode(n, gameObject(), layout);
     } else {
         BuildNode(doc, gameObject(), layout);
     }
+    refs.AddChildrenOf(gameObject());
+    refs.Resolve();
 }
 
 void UiLayout::BuildAll(GameObject* root) {

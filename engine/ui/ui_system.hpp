@@ -52,7 +52,7 @@ class UiSystem : public EngineSystem {
     // Clicks the widget at `path` as the pointer would; false (logged) when it cannot be.
     static bool Click(const std::string& path);
 
-    int order() const override { return 50; }
+    SystemId id() const override { return SystemId::Ui; }
     void FrameBegin(float unscaledDelta) override;
     void PreLateUpdate(float delta) override;
     void SceneChanged() override;

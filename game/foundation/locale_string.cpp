@@ -5,7 +5,15 @@
 
 namespace Tolmek {
 
+LocaleString LocaleString::Authored(LocaleValue texts) {
+    LocaleString s;
+    s.authored_ = std::make_shared<const LocaleValue>(std::move(texts));
+    s.localeValue_ = s.authored_.get();
+    return s;
+}
+
 std::string LocaleString::Value() const {
+    if (authored_) return Locale::Pick(*authored_);
     if (!localeValue_) localeValue_ = Locale::GetLocaleValue(*this);
     if (!localeValue_) {
         eng::Log::Error("Nullref: LocaleString(" + key + ")");
@@ -31,3 +39,18 @@ bool LocaleString::ValidateKey(const std::string& candidate) {
 }
 
 }  // namespace Tolmek
+
+bool eng::FieldTraits<Tolmek::LocaleString>::Read(const Json& j, Tolmek::LocaleString& out,
+                                                  std::string& err) {
+    if (j.is_string()) {
+        out = Tolmek::LocaleString(j.get<std::string>());
+        return true;
+    }
+    const char* kForm = "expected a locale key string or {\"en\": text, \"ru\": text}";
+    if (!j.is_object() || j.size() != 2) return err = kForm, false;
+    const auto en = j.find("en"), ru = j.find("ru");
+    if (en == j.end() || ru == j.end() || !en->is_string() || !ru->is_string())
+        return err = kForm, false;
+    out = Tolmek::LocaleString::Authored({en->get<std::string>(), ru->get<std::string>()});
+    return true;
+}

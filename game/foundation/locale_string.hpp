@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,10 +14,15 @@ namespace Tolmek {
 
 // An authored reference to a row of the text table. Caches the row from the first successful
 // read; a missing key reads as an empty text and logs "Nullref: LocaleString(<key>)" each time.
+// A text this build shows that has no row of its own is authored with both languages in place
+// of the key; it reads in the current language like a row.
 class LocaleString {
   public:
     LocaleString() = default;
     explicit LocaleString(std::string k) : key(std::move(k)) {}
+    // An authored text in both languages, outside the table.
+    static LocaleString Authored(LocaleValue texts);
+    const LocaleValue* AuthoredTexts() const { return authored_.get(); }
 
     std::string key;
 
@@ -32,18 +38,19 @@ class LocaleString {
 
   private:
     mutable const LocaleValue* localeValue_ = nullptr;
+    std::shared_ptr<const LocaleValue> authored_;
 };
 
 }  // namespace Tolmek
 
-// Authored in scene JSON as the key string.
+// Authored as the key string, or as {"en": "...", "ru": "..."} for a text outside the table.
 template <>
 struct eng::FieldTraits<Tolmek::LocaleString> {
     static const char* TypeName() { return "locale key"; }
-    static bool Read(const Json& j, Tolmek::LocaleString& out, std::string& err) {
-        if (!j.is_string()) return err = "expected a locale key string", false;
-        out = Tolmek::LocaleString(j.get<std::string>());
-        return true;
+    static bool Read(const Json& j, Tolmek::LocaleString& out, std::string& err);
+    static Json Write(const Tolmek::LocaleString& v) {
+        if (const Tolmek::LocaleValue* t = v.AuthoredTexts())
+            return Json{{"en", t->stringEN}, {"ru", t->stringRU}};
+        return v.key;
     }
-    static Json Write(const Tolmek::LocaleString& v) { return v.key; }
 };

@@ -17,7 +17,7 @@ void RegisterFoundationComponents() {
         .Field("takeDamageTriggersNames", &DamageTaker::takeDamageTriggersNames)
         .Field("dieTriggersNames", &DamageTaker::dieTriggersNames)
         .Field("dieClip", &DamageTaker::dieClip);
-    r.Register<WindowLocale>("WindowLocale");
+    r.Register<WindowLocale>("WindowLocale").Field("localeObjs", &WindowLocale::localeObjs);
     r.Register<SocialAuthenticator>("SocialAuthenticator");
     RegisterFoundationUtilsComponents();
 }

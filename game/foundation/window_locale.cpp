@@ -1,5 +1,29 @@
 #include "game/foundation/window_locale.hpp"
 
+#include "engine/core/log.hpp"
+
+namespace {
+WindowLocale::LabelWriter& Writer() {
+    static WindowLocale::LabelWriter w;
+    return w;
+}
+}  // namespace
+
+void WindowLocale::SetLabelWriter(LabelWriter writer) {
+    Writer() = std::move(writer);
+}
+
+void WindowLocale::LocaleObject::UpdateValue() const {
+    if (text) {
+        text(localeString.Value());
+        return;
+    }
+    eng::GameObject* go = label.Get();
+    if (!go) return;
+    if (!Writer() || !Writer()(*go, localeString.Value()))
+        eng::Log::Error("WindowLocale: '" + go->transform()->Path() + "' has no text label");
+}
+
 void WindowLocale::OnInitializeUI() {
     IProgressSource* progress = IProgressSource::Current();
     if (!progress || progress->IsProgressReady()) {

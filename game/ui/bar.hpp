@@ -4,6 +4,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/scene/object.hpp"
 #include "game/ui/bar_curve.hpp"
 
 namespace eng::ui {
@@ -44,14 +45,14 @@ class Bar : public eng::Component {
     eng::Color blinkColor{1, 0, 0, 1};
     bool synchronizeBlink = true;
     bool blinkPeriods = true;
-    eng::ui::Image* mainMask = nullptr;
-    eng::GameObject* valueIcon = nullptr;
-    eng::ui::Text* valueText = nullptr;
-    eng::ui::Image* increaseMask = nullptr;
-    eng::ui::Image* decreaseMask = nullptr;
-    eng::ui::Image* blinkImage = nullptr;
+    eng::Ref<eng::ui::Image> mainMask;
+    eng::Ref<eng::GameObject> valueIcon;
+    eng::Ref<eng::ui::Text> valueText;
+    eng::Ref<eng::ui::Image> increaseMask;
+    eng::Ref<eng::ui::Image> decreaseMask;
+    eng::Ref<eng::ui::Image> blinkImage;
     // When not set, the first image directly below mainMask (inactive included), found once.
-    eng::ui::Image* mainFill = nullptr;
+    eng::Ref<eng::ui::Image> mainFill;
 
     float CurValue = 100, TargetValue = 100, MaxValue = 100, PotentialValue = 100;
     bool IsPotentialValueActive = false;

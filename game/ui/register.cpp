@@ -1,6 +1,8 @@
 #include "game/ui/register.hpp"
 
 #include "engine/scene/component_registry.hpp"
+#include "engine/ui/widgets.hpp"
+#include "game/foundation/window_locale.hpp"
 #include "game/ui/bar.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/menu_buttons.hpp"
@@ -18,9 +20,18 @@ void RegisterWindow(const char* name) {
             return eng::FieldTraits<bool>::Read(j, w.PauseTimeWhileOpen, err);
         });
 }
+
+// The text of a label object: its own text, else the first below it (a button's label).
+bool WriteLabel(eng::GameObject& go, const std::string& text) {
+    auto* t = go.GetComponent<eng::ui::Text>();
+    if (!t) t = go.GetComponentInChildren<eng::ui::Text>(true);
+    if (t) t->text = text;
+    return t != nullptr;
+}
 }  // namespace
 
 void RegisterUiComponents() {
+    WindowLocale::SetLabelWriter(WriteLabel);
     auto& r = eng::ComponentRegistry::Get();
     r.Register<UIManager>("UIManager")
         .Field("fightAlphaMultiplier", &UIManager::fightAlphaMultiplier)
@@ -43,8 +54,18 @@ void RegisterUiComponents() {
         .Field("blinkTime", &Tolmek::UI::Bar::blinkTime)
         .Field("blinkColor", &Tolmek::UI::Bar::blinkColor)
         .Field("synchronizeBlink", &Tolmek::UI::Bar::synchronizeBlink)
-        .Field("blinkPeriods", &Tolmek::UI::Bar::blinkPeriods);
-    r.Register<UIBootstrap>("UIBootstrap");
+        .Field("blinkPeriods", &Tolmek::UI::Bar::blinkPeriods)
+        .Field("mainMask", &Tolmek::UI::Bar::mainMask)
+        .Field("valueIcon", &Tolmek::UI::Bar::valueIcon)
+        .Field("valueText", &Tolmek::UI::Bar::valueText)
+        .Field("increaseMask", &Tolmek::UI::Bar::increaseMask)
+        .Field("decreaseMask", &Tolmek::UI::Bar::decreaseMask)
+        .Field("blinkImage", &Tolmek::UI::Bar::blinkImage)
+        .Field("mainFill", &Tolmek::UI::Bar::mainFill);
+    r.Register<UIBootstrap>("UIBootstrap")
+        .Field("exceptionWindow", &UIBootstrap::exceptionWindow)
+        .Field("exceptionPanel", &UIBootstrap::exceptionPanel)
+        .Field("previewWindow", &UIBootstrap::previewWindow);
     r.Register<ExceptionPanel>("ExceptionPanel");
     r.Register<ExceptionExitButton>("ExceptionExitButton");
     r.Register<PlayButton>("PlayButton");

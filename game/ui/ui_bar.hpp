@@ -5,6 +5,7 @@
 #include "engine/routine/routines.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/object.hpp"
+#include "engine/scene/reference_field.hpp"
 
 namespace eng::ui {
 class Image;
@@ -68,3 +69,25 @@ class UI_Bar {
 };
 
 }  // namespace Tolmek
+
+// Authored as a record of its owner: {"MainBarObject", "mainFillImage", "animFillImage" (object
+// references), "alarmValue", "alarmWhenLess"}. The alarm clip player is wired in code.
+template <>
+struct eng::FieldTraits<Tolmek::UI_Bar> {
+    static constexpr bool kHoldsReferences = true;
+    static const char* TypeName() { return "UI_Bar"; }
+    static bool Read(const Json& j, Tolmek::UI_Bar& out, std::string& err) {
+        RecordReader r(j, err);
+        return r.Read("MainBarObject", out.MainBarObject) &&
+               r.Read("mainFillImage", out.mainFillImage) &&
+               r.Read("animFillImage", out.animFillImage) && r.Read("alarmValue", out.alarmValue) &&
+               r.Read("alarmWhenLess", out.alarmWhenLess) && r.Done();
+    }
+    static Json Write(const Tolmek::UI_Bar& v) {
+        return {{"MainBarObject", nullptr},
+                {"mainFillImage", nullptr},
+                {"animFillImage", nullptr},
+                {"alarmValue", v.alarmValue},
+                {"alarmWhenLess", v.alarmWhenLess}};
+    }
+};

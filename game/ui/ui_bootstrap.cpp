@@ -4,6 +4,7 @@
 #include "engine/scene/scene.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "game/foundation/singleton.hpp"
+#include "game/foundation/window_locale.hpp"
 #include "game/save/manager/game_window_state.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/windows.hpp"
@@ -87,8 +88,14 @@ void UIBootstrap::InitializeUI() {
     const auto windows = gameObject()->GetComponentsInChildren<Window>(true);
     for (Window* w : windows)
         w->OnInitializeUI();
-    for (IInitializableUI* e : gameObject()->GetComponentsInChildren<IInitializableUI>(true))
-        if (!dynamic_cast<Window*>(e)) e->OnInitializeUI();
+    // Then every other element, in hierarchy order; a window's label localisation is one.
+    for (eng::Component* c : gameObject()->GetComponentsInChildren<eng::Component>(true)) {
+        if (dynamic_cast<Window*>(c)) continue;
+        if (auto* e = dynamic_cast<IInitializableUI*>(c))
+            e->OnInitializeUI();
+        else if (auto* locale = dynamic_cast<WindowLocale*>(c))
+            locale->OnInitializeUI();
+    }
 }
 
 void UIBootstrap::Bootstrap() {

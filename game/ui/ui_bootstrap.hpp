@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/component.hpp"
+#include "engine/scene/object.hpp"
 
 class ExceptionWindow;
 class ExceptionPanel;
@@ -14,9 +15,10 @@ class UIBootstrap : public eng::Component {
   public:
     static constexpr const char* kMenuScene = "Menu";
 
-    ExceptionWindow* exceptionWindow = nullptr;
-    ExceptionPanel* exceptionPanel = nullptr;
-    PreviewWindow* previewWindow = nullptr;
+    // Authored references; each one left empty is found below the root at creation.
+    eng::Ref<ExceptionWindow> exceptionWindow;
+    eng::Ref<ExceptionPanel> exceptionPanel;
+    eng::Ref<PreviewWindow> previewWindow;
 
     static UIBootstrap* Instance();
     // True once the crash panel has received a crash and shows it.

@@ -7,6 +7,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/object.hpp"
+#include "engine/scene/reference_field.hpp"
 
 namespace eng::ui {
 class Graphic;
@@ -54,3 +55,15 @@ class UI_Panel {
 };
 
 }  // namespace Tolmek
+
+// Authored as a record of its owner: {"MainObject": <object reference>}.
+template <>
+struct eng::FieldTraits<Tolmek::UI_Panel> {
+    static constexpr bool kHoldsReferences = true;
+    static const char* TypeName() { return "UI_Panel"; }
+    static bool Read(const Json& j, Tolmek::UI_Panel& out, std::string& err) {
+        RecordReader r(j, err);
+        return r.Read("MainObject", out.MainObject) && r.Done();
+    }
+    static Json Write(const Tolmek::UI_Panel&) { return {{"MainObject", nullptr}}; }
+};

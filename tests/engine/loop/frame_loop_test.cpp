@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/loop/engine_system.hpp"
+#include "engine/loop/frame_loop.hpp"
+#include "engine/routine/routines.hpp"
+#include "engine/scene/game_object.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+using namespace eng;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class FakeSystem : public EngineSystem {
+  public:
+    FakeSystem(SystemId id, std::string name) : id_(id), name_(std::move(name)) {}
+    SystemId id() const override { return id_; }
+    void FrameBegin(float) override { Note("FrameBegin"); }
+    void FixedStep(float) override { Note("FixedStep"); }
+    void PreLateUpdate(float) override { Note("PreLateUpdate"); }
+    void Render() override { Note("Render"); }
+    void Shutdown() override { Note("Shutdown"); }
+    const std::string& name() const { return name_; }
+
+  private:
+    void Note(const char* hook) { g_calls.push_back(name_ + ":" + hook); }
+    SystemId id_;
+    std::string name_;
+};
+
+class Phases : public Component {
+  public:
+    void FixedUpdate() override { g_calls.push_back("component:FixedUpdate"); }
+    void Update() override { g_calls.push_back("component:Update"); }
+    void LateUpdate() override { g_calls.push_back("component:LateUpdate"); }
+};
+
+template <class Wait>
+Task<void> Note(std::string what) {
+    for (;;) {
+        co_await Wait{};
+        g_calls.push_back(what);
+    }
+}
+
+// The names that took part in `hook`, in the order they were called.
+std::vector<std::string> CallersOf(const std::string& hook) {
+    std::vector<std::string> out;
+    for (const std::string& c : g_calls)
+        if (c.size() > hook.size() + 1 && c.ends_with(":" + hook))
+            out.push_back(c.substr(0, c.size() - hook.size() - 1));
+    return out;
+}
+
+class FrameLoopTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_calls.clear();
+    }
+    void TearDown() override {
+        for (auto& s : systems_)
+            UnregisterSystem(s.get());
+        EngineTest::TearDown();
+    }
+    FakeSystem* Add(SystemId id, std::string name) {
+        systems_.push_back(std::make_unique<FakeSystem>(id, std::move(name)));
+        RegisterSystem(systems_.back().get());
+        return systems_.back().get();
+    }
+    std::vector<std::unique_ptr<FakeSystem>> systems_;
+};
+
+TEST_F(FrameLoopTest, SystemHooksAndComponentPhasesInterleaveInTheFramesOrder) {
+    Add(SystemId::Physics, "system");
+    auto* c = GameObject::Create("A")->AddComponent<Phases>();
+    c->StartRoutine(Note<WaitForFixedUpdate>("routine:FixedStep"));
+    c->StartRoutine(Note<NextFrame>("routine:NextFrame"));
+    c->StartRoutine(Note<WaitForEndOfFrame>("routine:EndOfFrame"));
+    Frames(1);
+    g_calls.clear();
+    Frames(1);  // 1/60 s frames with a 0.02 s fixed step: this one has a fixed step
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"system:FrameBegin", "component:FixedUpdate",
+                                                 "system:FixedStep", "routine:FixedStep",
+                                                 "component:Update", "routine:NextFrame",
+                                                 "system:PreLateUpdate", "component:LateUpdate",
+                                                 "routine:EndOfFrame", "system:Render"}));
+}
+
+TEST_F(FrameLoopTest, SystemsRunInTheTablesOrderWhateverOrderTheyRegisteredIn) {
+    const auto order = SystemOrder();
+    ASSERT_FALSE(order.empty());
+    // The first system of the table twice (registered first and last), the rest backwards.
+    Add(order.front(), "first-a");
+    for (size_t i = order.size(); i-- > 1;)
+        Add(order[i], "rank" + std::to_string(i));
+    Add(order.front(), "first-b");
+    std::vector<std::string> expected{"first-a", "first-b"};
+    for (size_t i = 1; i < order.size(); ++i)
+        expected.push_back("rank" + std::to_string(i));
+
+    Frames(2);
+    FrameLoop::Reset();
+    for (const char* hook : {"FrameBegin", "PreLateUpdate", "Render"}) {
+        std::vector<std::string> twice = expected;
+        twice.insert(twice.end(), expected.begin(), expected.end());
+        EXPECT_EQ(CallersOf(hook), twice) << hook;
+    }
+    EXPECT_EQ(CallersOf("FixedStep"), expected);
+    EXPECT_EQ(CallersOf("Shutdown"), expected);
+}
+
+}  // namespace
