@@ -13,6 +13,7 @@
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
+#include "engine/physics/register.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/register.hpp"
 #include "engine/render/renderer.hpp"
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     ApplicationQuittingChecker::Initialize();
     // The audio system runs in every game: the crash logger silences it through the listener.
     eng::RegisterAudioComponents();
+    eng::RegisterPhysicsComponents();
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
     eng::RegisterAnimComponents();

@@ -11,6 +11,7 @@
 #include "game/services/cheat_manager.hpp"
 #include "game/services/register.hpp"
 #include "game/session/game_session_coordinator.hpp"
+#include "game/session/gameplay_scene_starter.hpp"
 #include "game/ui/register.hpp"
 #include "game/world/register.hpp"
 
@@ -19,6 +20,7 @@ void RegisterSessionComponents() {
     r.Register<GameSessionCoordinator>("GameSessionCoordinator");
     r.Register<CoreSceneObject>("CoreSceneObject");
     r.Register<FrameRateUnlock>("FrameRateUnlock");
+    r.Register<GameplaySceneStarter>("GameplaySceneStarter");
 }
 
 void RegisterAllGameComponents() {

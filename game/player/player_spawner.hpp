@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/math.hpp"
+#include "engine/scene/component.hpp"
+#include "game/player/player_context.hpp"
+
+class DamageTaker;
+
+// Makes the player object when the gameplay scene starts (called once by the scene starter),
+// chooses where it stands: the transition spawn after a player scene change, the main home exit
+// once this scene's hole was visited (and always when the player starts dead), else the outside
+// spawn; it sets the location to match. After the player's death every respawnable component
+// of the player is restored and the player is put back at the main home exit.
+class PlayerSpawner : public eng::Component {
+  public:
+    using LocationType = PlayerContext::LocationType;
+    static constexpr const char* kMissingTemplateText = "PlayerSpawner: the player template '";
+
+    // Authored: the player template and the spawn points (objects of the scene, by name).
+    std::string playerTemplate = "player";
+    std::string mainHomeExit;
+    LocationType mainHomeExitLocation = LocationType::ForestHole_Lobby;
+    std::string transitionSpawn;
+    LocationType transitionLoc = LocationType::Forest;
+    std::string outsideHouseSpawn;
+    LocationType outsideLoc = LocationType::Forest;
+    std::string insideHouseSpawn;
+    LocationType insideLoc = LocationType::ForestHole_Lobby;
+
+    void Initialize(eng::Transform* parentContainer);
+    bool IsInitialized() const { return isInitialized_; }
+    eng::GameObject* PlayerGO() const { return playerGO_.Get(); }
+    bool IsDeadFromStart() const { return isDeadFromStart_; }
+
+    // The chosen spawn point; `location` receives the location that goes with it.
+    eng::Transform* GetSpawnTransform(LocationType& location);
+    void TeleportToMainHomeExit();
+    void OnPlayerDead(DamageTaker& damageTaker);
+    void OnSceneTransition();
+
+  private:
+    void CreatePlayer(eng::Transform* parentContainer);
+    eng::Transform* FindPoint(const std::string& name) const;
+
+    eng::Ref<eng::GameObject> playerGO_;
+    bool isInitialized_ = false;
+    bool isDeadFromStart_ = false;
+};
