@@ -1,11 +1,8 @@
 #include "game/world/register.hpp"
 
 #include "engine/scene/component_registry.hpp"
-<<<<<<< HEAD
 #include "game/world/building_register.hpp"
-=======
 #include "game/world/holes_manager.hpp"
->>>>>>> main
 #include "game/world/holes_register.hpp"
 #include "game/world/items/food.hpp"
 #include "game/world/items/register.hpp"
@@ -24,9 +21,7 @@ void RegisterWorldComponents() {
                    : 60.0f;
     });
     RegisterHolesComponents();
-<<<<<<< HEAD
     RegisterBuildingComponents();
-=======
     Food::SetStoragePointsBonusSource([](ItemType type) {
         if (!ManagerSingleton<HolesManager>::IsRegistered()) return 0;
         HolesManager* holes = ManagerSingleton<HolesManager>::Instance();
@@ -34,7 +29,6 @@ void RegisterWorldComponents() {
         if (type == ItemType::Corn) return holes->CornStoragePointsBonus();
         return 0;
     });
->>>>>>> main
     r.Register<SeasonManager>("SeasonManager")
         .Field("summerForestScene", &SeasonManager::summerForestScene)
         .Field("winterForestScene", &SeasonManager::winterForestScene)

@@ -67,6 +67,22 @@ TEST_F(ConstructionSiteTest, ASiteWhoseConditionsAreNotMetRefusesAndChangesNothi
     }
 }
 
+// Two food conditions are paid together: 30 + 30 out of 50 points is refused whole, where
+// checking each alone would pass both and grant the level after a failed second spend.
+TEST_F(ConstructionSiteTest, SameKindConditionsMustBePayableTogether) {
+    Launch({{ItemType::Corn, 50, 200}}, -1);
+    MakeNest({{{{BCT::Food, 30}, {BCT::Food, 30}}}}, {{{BCT::Hay, 1}}});
+    MakePlayer();
+    EXPECT_FALSE(builder->IsCanUpgrade());
+    EXPECT_FALSE(builder->TryUpgrade());
+    EXPECT_EQ(Corn(), 50);
+    EXPECT_EQ(NestLevel(), -1);
+    holes->AddResource(ItemType::Corn, 10, ResourceAddedReason::StorageDeposit);
+    EXPECT_TRUE(builder->TryUpgrade());
+    EXPECT_EQ(Corn(), 0);
+    EXPECT_EQ(NestLevel(), 0);
+}
+
 // The highest level closes the site's zone and says so; a later start finds it closed at once.
 TEST_F(ConstructionSiteTest, TheHighestLevelClosesTheSite) {
     Build(1, 150, 20);
