@@ -1,7 +1,7 @@
 #include "game/world/register.hpp"
 
 #include "engine/scene/component_registry.hpp"
-#include "game/world/holes_manager.hpp"
+#include "game/world/holes_register.hpp"
 #include "game/world/items/register.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/season_manager.hpp"
@@ -10,7 +10,7 @@ void RegisterWorldComponents() {
     RegisterWorldItemComponents();
     auto& r = eng::ComponentRegistry::Get();
     r.Register<ItemsManager>("ItemsManager");
-    r.Register<HolesManager>("HolesManager");
+    RegisterHolesComponents();
     r.Register<SeasonManager>("SeasonManager")
         .Field("summerForestScene", &SeasonManager::summerForestScene)
         .Field("winterForestScene", &SeasonManager::winterForestScene)

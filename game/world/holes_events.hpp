@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/foundation/game_events.hpp"
+#include "game/save/json/modules/saved_kinds.hpp"
+
+// Why storage resources or food points were gained.
+enum class ResourceAddedReason : int32_t {
+    StorageDeposit = 0,
+    LegacyRemovedFamilyReward = 1,
+    ChildRelease = 2,
+    RewardedAd = 3,
+    Cheat = 5,
+    HouseVisitReward = 6,
+    DirectAdd = 7,
+    QuestReward = 8,
+    BuildingReward = 9,
+    SkinBonus = 10,
+};
+
+// What storage resources or food points were spent on.
+enum class ResourceSpentReason : int32_t {
+    BuildUpgrade = 0,
+    Repair = 1,
+    SkinPurchase = 2,
+    ChildCreation = 3,
+};
+
+// A record grew by `resourceAmount` units, or `extraFoodAmount` extra food points were added
+// (then `resourceType` is None).
+struct ResourceAddedArgs {
+    Tolmek::SaveSystem::Modules::ItemType resourceType{};
+    int resourceAmount = 0;
+    int extraFoodAmount = 0;
+    ResourceAddedReason reason{};
+};
+
+// A record shrank by `resourceAmount` units, or `extraFoodAmount` extra food points were spent.
+struct ResourceSpentArgs {
+    Tolmek::SaveSystem::Modules::ItemType resourceType{};
+    int resourceAmount = 0;
+    int extraFoodAmount = 0;
+    ResourceSpentReason reason{};
+};
+
+// Quest argument of AddItem: the kind and the number of units a storage record gained.
+class CollectQEA : public QuestEventArgs {
+  public:
+    CollectQEA(Tolmek::SaveSystem::Modules::ItemType itemType, int amount)
+        : type(itemType), value(amount) {}
+    Tolmek::SaveSystem::Modules::ItemType type;
+    int value;
+};
