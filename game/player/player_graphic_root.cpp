@@ -15,7 +15,8 @@ void PlayerGraphicRoot::Awake() {
 }
 
 void PlayerGraphicRoot::Resolve() {
-    if (resolved_) return;
+    // The offsets are the authored ones, recorded once the graphic root is known.
+    if (resolved_ || !graphicRoot) return;
     resolved_ = true;
     eng::Transform* root = graphicRoot.Get();
     eng::Transform* anchor = graphicAnchor.Get();
