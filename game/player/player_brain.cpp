@@ -14,6 +14,7 @@
 #include "game/player/player_building_actor.hpp"
 #include "game/player/player_context.hpp"
 #include "game/player/player_move.hpp"
+#include "game/world/items/item_hold_registry.hpp"
 
 using Hub = Tolmek::Input;
 
@@ -71,6 +72,7 @@ void PlayerBrain::Subscribe() {
 
 void PlayerBrain::OnDestroy() {
     connections.Clear();
+    ItemHoldRegistry::ReleaseAll(this);
     if (!started_) return;
     StateDump::Unregister(kStateSection, this);
     if (PlayerContext::PlayerObject() == gameObject())
