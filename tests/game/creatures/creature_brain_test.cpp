@@ -128,6 +128,7 @@ TEST_F(CreatureBrainTest, AnAggressiveCreatureChasesAroundTheWallStrikesRetreats
     int died = 0;
     auto onDied = AIBrain::Died().Connect([&](AIBrain& s, const AIBrain::AIDiedArgs&) {
         died += &s == b ? 1 : 0;
+        trace.Sample();  // raised while the creature is still dying
     });
     b->DamageTaker()->TakeDamage(player, 1e6f, true);
     ASSERT_TRUE(StepUntil(

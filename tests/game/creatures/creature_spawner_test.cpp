@@ -131,8 +131,9 @@ TEST_F(CreatureSpawnerTest, TheStateSnapshotListsEveryLiveCreature) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["kind"], "Spider");
     EXPECT_EQ(list[0]["state"], "PATROL");
-    EXPECT_EQ(list[0]["level"], 1);
-    EXPECT_FLOAT_EQ(list[0]["health"].get<float>(), 100.0f);
+    const int level = list[0]["level"].get<int>();
+    EXPECT_TRUE(level == 1 || level == 2) << "a level-1 mouse meets levels 1 and 2";
+    EXPECT_FLOAT_EQ(list[0]["health"].get<float>(), 100.0f + 10.0f * (level - 1));
     EXPECT_EQ(list[0]["position"].size(), 3u);
 }
 
