@@ -51,12 +51,18 @@ const std::vector<AIBrain*>& AIBrain::All() {
 
 const char* AIBrain::StateName(AI_State state) {
     switch (state) {
-        case AI_State::PATROL: return "PATROL";
-        case AI_State::PURSUIT: return "PURSUIT";
-        case AI_State::RETREAT: return "RETREAT";
-        case AI_State::ATTACK: return "ATTACK";
-        case AI_State::DYING: return "DYING";
-        case AI_State::DISABLED: return "DISABLED";
+        case AI_State::PATROL:
+            return "PATROL";
+        case AI_State::PURSUIT:
+            return "PURSUIT";
+        case AI_State::RETREAT:
+            return "RETREAT";
+        case AI_State::ATTACK:
+            return "ATTACK";
+        case AI_State::DYING:
+            return "DYING";
+        case AI_State::DISABLED:
+            return "DISABLED";
     }
     return "UNKNOWN";
 }
@@ -228,11 +234,21 @@ void AIBrain::StartStateRoutine(StateRoutine routine) {
 
 void AIBrain::ForceState(AI_State next) {
     switch (next) {
-        case AI_State::PATROL: ChangeState(next, &AIBrain::Patrol); break;
-        case AI_State::PURSUIT: ChangeState(next, &AIBrain::Pursuit); break;
-        case AI_State::RETREAT: ChangeState(next, &AIBrain::Retreat); break;
-        case AI_State::ATTACK: ChangeState(next, &AIBrain::Attack); break;
-        case AI_State::DYING: ChangeState(next, &AIBrain::Dying); break;
+        case AI_State::PATROL:
+            ChangeState(next, &AIBrain::Patrol);
+            break;
+        case AI_State::PURSUIT:
+            ChangeState(next, &AIBrain::Pursuit);
+            break;
+        case AI_State::RETREAT:
+            ChangeState(next, &AIBrain::Retreat);
+            break;
+        case AI_State::ATTACK:
+            ChangeState(next, &AIBrain::Attack);
+            break;
+        case AI_State::DYING:
+            ChangeState(next, &AIBrain::Dying);
+            break;
         case AI_State::DISABLED:
             StopPatrolWaiting();
             stateRoutine_.Stop();

@@ -17,8 +17,9 @@ namespace {
 float PerceptionScale() {
     const AISpawner* s = AISpawner::Active();
     const float strength = s ? s->PerceptionStrength() : 1.0f;
-    const float mult =
-        PlayerManager::IsRegistered() ? PlayerManager::Instance()->PlayerDetectionMultiplier() : 1.0f;
+    const float mult = PlayerManager::IsRegistered()
+                           ? PlayerManager::Instance()->PlayerDetectionMultiplier()
+                           : 1.0f;
     return strength * mult;
 }
 const EnemyArchetype* ArchetypeOf(const EnemyLevelData* d) {
@@ -55,7 +56,8 @@ bool AIBrain::RespectPlayerHiding() const {
 
 bool AIBrain::ShouldIgnorePlayerDetection() const {
     return GameplayEffectRegistry::Has(GameplayEffectType::EnemiesIgnorePlayerDetection) ||
-           (type == AIType::Cat && GameplayEffectRegistry::Has(GameplayEffectType::CatsIgnorePlayer));
+           (type == AIType::Cat &&
+            GameplayEffectRegistry::Has(GameplayEffectType::CatsIgnorePlayer));
 }
 
 float AIBrain::CurCommonAggro() const {

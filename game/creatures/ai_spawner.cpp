@@ -32,7 +32,8 @@ int PlayerLevel() {
 
 void AISpawner::OnSingletonInitialize() {
     active_ = this;
-    StateDump::Register(kDumpSection, [this] { return DumpState(); }, this);
+    StateDump::Register(
+        kDumpSection, [this] { return DumpState(); }, this);
 }
 
 void AISpawner::OnSingletonDestroy() {
@@ -121,7 +122,8 @@ void AISpawner::OnEnemyHealthMultiplierChanged() {
 }
 
 void AISpawner::Update() {
-    if (!isInitialized && PlayerManager::IsRegistered() && PlayerManager::Instance()->playerGO.Get())
+    if (!isInitialized && PlayerManager::IsRegistered() &&
+        PlayerManager::Instance()->playerGO.Get())
         Initialize(PlayerManager::Instance()->playerGO.Get());
     if (!playerGO.Get() || !curBalance) return;
     const int n = BusyCount();
@@ -129,14 +131,15 @@ void AISpawner::Update() {
         if (n < curBalance->maxAiCount && TrySpawn()) return;
         if (n < curBalance->maxAiCount && !warmupFailureLogged) {
             warmupFailureLogged = true;
-            eng::Log::Warning("AISpawner: warmup stopped because no valid AI spawn option was found.");
+            eng::Log::Warning(
+                "AISpawner: warmup stopped because no valid AI spawn option was found.");
         }
         isWarmupCompleted = true;
         spawnTimer.Restart(_spawnCooldown);
         return;
     }
-    const int m =
-        static_cast<int>(std::ceil(_minAiCountPerc * static_cast<float>(curBalance->maxAiCount) / 100.0f));
+    const int m = static_cast<int>(
+        std::ceil(_minAiCountPerc * static_cast<float>(curBalance->maxAiCount) / 100.0f));
     if (n < m) {
         if (TrySpawn()) spawnTimer.Restart(_spawnCooldown);
         return;
@@ -255,7 +258,8 @@ AISpawnInfo* AISpawner::FetchSpawnInfo(AIType kind, EnemyArchetype* archetype) {
 bool AISpawner::Spawn(Habitat* habitat, HabitatZone* zone, AIType kind, EnemyArchetype* archetype,
                       EnemyScheme* scheme, int agentTypeId, eng::Vec3 position) {
     NpcManager& npc = NpcManager::Tuning();
-    const EnemyLevelRange range = EnemyLevelRules::GetLevelRange(PlayerLevel(), npc.LevelRangePerc());
+    const EnemyLevelRange range =
+        EnemyLevelRules::GetLevelRange(PlayerLevel(), npc.LevelRangePerc());
     float rangePos = 0.0f;
     const int level = EnemyLevelRules::RollLevel(range, rangePos);
     AISpawnInfo* info = FetchSpawnInfo(kind, archetype);
@@ -301,12 +305,13 @@ eng::Json AISpawner::DumpState() const {
         const auto* brain = info->GetComponent<AIBrain>();
         const auto* dt = brain ? brain->DamageTaker() : nullptr;
         const eng::Vec3 p = info->transform()->position();
-        list.push_back({{"kind", AITypeName(it->second)},
-                        {"level", brain ? brain->EnemyLevel() : 1},
-                        {"state", AIBrain::StateName(brain ? brain->CurState() : AIBrain::AI_State::DISABLED)},
-                        {"health", dt ? dt->CurHealth() : 0.0f},
-                        {"maxHealth", dt ? dt->MaxHealth() : 0.0f},
-                        {"position", {p.x, p.y, p.z}}});
+        list.push_back(
+            {{"kind", AITypeName(it->second)},
+             {"level", brain ? brain->EnemyLevel() : 1},
+             {"state", AIBrain::StateName(brain ? brain->CurState() : AIBrain::AI_State::DISABLED)},
+             {"health", dt ? dt->CurHealth() : 0.0f},
+             {"maxHealth", dt ? dt->MaxHealth() : 0.0f},
+             {"position", {p.x, p.y, p.z}}});
     }
     return eng::Json{{"spawned", list},
                      {"pooled", static_cast<int>(freeSpawnInfos.size())},

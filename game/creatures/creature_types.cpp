@@ -34,10 +34,14 @@ std::string AITypeName(AIType type) {
 
 const char* EnemyRoleName(EnemyRole role) {
     switch (role) {
-        case EnemyRole::Simple: return "Simple";
-        case EnemyRole::MiniBoss: return "MiniBoss";
-        case EnemyRole::Boss: return "Boss";
-        case EnemyRole::BossAssistant: return "BossAssistant";
+        case EnemyRole::Simple:
+            return "Simple";
+        case EnemyRole::MiniBoss:
+            return "MiniBoss";
+        case EnemyRole::Boss:
+            return "Boss";
+        case EnemyRole::BossAssistant:
+            return "BossAssistant";
     }
     return "Unknown";
 }

@@ -24,6 +24,7 @@ bool EnemyArchetype::TryGetScheme(EnemyRole role, EnemyScheme*& scheme) {
 bool EnemyArchetype::TryGetRandomPrefab(eng::PrefabRef& prefab) const {
     prefab = nullptr;
     if (prefabs.empty()) return false;
-    prefab = prefabs[static_cast<size_t>(eng::Random::Global().Range(0, static_cast<int>(prefabs.size())))];
+    prefab = prefabs[static_cast<size_t>(
+        eng::Random::Global().Range(0, static_cast<int>(prefabs.size())))];
     return prefab != nullptr;
 }

@@ -7,9 +7,8 @@
 #include "game/creatures/enemy_archetype.hpp"
 #include "game/creatures/npc_manager.hpp"
 
-EnemyLevelData::EnemyLevelData(NpcManager* manager, EnemyArchetype* archetype,
-                               EnemyScheme* scheme, EnemyRole role, int level,
-                               float levelRangePosition)
+EnemyLevelData::EnemyLevelData(NpcManager* manager, EnemyArchetype* archetype, EnemyScheme* scheme,
+                               EnemyRole role, int level, float levelRangePosition)
     : npcManager(manager),
       Archetype(archetype),
       Scheme(scheme),
@@ -52,9 +51,9 @@ EnemyLevelRange EnemyLevelRules::GetLevelRange(int playerLevel, const FloatRange
 
 float EnemyLevelRules::GetLevelRangePosition(int level, const EnemyLevelRange& range) {
     if (range.min >= range.max) return 0.0f;
-    return std::clamp(static_cast<float>(level - range.min) /
-                          static_cast<float>(range.max - range.min),
-                      0.0f, 1.0f);
+    return std::clamp(
+        static_cast<float>(level - range.min) / static_cast<float>(range.max - range.min), 0.0f,
+        1.0f);
 }
 
 int EnemyLevelRules::GetLevelByRangePosition(const EnemyLevelRange& range, float position) {

@@ -48,11 +48,11 @@ void NpcDamageTaker::Update() {
     const NpcManager* m = &NpcManager::Tuning();
     if (IsDead() || CurHealth() >= MaxHealth() || m->HealthRegenPerc() <= 0.0f) return;
     AIBrain* b = Brain();
-    if (!b || (b->CurState() != AIBrain::AI_State::PATROL &&
-               b->CurState() != AIBrain::AI_State::RETREAT))
+    if (!b ||
+        (b->CurState() != AIBrain::AI_State::PATROL && b->CurState() != AIBrain::AI_State::RETREAT))
         return;
-    const float next = std::min(
-        MaxHealth(), CurHealth() + eng::Time::deltaTime() * MaxHealth() * m->HealthRegenPerc() / 100.0f);
+    const float next = std::min(MaxHealth(), CurHealth() + eng::Time::deltaTime() * MaxHealth() *
+                                                               m->HealthRegenPerc() / 100.0f);
     if (next <= CurHealth()) return;
     SetCurHealth(next);
     FireRestoreEvent();

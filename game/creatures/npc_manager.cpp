@@ -88,12 +88,12 @@ bool NpcManager::TryGetScheme(AIType kind, EnemyRole role, EnemyArchetype*& arch
     return true;
 }
 
-bool NpcManager::TryGetAgentTypeId(EnemySize size, EnemyEnvironment environment,
-                                   int& agentTypeId) {
+bool NpcManager::TryGetAgentTypeId(EnemySize size, EnemyEnvironment environment, int& agentTypeId) {
     Init();
     agentTypeId = 0;
     const char* name = nullptr;
-    if (environment == EnemyEnvironment::Forest && (size == EnemySize::Small || size == EnemySize::Big))
+    if (environment == EnemyEnvironment::Forest &&
+        (size == EnemySize::Small || size == EnemySize::Big))
         name = HumanoidAgentTypeName;
     else if (environment == EnemyEnvironment::House && size == EnemySize::Small)
         name = SmallAgentTypeName;

@@ -45,15 +45,15 @@ struct eng::FieldTraits<AISpawner::AIBalance> {
         RecordReader r(j, err);
         return r.Read("minPlayerLevel", out.minPlayerLevel) &&
                r.Read("maxPlayerLevel", out.maxPlayerLevel) &&
-               r.Read("maxAiCount", out.maxAiCount) &&
-               r.Read("aiAllocations", out.aiAllocations) && r.Done();
+               r.Read("maxAiCount", out.maxAiCount) && r.Read("aiAllocations", out.aiAllocations) &&
+               r.Done();
     }
     static Json Write(const AISpawner::AIBalance& v) {
         return Json{{"minPlayerLevel", v.minPlayerLevel},
                     {"maxPlayerLevel", v.maxPlayerLevel},
                     {"maxAiCount", v.maxAiCount},
-                    {"aiAllocations", FieldTraits<std::vector<AISpawner::AIAllocation>>::Write(
-                                          v.aiAllocations)}};
+                    {"aiAllocations",
+                     FieldTraits<std::vector<AISpawner::AIAllocation>>::Write(v.aiAllocations)}};
     }
 };
 

@@ -14,7 +14,8 @@ using State = AIBrain::AI_State;
 struct StateTrace {
     explicit StateTrace(AIBrain* b) : brain(b) {}
     void Sample() {
-        if (states.empty() || states.back() != brain->CurState()) states.push_back(brain->CurState());
+        if (states.empty() || states.back() != brain->CurState())
+            states.push_back(brain->CurState());
     }
     AIBrain* brain;
     std::vector<State> states;
@@ -50,14 +51,15 @@ TEST_F(CreatureBrainTest, HearingAndSightFollowTheTuningAndTheDetectionMultiplie
         Vec3 offset;  // from the creature, which faces +z
         bool detected;
     };
-    const float s15 = std::sin(14.0f * eng::mathf::kDeg2Rad), c15 = std::cos(14.0f * eng::mathf::kDeg2Rad);
+    const float s15 = std::sin(14.0f * eng::mathf::kDeg2Rad),
+                c15 = std::cos(14.0f * eng::mathf::kDeg2Rad);
     const Case cases[] = {
-        {1.0f, {0, 0, -4.9f}, true},           // heard behind
-        {1.0f, {0, 0, -10}, false},            // behind, out of hearing
-        {1.0f, {10 * s15, 0, 10 * c15}, true}, // seen inside the 30 degree cone
-        {1.0f, {5, 0, 8.66f}, false},          // 30 degrees off the facing
+        {1.0f, {0, 0, -4.9f}, true},            // heard behind
+        {1.0f, {0, 0, -10}, false},             // behind, out of hearing
+        {1.0f, {10 * s15, 0, 10 * c15}, true},  // seen inside the 30 degree cone
+        {1.0f, {5, 0, 8.66f}, false},           // 30 degrees off the facing
         {1.0f, {0, 0, 19.9f}, true},
-        {1.0f, {0, 0, 20.5f}, false},          // beyond sight
+        {1.0f, {0, 0, 20.5f}, false},  // beyond sight
         {0.5f, {0, 0, -2.4f}, true},
         {0.5f, {0, 0, -3}, false},
         {0.5f, {0, 0, 9.9f}, true},
@@ -90,8 +92,8 @@ TEST_F(CreatureBrainTest, AnAggressiveCreatureChasesAroundTheWallStrikesRetreats
     trace.Sample();
     std::vector<float> hitTimes;
     std::vector<float> hitAmounts;
-    auto hits = playerHealth->DamageTaken.Connect(
-        [&](DamageTaker&, const DamageTaker::DamageTakenArgs& a) {
+    auto hits =
+        playerHealth->DamageTaken.Connect([&](DamageTaker&, const DamageTaker::DamageTakenArgs& a) {
             hitTimes.push_back(eng::Time::time());
             (void)a;
             hitAmounts.push_back(playerHealth->MaxHealth() - playerHealth->CurHealth());
@@ -138,9 +140,8 @@ TEST_F(CreatureBrainTest, AnAggressiveCreatureChasesAroundTheWallStrikesRetreats
         },
         2.0f));
     // Leaving the attack for the pursuit and giving up happen within one frame.
-    const std::vector<State> expected{State::PATROL,  State::PURSUIT, State::ATTACK,
-                                      State::RETREAT, State::PATROL,  State::DYING,
-                                      State::DISABLED};
+    const std::vector<State> expected{State::PATROL, State::PURSUIT, State::ATTACK,  State::RETREAT,
+                                      State::PATROL, State::DYING,   State::DISABLED};
     EXPECT_EQ(trace.states, expected);
     EXPECT_EQ(died, 1);
     ASSERT_EQ(unspawned.size(), 1u);

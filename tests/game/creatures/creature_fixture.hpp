@@ -34,10 +34,10 @@ using eng::Vec3;
 class LogCapture {
   public:
     explicit LogCapture(eng::LogType type) {
-        id_ = eng::Log::AddCallback([this, type](const std::string& m, const std::string&,
-                                                 eng::LogType t) {
-            if (t == type) lines.push_back(m);
-        });
+        id_ = eng::Log::AddCallback(
+            [this, type](const std::string& m, const std::string&, eng::LogType t) {
+                if (t == type) lines.push_back(m);
+            });
     }
     ~LogCapture() { eng::Log::RemoveCallback(id_); }
     int Count(const std::string& text) const {

@@ -9,7 +9,7 @@ namespace {
 TEST(CreatureLevelRules, TheLevelRangeFollowsThePlayersLevel) {
     const struct {
         int player, min, max;
-    } cases[] = {{1, 1, 2}, {2, 1, 3}, {3, 2, 4}, {4, 3, 5},    {5, 4, 6},
+    } cases[] = {{1, 1, 2}, {2, 1, 3},   {3, 2, 4},    {4, 3, 5}, {5, 4, 6},
                  {7, 5, 9}, {10, 8, 12}, {20, 16, 24}, {0, 1, 1}};
     for (const auto& c : cases) {
         const EnemyLevelRange r = EnemyLevelRules::GetLevelRange(c.player, FloatRange{80, 120});
@@ -138,7 +138,8 @@ TEST_F(CreatureTuningTest, RegistriesLogConfigurationFaultsByName) {
         EXPECT_EQ(id, c.id);
     }
     EXPECT_FALSE(npc->TryGetAgentTypeId(static_cast<EnemySize>(7), EnemyEnvironment::House, id));
-    EXPECT_EQ(errors.Count("NpcManager: Unsupported enemy navigation combination: House, Unknown."), 1);
+    EXPECT_EQ(errors.Count("NpcManager: Unsupported enemy navigation combination: House, Unknown."),
+              1);
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ class CreatureSpawnerTest : public CreatureWorldTest {
     std::vector<AIBrain*> Out() const {
         std::vector<AIBrain*> v;
         for (AIBrain* b : AIBrain::All())
-            if (b->gameObject()->activeInHierarchy() && b->CurState() != AIBrain::AI_State::DISABLED)
+            if (b->gameObject()->activeInHierarchy() &&
+                b->CurState() != AIBrain::AI_State::DISABLED)
                 v.push_back(b);
         return v;
     }
@@ -65,7 +66,8 @@ TEST_F(CreatureSpawnerTest, WarmupFillsTheRowAndTheDeadAreReusedFromThePool) {
         EXPECT_EQ(b->Id(), AIType::Spider);
         EXPECT_GE(b->EnemyLevel(), 4);
         EXPECT_LE(b->EnemyLevel(), 6);
-        EXPECT_FLOAT_EQ(b->DamageTaker()->MaxHealth(), 100.0f * (1.0f + 0.1f * (b->EnemyLevel() - 1)));
+        EXPECT_FLOAT_EQ(b->DamageTaker()->MaxHealth(),
+                        100.0f * (1.0f + 0.1f * (b->EnemyLevel() - 1)));
         EXPECT_TRUE(b->NavAgent()->isOnNavMesh());
     }
     for (Habitat* h : spawner->Habitats())
@@ -117,7 +119,8 @@ TEST_F(CreatureSpawnerTest, BadContentIsNamedInTheLogAndTheGameGoesOn) {
     EXPECT_EQ(errors.Count("Habitat zone: \"Airborne->Zone0\" not grounded."), 1);
     EXPECT_EQ(errors.Count("AISpawner: habitat \"EmptyHabitat\" has no grounded zones"), 1);
     EXPECT_GE(errors.Count("NpcManager: Simple scheme is not assigned for Snake."), 1);
-    EXPECT_EQ(warnings.Count("AISpawner: warmup stopped because no valid AI spawn option was found."), 1);
+    EXPECT_EQ(
+        warnings.Count("AISpawner: warmup stopped because no valid AI spawn option was found."), 1);
     EXPECT_EQ(spawner->BusyCount(), 2) << "the spiders still came";
 }
 
