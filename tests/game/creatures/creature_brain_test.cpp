@@ -164,6 +164,22 @@ TEST_F(CreatureBrainTest, APassiveCreatureHitWhilePatrollingStrikesOnItsFirstAtt
     ASSERT_TRUE(StepUntil([&] { return hits == 1; }, 0.5f)) << "the charge was full on entry";
 }
 
+TEST_F(CreatureBrainTest, AnUnreachableMouseIsGivenUpAfterTheFiftyFirstStep) {
+    Habitat* h = MakeHabitat("Meadow", {{-15, 0, -15}});
+    AIBrain* b = Creature(h, {-15, 0, -15});
+    Frames(5);
+    player->transform()->SetPosition({-15, 12, -5});  // above the meadow, off every mesh
+    b->DamageTaker()->TakeDamage(player, 1.0f, true);
+    ASSERT_EQ(b->CurState(), State::PURSUIT);
+    const float start = eng::Time::time();
+    ASSERT_TRUE(StepUntil([&] { return b->CurState() != State::PURSUIT; }, 8.0f));
+    EXPECT_EQ(b->CurState(), State::RETREAT);
+    // Fifty single-precision additions of 0.1 stay below 5, so the give-up comes one step late:
+    // after the fifty-first step (about 5.1 s, each step rounded up to whole frames).
+    EXPECT_GT(eng::Time::time() - start, 5.05f);
+    EXPECT_LT(eng::Time::time() - start, 5.5f);
+}
+
 TEST_F(CreatureBrainTest, ACreatureRegeneratesOnlyOutsideTheFight) {
     Habitat* h = MakeHabitat("Meadow", {{-15, 0, -15}});
     AIBrain* b = Creature(h, {-15, 0, -15}, 5);

@@ -124,6 +124,28 @@ TEST_F(CreatureSpawnerTest, BadContentIsNamedInTheLogAndTheGameGoesOn) {
     EXPECT_EQ(spawner->BusyCount(), 2) << "the spiders still came";
 }
 
+TEST_F(CreatureSpawnerTest, TheBalanceRowIsKeptWhenNoRowCoversTheNewLevel) {
+    spawner->aiBalances = {{1, 5, 1, {{AIType::Spider, 1}}}, {6, 10, 2, {{AIType::Spider, 1}}}};
+    const struct {
+        int level;
+        int rowMin;
+    } steps[] = {{3, 1}, {5, 1}, {12, 1}, {4, 1}};
+    pm->levelingData.curLevel = 1;
+    spawner->Initialize(player);
+    for (const auto& st : steps) {
+        pm->levelingData.curLevel = st.level;
+        spawner->OnPlayerXpGained();
+        ASSERT_TRUE(spawner->CurBalance());
+        EXPECT_EQ(spawner->CurBalance()->minPlayerLevel, st.rowMin) << "level " << st.level;
+    }
+    pm->levelingData.curLevel = 7;
+    spawner->OnPlayerXpGained();
+    EXPECT_EQ(spawner->CurBalance()->minPlayerLevel, 6);
+    pm->levelingData.curLevel = 2;
+    spawner->OnPlayerXpGained();
+    EXPECT_EQ(spawner->CurBalance()->minPlayerLevel, 6) << "a row is never left for a lower level";
+}
+
 TEST_F(CreatureSpawnerTest, TheStateSnapshotListsEveryLiveCreature) {
     Place("North", {{-20, 0, -20}});
     Row(1, {{AIType::Spider, 1.0f}});
