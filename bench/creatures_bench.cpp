@@ -6,6 +6,7 @@
 //   BM_Perception/N: one detection test for each of N creatures.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@
 namespace {
 
 using eng::Vec3;
+
+constexpr Vec3 kPlayerPos{0, 0, 40};
 
 // A 120 m square meadow with six habitats of three zones, the managers and a player.
 class Meadow {
@@ -60,7 +63,7 @@ class Meadow {
         eng::GameObject::Create("Ground")->AddComponent<eng::NavMeshSurface>()->AddSourceGeometry(
             g);
         player_ = eng::GameObject::Create("Player");
-        player_->transform()->SetPosition({0, 0, 55});
+        player_->transform()->SetPosition(kPlayerPos);
         auto* dt = player_->AddComponent<DamageTaker>();
         dt->maxHealth = dt->curHealth = 1e12f;
         Managers::player()->playerGO = player_;
@@ -88,7 +91,9 @@ class Meadow {
             auto* go = eng::GameObject::Create("Spider" + std::to_string(i));
             go->SetActive(false);
             const Vec3 home = h->Zones().front()->Center();
-            go->transform()->SetPosition(aggressive ? Vec3{-30.0f + i, 0, 45} : home);
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+            go->transform()->SetPosition(
+                aggressive ? kPlayerPos + Vec3{4.0f * std::cos(a), 0, 4.0f * std::sin(a)} : home);
             auto* info = go->AddComponent<AISpawnInfo>();
             go->AddComponent<eng::NavMeshAgent>();
             go->AddComponent<NpcDamageTaker>();
@@ -102,6 +107,12 @@ class Meadow {
             go->SetActive(true);
         }
         eng::FrameLoop::StepFrames(120);  // past the first paths
+    }
+    int InCombat() const {
+        int n = 0;
+        for (const AIBrain* b : brains)
+            n += b->IsInCombat() ? 1 : 0;
+        return n;
     }
     std::vector<AIBrain*> brains;
 
@@ -134,6 +145,7 @@ void BM_FightFrame(benchmark::State& state) {
     m.Creatures(static_cast<int>(state.range(0)), true);
     for (auto _ : state)
         eng::FrameLoop::StepFrames(1);
+    state.counters["inCombat"] = m.InCombat();
 }
 BENCHMARK(BM_FightFrame)->Arg(60)->Unit(benchmark::kMicrosecond);
 
