@@ -9,6 +9,7 @@
 #include "game/player/player_spawner.hpp"
 #include "game/world/item_spawner.hpp"
 #include "game/world/special_cheese_spawner.hpp"
+#include "game/world/special_item_spawner.hpp"
 
 void GameplaySceneStarter::Awake() {
     instance_ = this;
@@ -55,6 +56,8 @@ eng::Task<void> GameplaySceneStarter::InitializeSpawnersInOrder() {
     if (auto* items = eng::FindObjectOfType<ItemSpawner>())
         items->Initialize(PlayerContext::PlayerObject());
     if (auto* cheese = eng::FindObjectOfType<SpecialCheeseSpawner>()) cheese->Initialize();
+    if (auto* special = eng::FindObjectOfType<SpecialItemSpawner>())
+        special->Initialize(PlayerContext::PlayerObject());
     isStartupCompleted_ = true;
     StartupCompleted.Emit(this);
 }

@@ -7,6 +7,7 @@
 #include "game/world/items_manager.hpp"
 #include "game/world/season_manager.hpp"
 #include "game/world/special_cheese_spawner.hpp"
+#include "game/world/special_item_spawner.hpp"
 
 namespace {
 
@@ -63,6 +64,10 @@ void RegisterSpawnerComponents() {
     r.Register<SpecialCheeseSpawner>("SpecialCheeseSpawner")
         .Field("cheese", &SpecialCheeseSpawner::cheese)
         .Field("objectPool", &SpecialCheeseSpawner::objectPool);
+    r.Register<SpecialItemSpawner>("SpecialItemSpawner")
+        .Field("spawnConfigs", &SpecialItemSpawner::spawnConfigs)
+        .Field("objectPool", &SpecialItemSpawner::objectPool)
+        .Field("simulationRange", &SpecialItemSpawner::simulationRange);
     StateDump::Register("season", &SeasonSection);
     StateDump::Register("items", &ItemsSection);
 }
