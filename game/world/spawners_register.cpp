@@ -1,6 +1,7 @@
 #include "game/world/spawners_register.hpp"
 
 #include "engine/scene/component_registry.hpp"
+#include "engine/scene/game_object.hpp"
 #include "game/foundation/state_dump.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/item_spawner.hpp"
@@ -28,6 +29,13 @@ eng::Json ItemsSection() {
         for (const auto& s : items->specialItemsActiveState)
             active[HolesManager::KindName(s.type)] = s.state;
         out["specialItemsActive"] = active;
+    }
+    if (const auto* special = eng::FindObjectOfType<SpecialItemSpawner>()) {
+        eng::Json kinds = eng::Json::object();
+        for (const auto& s : special->spawnConfigs)
+            kinds[HolesManager::KindName(s.type)] = {{"records", special->RecordsCount(s.type)},
+                                                     {"shown", special->ShownCount(s.type)}};
+        out["specialSpawner"] = {{"initialized", special->IsInitialized()}, {"kinds", kinds}};
     }
     const ItemSpawner* spawner = ItemSpawner::Instance();
     if (!spawner) return out;

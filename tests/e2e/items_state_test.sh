@@ -53,6 +53,10 @@ expect "new game: only items near the mouse are scene objects" \
 expect "new game: no golden cheese yet, thirty to find, every special kind open" \
     'i["curGoldCheese"] == 0 and i["maxGoldCheese"] == 30 and all(i["specialItemsActive"].values())' \
     "$work/new.json"
+expect "new game: each mousetrap part waits on its three places" \
+    'i["specialSpawner"]["initialized"] and
+     all(k["records"] == 3 for k in i["specialSpawner"]["kinds"].values()) and len(i["specialSpawner"]["kinds"]) == 3' \
+    "$work/new.json"
 
 # A save in winter whose clock is past the winter's length arms the switch at once and resets
 # the clock; three cheeses taken of the thirty points count.
