@@ -7,7 +7,6 @@
 #include "game/save/manager/save_manager.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/holes_records.hpp"
-#include "game/world/items/special_cheese.hpp"
 
 namespace modules = Tolmek::SaveSystem::Modules;
 
@@ -20,9 +19,6 @@ void ItemsManager::Init() {
             [this](const ResourceAddedArgs& args) { OnResourceAdded(args); });
     if (SaveManager* save = Managers::save())
         connections_ += save->DataLoaded.Connect([this](bool) { OnDataLoaded(); });
-    SpecialCheese::SetRenderDistanceSource([] {
-        return ItemsManager::IsRegistered() ? Managers::items()->ForestDisableRenderDist : 60.0f;
-    });
 }
 
 void ItemsManager::OnSaveLoaded(bool) {}
