@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/physics/box_collider.hpp"
 #include "game/world/items/food.hpp"
 #include "game/world/items/item.hpp"
 #include "tests/game/world/spawner_fixture.hpp"
@@ -213,6 +214,61 @@ TEST_F(ItemSpawnerTest, ConfigurationErrorsStopTheSpawner) {
     LogCapture log;
     spawner->Initialize(nullptr);
     EXPECT_TRUE(log.Contains("ItemSpawner не может инициализироваться без игрока", LogType::Error));
+}
+
+}  // namespace
+}  // namespace spawner_testing
+
+namespace spawner_testing {
+namespace {
+
+// One spawn area of radius 1 over a ground box that the test tilts or puts on a blocking layer;
+// the area takes an item only on an open surface no steeper than 45 degrees.
+class SpawnAreaTest : public SpawnerTest {
+  protected:
+    void Place(float tiltDegrees, bool blocking) {
+        eng::GameObject* ground = eng::GameObject::Create("Ground");
+        ground->transform()->SetPosition({50, -0.5f, 50});
+        ground->transform()->SetRotation(eng::Quat::AngleAxis(tiltDegrees, {1, 0, 0}));
+        ground->AddComponent<eng::BoxCollider>()->size = {6, 1, 6};
+        if (blocking) {
+            ground->SetLayer(9);
+            spawner->blockingColliderMask = 1 << 9;
+        }
+        eng::GameObject* parent = eng::GameObject::Create("Areas");
+        eng::GameObject* area = eng::GameObject::Create("Area", parent->transform());
+        area->transform()->SetPosition({50, 0.5f, 50});
+        area->transform()->SetLocalScale({2, 2, 2});
+        area->AddComponent<SpawnPointSphere>();
+        AddKind("TestBranch", parent->transform(), 1);
+        player->transform()->SetPosition({50, 0, 50});
+        spawner->Initialize(player);
+        Frames(12);
+    }
+};
+
+TEST_F(SpawnAreaTest, AnAreaSpawnsOnlyOnOpenGentleGround) {
+    struct Case {
+        float tilt;
+        bool blocking;
+        bool spawned;
+    };
+    for (const Case c : {Case{0, false, true}, Case{30, false, true}, Case{60, false, false},
+                         Case{0, true, false}}) {
+        TearDown();
+        SetUp();
+        eng::LogCapture log;
+        Place(c.tilt, c.blocking);
+        ASSERT_EQ(spawner->SpawnedCount(ItemType::Branch), c.spawned ? 1 : 0)
+            << c.tilt << (c.blocking ? " blocking" : "");
+        EXPECT_TRUE(spawner->IsWarmupCompleted());
+        if (!c.spawned) continue;
+        const SpawnedItemData& rec = *spawner->Runtimes()[0]->spawnedItems.front();
+        const eng::Vec3 p = rec.savedPosition;
+        EXPECT_LE(eng::Distance({p.x, 0, p.z}, {50, 0, 50}), 1.0f + 1e-4f);
+        // The bottom of the item's box rests on the surface (at y = 0 below the area's centre).
+        if (c.tilt == 0) EXPECT_NEAR(p.y, 0.0f, 1e-3f);
+    }
 }
 
 }  // namespace
