@@ -117,7 +117,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     SweepCallback(const QueryFilter& f, bool a, std::vector<ShapeHit>& o)
         : filter(f), all(a), out(o) {}
-    // A sphere against a terrain is swept here in closed form.
+    // A sphere or capsule against a terrain is swept here in closed form.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!filter.Accept(o)) return false;
@@ -125,7 +125,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         const float limit = all ? length : m_closestHitFraction * length;
         ShapeHit h;
         float t;
-        switch (SphereSweepTerrain(*o, from, dir, limit, sphereRadius, t, h.normal, h.point)) {
+        switch (CapsuleSweepTerrain(*o, from, axis, halfHeight, dir, limit, sphereRadius, t,
+                                    h.normal, h.point)) {
             case PrimitiveResult::NotPrimitive:
                 return true;
             case PrimitiveResult::Miss:
@@ -159,9 +160,11 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     bool all;
     std::vector<ShapeHit>& out;
     const btVector3* moveDir = nullptr;
-    // Set for a sphere: its radius and the cast's start, unit direction and length.
+    // Set for a sphere or capsule: its radius, axis and half height (0 for a sphere) and the
+    // cast's start, unit direction and length.
     float sphereRadius = -1.0f;
-    btVector3 from{0, 0, 0}, dir{0, 0, 0};
+    float halfHeight = 0;
+    btVector3 from{0, 0, 0}, dir{0, 0, 0}, axis{0, 1, 0};
     float length = 0;
 };
 
@@ -240,8 +243,17 @@ void SweepQuery(const btCollisionWorld& world, const btConvexShape& shape, const
     SweepCallback cb(filter, all, out);
     cb.moveDir = moveDir;
     const btVector3 travel = to.getOrigin() - from.getOrigin();
-    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE && !travel.fuzzyZero()) {
-        cb.sphereRadius = static_cast<const btSphereShape&>(shape).getRadius();
+    const int type = shape.getShapeType();
+    if ((type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) &&
+        !travel.fuzzyZero()) {
+        if (type == SPHERE_SHAPE_PROXYTYPE) {
+            cb.sphereRadius = static_cast<const btSphereShape&>(shape).getRadius();
+        } else {
+            const auto& cap = static_cast<const btCapsuleShape&>(shape);
+            cb.sphereRadius = cap.getRadius();
+            cb.halfHeight = cap.getHalfHeight();
+            cb.axis = from.getBasis().getColumn(cap.getUpAxis());
+        }
         cb.from = from.getOrigin();
         cb.length = travel.length();
         cb.dir = travel / cb.length;

@@ -115,46 +115,95 @@ bool RaySphere(const btVector3& p, const btVector3& d, const btVector3& c, float
     return true;
 }
 
-// A sphere swept against one triangle (shape space); keeps the earliest contact in `best`.
+// A sphere or an upright capsule (a sphere swept along the axis u by +-hh) swept against
+// triangles in shape space; keeps the earliest contact.
 struct SweepState {
     btVector3 p, d;
     float r, best;
+    btVector3 u{0, 1, 0};
+    float hh = 0;
     btVector3 point{0, 0, 0};
-    bool started = false;  // overlapping a triangle at the start
+    float axisAt = 0;  // where on the axis the contact is
 
-    void Take(float t, const btVector3& q) {
+    void Take(float t, const btVector3& q, float a) {
         if (t < best) {
             best = t;
             point = q;
+            axisAt = a;
         }
+    }
+    // The normal on the surface at the contact, pointing at the swept shape.
+    btVector3 Normal() const {
+        const btVector3 n = p + d * best + u * axisAt - point;
+        return n.fuzzyZero() ? -d : n.normalized();
     }
     void Test(const Triangle& tri) {
         const btVector3 face = (tri.b - tri.a).cross(tri.c - tri.a);
         if (face.fuzzyZero()) return;
+        TestSphere(tri, face, hh);
+        if (hh <= 0) return;
+        TestSphere(tri, face, -hh);
+        const btVector3* v[3] = {&tri.a, &tri.b, &tri.c};
+        for (int i = 0; i < 3; ++i) {
+            AxisAgainstEdge(*v[i], *v[(i + 1) % 3]);
+            AxisAgainstVertex(*v[i]);
+        }
+    }
+    // The sphere at offset `a` along the axis.
+    void TestSphere(const Triangle& tri, const btVector3& face, float a) {
+        const btVector3 c = p + u * a;
         const btVector3 n = face.normalized();
-        const float s0 = (p - tri.a).dot(n);
+        const float s0 = (c - tri.a).dot(n);
         const btVector3 side = s0 >= 0 ? n : -n;
         const float dist = std::fabs(s0), toward = -d.dot(side);
         if (dist >= r && toward > 0) {
             const float t = (dist - r) / toward;
-            const btVector3 q = p + d * t - side * r;
-            if (InsideTriangle(q, tri, face)) return Take(t, q);
+            const btVector3 q = c + d * t - side * r;
+            if (InsideTriangle(q, tri, face)) return Take(t, q, a);
         }
-        if ((ClosestOnTriangle(p, tri) - p).length2() < r * r) {
-            started = true;
-            return Take(0.0f, ClosestOnTriangle(p, tri));
-        }
+        const btVector3 nearest = ClosestOnTriangle(c, tri);
+        if ((nearest - c).length2() < r * r) return Take(0.0f, nearest, a);
         float t;
         const btVector3* v[3] = {&tri.a, &tri.b, &tri.c};
         for (int i = 0; i < 3; ++i) {
             const btVector3& e0 = *v[i];
             const btVector3& e1 = *v[(i + 1) % 3];
-            if (RayCylinder(p, d, e0, e1, r, t) && t < best) {
+            if (RayCylinder(c, d, e0, e1, r, t) && t < best) {
                 const btVector3 e = e1 - e0;
-                Take(t, e0 + e * ((p + d * t - e0).dot(e) / e.dot(e)));
+                Take(t, e0 + e * ((c + d * t - e0).dot(e) / e.dot(e)), a);
             }
-            if (RaySphere(p, d, e0, r, t)) Take(t, e0);
+            if (RaySphere(c, d, e0, r, t)) Take(t, e0, a);
         }
+    }
+    // The capsule's side (the axis between its end spheres) meeting the edge e0-e1.
+    void AxisAgainstEdge(const btVector3& e0, const btVector3& e1) {
+        const btVector3 e = e1 - e0;
+        btVector3 n = u.cross(e);
+        if (n.length2() < 1e-10f * e.length2()) return;
+        n.normalize();
+        const float s0 = (p - e0).dot(n), rate = d.dot(n) * (s0 >= 0 ? -1.0f : 1.0f);
+        // Lines already closer than r are first met through an end sphere or a vertex.
+        if (std::fabs(s0) <= r || rate <= 0) return;
+        const float t = (std::fabs(s0) - r) / rate;
+        if (!(t < best)) return;
+        // Closest points of the axis line through c and the edge's line.
+        const btVector3 w = p + d * t - e0;
+        const float ue = u.dot(e), ee = e.dot(e), denom = ee - ue * ue;
+        const float b = (e.dot(w) - ue * u.dot(w)) / denom;
+        const float a = ue * b - u.dot(w);
+        if (b < 0 || b > 1 || a < -hh || a > hh) return;
+        Take(t, e0 + e * b, a);
+    }
+    // The capsule's side meeting the vertex v.
+    void AxisAgainstVertex(const btVector3& v) {
+        const btVector3 m = p - v, mp = m - u * m.dot(u), dp = d - u * d.dot(u);
+        const float A = dp.length2(), B = mp.dot(dp), C = mp.length2() - r * r;
+        if (C <= 0 || B >= 0 || A < 1e-12f) return;
+        const float disc = B * B - A * C;
+        if (disc < 0) return;
+        const float t = (-B - std::sqrt(disc)) / A;
+        const float a = (v - p - d * t).dot(u);
+        if (a >= -hh && a <= hh) Take(t, v, a);
     }
 };
 
@@ -210,23 +259,36 @@ PrimitiveResult RayTerrain(const btCollisionObject& o, const btVector3& from, co
     return PrimitiveResult::Hit;
 }
 
-PrimitiveResult SphereSweepTerrain(const btCollisionObject& o, const btVector3& from,
-                                   const btVector3& dir, float length, float radius, float& t,
-                                   btVector3& normal, btVector3& point) {
+PrimitiveResult CapsuleSweepTerrain(const btCollisionObject& o, const btVector3& from,
+                                    const btVector3& axis, float halfHeight, const btVector3& dir,
+                                    float length, float radius, float& t, btVector3& normal,
+                                    btVector3& point) {
     const TerrainShape* shape = AsTerrain(o);
     if (!shape) return PrimitiveResult::NotPrimitive;
     const btTransform& tr = o.getWorldTransform();
-    SweepState s{tr.invXform(from), tr.getBasis().transpose() * dir, radius, kInf};
+    const btMatrix3x3 toLocal = tr.getBasis().transpose();
+    SweepState s{tr.invXform(from), toLocal * dir, radius, kInf};
+    s.u = toLocal * axis;
+    s.hh = halfHeight;
+    const btVector3 reach = s.u.absolute() * halfHeight;
     btVector3 lo, hi;
     LocalBox(s.p, s.p + s.d * length, radius, lo, hi);
+    lo -= reach;
+    hi += reach;
     if (!ForEachTriangle(*shape, lo, hi, [&](const Triangle& tri) { s.Test(tri); }))
         return PrimitiveResult::NotPrimitive;
     if (!(s.best <= length)) return PrimitiveResult::Miss;
     t = s.best;
-    const btVector3 n = s.p + s.d * t - s.point;
-    normal = tr.getBasis() * (n.fuzzyZero() ? -s.d : n.normalized());
+    normal = tr.getBasis() * s.Normal();
     point = tr * s.point;
     return PrimitiveResult::Hit;
+}
+
+PrimitiveResult SphereSweepTerrain(const btCollisionObject& o, const btVector3& from,
+                                   const btVector3& dir, float length, float radius, float& t,
+                                   btVector3& normal, btVector3& point) {
+    return CapsuleSweepTerrain(o, from, btVector3(0, 1, 0), 0.0f, dir, length, radius, t, normal,
+                               point);
 }
 
 PrimitiveResult SphereOverlapTerrain(const btCollisionObject& o, const btVector3& center,

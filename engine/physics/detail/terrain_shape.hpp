@@ -34,6 +34,13 @@ PrimitiveResult SphereSweepTerrain(const btCollisionObject& o, const btVector3& 
                                    const btVector3& dir, float length, float radius, float& t,
                                    btVector3& normal, btVector3& point);
 
+// The same for a capsule: the sphere swept along the unit `axis` from -halfHeight to
+// +halfHeight about `from`.
+PrimitiveResult CapsuleSweepTerrain(const btCollisionObject& o, const btVector3& from,
+                                    const btVector3& axis, float halfHeight, const btVector3& dir,
+                                    float length, float radius, float& t, btVector3& normal,
+                                    btVector3& point);
+
 // A sphere at `center`: on overlap (touching counts), the signed gap to the nearest triangle
 // (negative: penetration) and the direction pushing the sphere out.
 PrimitiveResult SphereOverlapTerrain(const btCollisionObject& o, const btVector3& center,

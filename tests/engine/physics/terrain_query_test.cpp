@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/physics/detail/queries.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "tests/engine/physics/physics_fixture.hpp"
 
@@ -36,8 +37,8 @@ struct Reference {
         hit.point = FromBt(cb.m_hitPointWorld);
         return true;
     }
-    // The smallest signed gap between the sphere and the terrain, when it is at most 0.
-    static bool Contact(Vec3 center, float radius, float& gap) {
+    // The smallest signed gap between the shape and the terrain, when it is at most 0.
+    static bool Contact(btConvexShape& shape, Vec3 center, float& gap) {
         struct Deepest : btCollisionWorld::ContactResultCallback {
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
                                      const btCollisionObjectWrapper*, int, int) override {
@@ -46,7 +47,6 @@ struct Reference {
             }
             float gap = 1e30f;
         } cb;
-        btSphereShape shape(radius);
         btCollisionObject probe;
         probe.setCollisionShape(&shape);
         probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(center)));
@@ -54,10 +54,14 @@ struct Reference {
         gap = cb.gap;
         return cb.gap <= 0;
     }
-    static bool Sweep(Vec3 from, float radius, Vec3 dir, float length, RaycastHit& hit) {
+    static bool Contact(Vec3 center, float radius, float& gap) {
+        btSphereShape shape(radius);
+        return Contact(shape, center, gap);
+    }
+    static bool Sweep(const btConvexShape& shape, Vec3 from, Vec3 dir, float length,
+                      RaycastHit& hit) {
         const btVector3 a = Bt(from), b = Bt(from + dir * length);
         btCollisionWorld::ClosestConvexResultCallback cb(a, b);
-        btSphereShape shape(radius);
         PhysicsSystem::Get().world().convexSweepTest(
             &shape, btTransform(btQuaternion::getIdentity(), a),
             btTransform(btQuaternion::getIdentity(), b), cb);
@@ -66,6 +70,10 @@ struct Reference {
         hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
         hit.point = FromBt(cb.m_hitPointWorld);
         return true;
+    }
+    static bool Sweep(Vec3 from, float radius, Vec3 dir, float length, RaycastHit& hit) {
+        btSphereShape shape(radius);
+        return Sweep(shape, from, dir, length, hit);
     }
 };
 
@@ -106,6 +114,34 @@ class TerrainQueryTest : public PhysicsTest {
             << what << " query " << i;
         EXPECT_GT(Dot(ours.normal, ref.normal), std::cos(0.1f + turn)) << what << " query " << i;
     }
+
+    // A character controller's upright capsule (the sweep the controller makes), as far as it
+    // starts clear of the terrain; true when it hit.
+    static bool CompareCapsuleSweep(Vec3 origin, float radius, Vec3 dir, float length, int i) {
+        btCapsuleShape shape(radius, 3.0f * radius);
+        float gap = 0;
+        if (Reference::Contact(shape, origin, gap) || gap < 1e-3f) return false;
+        std::vector<detail::ShapeHit> hits;
+        const btVector3 a = Bt(origin), b = Bt(origin + dir * length);
+        detail::SweepQuery(
+            PhysicsSystem::Get().world(), shape, btTransform(btQuaternion::getIdentity(), a),
+            btTransform(btQuaternion::getIdentity(), b), detail::QueryFilter{}, false, hits);
+        RaycastHit ref;
+        const bool refHit = Reference::Sweep(shape, origin, dir, length, ref);
+        if (hits.empty() != !refHit) {
+            EXPECT_GT(hits.empty() ? ref.distance : hits[0].fraction * length,
+                      length - kDistanceTolerance - kSweepGap / 0.05f)
+                << "capsule query " << i;
+            return false;
+        }
+        if (!refHit) return false;
+        RaycastHit ours;
+        ours.distance = hits[0].fraction * length;
+        ours.point = FromBt(hits[0].point);
+        ours.normal = FromBt(hits[0].normal);
+        ExpectSameHit(ours, ref, dir, radius, "capsule", i);
+        return true;
+    }
 };
 
 struct Pose {
@@ -121,7 +157,7 @@ TEST_F(TerrainQueryTest, RandomQueriesMatchBullet) {
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> across(-4.0f, 36.0f), up(-1.0f, 6.0f),
             unit(-1.0f, 1.0f), reach(0.0f, 10.0f), size(0.02f, 2.5f);
-        int sweeps = 0, overlaps = 0, rays = 0;
+        int sweeps = 0, overlaps = 0, rays = 0, capsules = 0;
         for (int i = 0; i < 600; ++i) {
             const Vec3 origin =
                 hills->transform()->TransformPoint({across(rng), up(rng), across(rng)});
@@ -152,7 +188,9 @@ TEST_F(TerrainQueryTest, RandomQueriesMatchBullet) {
                 continue;
             }
             if (sweepHit) ExpectSameHit(ours, ref, dir, radius, "sweep", i), ++sweeps;
+            capsules += CompareCapsuleSweep(origin, radius, dir, length, i);
         }
+        EXPECT_GT(capsules, 50);
         // The sample is hilly enough to exercise every kind of answer.
         EXPECT_GT(rays, 50);
         EXPECT_GT(sweeps, 50);
