@@ -80,10 +80,10 @@ struct Reference {
 class TerrainQueryTest : public PhysicsTest {
   protected:
     // Hills of a few metres over a 32 x 32 metre grid of 33 samples a side.
-    TerrainCollider* Hills(Vec3 position = {}, float yaw = 0, Vec3 scale = {1, 1, 1},
+    TerrainCollider* Hills(Vec3 position = {}, Vec3 euler = {}, Vec3 scale = {1, 1, 1},
                            int layer = 0) {
         auto* t = Make<TerrainCollider>("Hills", position, layer);
-        t->transform()->SetEulerAngles({0, yaw, 0});
+        t->transform()->SetEulerAngles(euler);
         t->transform()->SetLocalScale(scale);
         t->resolution = 33;
         t->size = {32, 4, 32};
@@ -110,7 +110,11 @@ class TerrainQueryTest : public PhysicsTest {
         }
         EXPECT_NEAR(ours.distance, ref.distance, kDistanceTolerance + along)
             << what << " query " << i;
-        EXPECT_LT((ours.point - ref.point).Length(), kPointTolerance + along + sweepRadius * turn)
+        // In a valley touched on two faces at once either contact is right: the points then lie
+        // as far apart as the normals turn the sphere's radius.
+        const float apart = (ours.normal - ref.normal).Length();
+        EXPECT_LT((ours.point - ref.point).Length(),
+                  kPointTolerance + along + sweepRadius * (turn + apart))
             << what << " query " << i;
         EXPECT_GT(Dot(ours.normal, ref.normal), std::cos(0.1f + turn)) << what << " query " << i;
     }
@@ -146,14 +150,15 @@ class TerrainQueryTest : public PhysicsTest {
 
 struct Pose {
     Vec3 position;
-    float yaw;
+    Vec3 euler;
     Vec3 scale;
 };
 
 TEST_F(TerrainQueryTest, RandomQueriesMatchBullet) {
-    for (const Pose& pose : {Pose{{0, 0, 0}, 0, {1, 1, 1}}, Pose{{-10, 2, 5}, 37, {1, 1, 1}},
-                             Pose{{3, -1, -4}, -120, {0.5f, 2, 1.5f}}}) {
-        TerrainCollider* hills = Hills(pose.position, pose.yaw, pose.scale);
+    for (const Pose& pose :
+         {Pose{{0, 0, 0}, {}, {1, 1, 1}}, Pose{{-10, 2, 5}, {0, 37, 0}, {1, 1, 1}},
+          Pose{{3, -1, -4}, {25, -120, 10}, {0.5f, 2, 1.5f}}}) {
+        TerrainCollider* hills = Hills(pose.position, pose.euler, pose.scale);
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> across(-4.0f, 36.0f), up(-1.0f, 6.0f),
             unit(-1.0f, 1.0f), reach(0.0f, 10.0f), size(0.02f, 2.5f);
@@ -246,6 +251,13 @@ TEST_F(TerrainQueryTest, EdgeCasesMatchBullet) {
         const bool sweep = Physics::SphereCast(c.origin, c.radius, c.dir, ours, c.length);
         ASSERT_EQ(sweep, !touching && Reference::Sweep(c.origin, c.radius, c.dir, c.length, ref));
         if (sweep) ExpectSameHit(ours, ref, c.dir, c.radius, c.name, 0);
+        CompareCapsuleSweep(c.origin, c.radius, c.dir, c.length, 0);
+    }
+    // A controller's capsule walking into the ridge: onto its slope, over its top edge and past
+    // its corner.
+    for (Vec3 start : {Vec3{-0.5f, 1.0f, 4}, Vec3{0.5f, 2.6f, 4}, Vec3{0.5f, 2.6f, 6.2f}}) {
+        SCOPED_TRACE(start.y + start.z);
+        EXPECT_TRUE(CompareCapsuleSweep(start, 0.3f, {1, 0, 0}, 4, 0));
     }
     RaycastHit hit;
     EXPECT_FALSE(Physics::SphereCast({4, 3, 4}, 0.5f, {0, -1, 0}, hit, 0.0f));
@@ -266,7 +278,7 @@ struct FilterCase {
 };
 
 TEST_F(TerrainQueryTest, MasksAndTriggerOptionsApply) {
-    auto* t = Hills({}, 0, {1, 1, 1}, 8);
+    auto* t = Hills({}, {}, {1, 1, 1}, 8);
     const FilterCase cases[] = {
         {1 << 8, false, QueryTriggerInteraction::UseGlobal, true},
         {~(1 << 8), false, QueryTriggerInteraction::UseGlobal, false},
