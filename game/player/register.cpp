@@ -7,6 +7,7 @@
 #include "game/player/player_camera_pivot.hpp"
 #include "game/player/player_graphic_root.hpp"
 #include "game/player/player_move.hpp"
+#include "game/player/player_needs_register.hpp"
 #include "game/player/player_spawner.hpp"
 #include "game/player/rotation_corrector.hpp"
 
@@ -112,4 +113,5 @@ void RegisterPlayerComponents() {
     RegisterMove(r);
     RegisterCamera(r);
     RegisterBody(r);
+    RegisterPlayerNeedsComponents();
 }

@@ -5,12 +5,14 @@
 #include "game/world/items/register.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/season_manager.hpp"
+#include "game/world/storage_register.hpp"
 
 void RegisterWorldComponents() {
     RegisterWorldItemComponents();
     auto& r = eng::ComponentRegistry::Get();
     r.Register<ItemsManager>("ItemsManager");
     RegisterHolesComponents();
+    RegisterStorageComponents();
     r.Register<SeasonManager>("SeasonManager")
         .Field("summerForestScene", &SeasonManager::summerForestScene)
         .Field("winterForestScene", &SeasonManager::winterForestScene)
