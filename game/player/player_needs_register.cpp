@@ -1,6 +1,7 @@
 #include "game/player/player_needs_register.hpp"
 
 #include "engine/scene/component_registry.hpp"
+#include "game/player/player_drink_key.hpp"
 #include "game/player/player_eater.hpp"
 #include "game/player/player_picker.hpp"
 
@@ -16,4 +17,6 @@ void RegisterPlayerNeedsComponents() {
         .Field("eatInterval", &PlayerEater::eatInterval)
         .Field("drinkInterval", &PlayerEater::drinkInterval)
         .Field("poisonParticle", &PlayerEater::poisonParticle);
+    r.Register<PlayerDrinkKey>("PlayerDrinkKey")
+        .Field("drinkButtonCode", &PlayerDrinkKey::drinkButtonCode);
 }
