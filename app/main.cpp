@@ -145,6 +145,12 @@ int main(int argc, char** argv) {
 
     eng::EngineConfig cfg;
     cfg.contentRoot = opt.content.empty() ? DefaultContentDir(argv[0]) : opt.content;
+    if (std::error_code ec; !std::filesystem::is_directory(cfg.contentRoot, ec)) {
+        eng::Log::Error("The content folder '" + cfg.contentRoot +
+                        "' does not exist; there is nothing to play (see --content).");
+        eng::Log::CloseFile();
+        return 1;
+    }
     cfg.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
     cfg.version = kVersion;
     cfg.headless = opt.headless;
@@ -159,10 +165,8 @@ int main(int argc, char** argv) {
 
     if (!opt.platformFile.empty()) eng::platform::Platform::LoadFile(opt.platformFile);
     if (!opt.inputFile.empty()) eng::ScriptedInput::LoadFile(opt.inputFile);
-    eng::ScriptedInput::RegisterAction(
-        "pause", [](const eng::Json& a) { eng::Application::SetPaused(a.value("pause", true)); });
-    eng::ScriptedInput::RegisterAction(
-        "focus", [](const eng::Json& a) { eng::Application::SetFocused(a.value("focus", true)); });
+    eng::ScriptedInput::RegisterFlagAction("pause", eng::Application::SetPaused);
+    eng::ScriptedInput::RegisterFlagAction("focus", eng::Application::SetFocused);
     eng::ScriptedInput::RegisterAction("quit", [](const eng::Json&) { eng::Application::Quit(); });
     RegisterSaveDeveloperActions();
 
@@ -182,6 +186,9 @@ int main(int argc, char** argv) {
 
     if (!eng::SceneManager::LoadSceneNow(kFirstScene)) {
         eng::Log::Error(std::string("The first scene '") + kFirstScene + "' could not be loaded.");
+        eng::FrameLoop::Shutdown();
+        eng::Log::CloseFile();
+        return 1;
     }
 
     const float dt = eng::FrameLoop::HeadlessDelta();

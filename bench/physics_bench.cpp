@@ -1,5 +1,6 @@
 // Query cost against a scene of 2,000 colliders: ray casts, sphere overlaps and sphere casts,
-// 1,000 queries per iteration (the per_query counter is the time of one query).
+// 1,000 queries per iteration (the per_query counter is the time of one query); the collider
+// sync pair (what changed against everything) and one physics step.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/capsule_collider.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/physics/sphere_collider.hpp"
 #include "engine/scene/game_object.hpp"
 
@@ -32,6 +34,7 @@ class Scene {
         eng::Random rnd(42);
         for (int i = 0; i < kColliders; ++i) {
             eng::GameObject* g = eng::GameObject::Create("Collider");
+            objects.push_back(g);
             g->transform()->SetPosition({rnd.Range(-kArea / 2, kArea / 2), rnd.Range(0.0f, 5.0f),
                                          rnd.Range(-kArea / 2, kArea / 2)});
             g->transform()->SetRotation(eng::Quat::Euler(0, rnd.Range(0.0f, 360.0f), 0));
@@ -56,6 +59,7 @@ class Scene {
     }
     ~Scene() { eng::FrameLoop::Reset(); }
     std::vector<Query> queries;
+    std::vector<eng::GameObject*> objects;
 };
 
 void PerQuery(benchmark::State& state) {
@@ -110,7 +114,36 @@ void BM_SphereCast(benchmark::State& state) {
 }
 BENCHMARK(BM_SphereCast)->Unit(benchmark::kMicrosecond);
 
-// One physics step: every collider re-read (none moved) and 20 trigger zones checked.
+// Collider sync pair over the same 2,000 colliders with the first `moved` of them moved before
+// each sync: the sync of what changed (what every physics step and frame phase pays) against the
+// full re-read of every collider.
+void MoveSome(Scene& scene, int moved, float& step) {
+    step = -step;
+    for (int i = 0; i < moved; ++i)
+        scene.objects[static_cast<size_t>(i)]->transform()->Translate({step, 0, 0});
+}
+
+void RunSync(benchmark::State& state, void (eng::PhysicsSystem::*sync)()) {
+    Scene scene;
+    eng::PhysicsSystem& physics = eng::PhysicsSystem::Get();
+    float step = 0.01f;
+    for (auto _ : state) {
+        MoveSome(scene, static_cast<int>(state.range(0)), step);
+        (physics.*sync)();
+    }
+}
+
+void BM_SyncChanged(benchmark::State& state) {
+    RunSync(state, &eng::PhysicsSystem::SyncChanged);
+}
+BENCHMARK(BM_SyncChanged)->Arg(0)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_SyncFull(benchmark::State& state) {
+    RunSync(state, &eng::PhysicsSystem::SyncAll);
+}
+BENCHMARK(BM_SyncFull)->Arg(0)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// One physics step: the sync (none moved) and 20 trigger zones checked.
 void BM_FixedStep(benchmark::State& state) {
     Scene scene;
     eng::Random rnd(3);

@@ -1,7 +1,11 @@
 // Save document costs: building and writing a full document from every module's data, and
 // reading, migrating and applying one.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -45,6 +49,92 @@ void BM_BuildAndWriteDocumentFile(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_BuildAndWriteDocumentFile)->Unit(benchmark::kMicrosecond);
+
+// The atomic save pair over the same bytes (a late-game document): the save point's write of
+// the main file with its backup against one plain write + fsync + rename of those bytes.
+class BenchFolder {
+  public:
+    BenchFolder()
+        : path(std::filesystem::temp_directory_path() /
+               ("save_bench_" + std::to_string(std::random_device()()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~BenchFolder() { std::filesystem::remove_all(path); }
+    const std::filesystem::path path;
+};
+
+std::string LateGameText() {
+    Json::SaveRoot root = LateGameData().BuildSaveRoot();
+    root.appVersion = "0.1.0";
+    return Json::SaveJsonSerializer::Serialize(root, Json::SaveFormatting::Indented);
+}
+
+void BM_AtomicSaveWithBackup(benchmark::State& state) {
+    const std::string text = LateGameText();
+    BenchFolder folder;
+    const auto main = folder.path / "SaveData.json";
+    const auto backup = folder.path / "SaveData_backup.json";
+    Json::SaveFileStorage::Write(main, text, backup);
+    for (auto _ : state)
+        Json::SaveFileStorage::Write(main, text, backup);
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_AtomicSaveWithBackup)->Unit(benchmark::kMicrosecond);
+
+// One plain write + fsync + rename of `bytes` onto `main` through `temp`.
+bool PlainWrite(const std::string& temp, const std::string& main, const std::string& bytes) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written =
+        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+        ::fsync(fd) == 0;
+    return ::close(fd) == 0 && written && std::rename(temp.c_str(), main.c_str()) == 0;
+}
+
+void BM_PlainWriteFsyncRename(benchmark::State& state) {
+    const std::string bytes = "\xEF\xBB\xBF" + LateGameText();
+    BenchFolder folder;
+    const std::string temp = (folder.path / "SaveData.json.tmp").string();
+    const std::string main = (folder.path / "SaveData.json").string();
+    for (auto _ : state) {
+        if (!PlainWrite(temp, main, bytes)) {
+            state.SkipWithError("plain write failed");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_PlainWriteFsyncRename)->Unit(benchmark::kMicrosecond);
+
+// The pair interleaved, so that both see the same load on a shared disk: each iteration times one
+// atomic save and one plain write (in separate folders); "ratio" is atomic over plain.
+void BM_AtomicSaveOverPlainWrite(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string text = LateGameText();
+    const std::string bytes = "\xEF\xBB\xBF" + text;
+    BenchFolder atomicFolder, plainFolder;
+    const auto main = atomicFolder.path / "SaveData.json";
+    const auto backup = atomicFolder.path / "SaveData_backup.json";
+    const std::string plainTemp = (plainFolder.path / "SaveData.json.tmp").string();
+    const std::string plainMain = (plainFolder.path / "SaveData.json").string();
+    Json::SaveFileStorage::Write(main, text, backup);
+    Clock::duration atomic{}, plain{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        Json::SaveFileStorage::Write(main, text, backup);
+        const auto t1 = Clock::now();
+        PlainWrite(plainTemp, plainMain, bytes);
+        const auto t2 = Clock::now();
+        atomic += t1 - t0;
+        plain += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["atomic_us"] = std::chrono::duration<double, std::micro>(atomic).count() / n;
+    state.counters["plain_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
+    state.counters["ratio"] = std::chrono::duration<double>(atomic).count() /
+                              std::chrono::duration<double>(plain).count();
+}
+BENCHMARK(BM_AtomicSaveOverPlainWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadMigrateAndApplyDocument(benchmark::State& state) {
     Json::SaveRoot source = LateGameData().BuildSaveRoot();

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/json_depth.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng {
@@ -87,6 +88,29 @@ float Smooth(float cur, float target, float dt) {
     return mathf::MoveTowards(cur, 0.0f, gravity * dt);
 }
 
+std::function<void()>& EventSource() {
+    static std::function<void()> poll;
+    return poll;
+}
+
+// Why a timeline entry cannot be played, or empty when its built-in fields are well typed.
+std::string EntryProblem(const Json& a) {
+    if (!a.is_object() || !a.contains("frame") || !a["frame"].is_number_integer())
+        return "needs an integer 'frame'";
+    for (const char* name : {"key", "tap"})
+        if (a.contains(name) && !a[name].is_string())
+            return std::string("'") + name + "' must be a key name";
+    if (a.contains("down") && !a["down"].is_boolean()) return "'down' must be true or false";
+    if (a.contains("button") && !a["button"].is_number_integer())
+        return "'button' must be a whole number";
+    if (a.contains("mouse")) {
+        Vec2 p;
+        std::string err;
+        if (!FieldTraits<Vec2>::Read(a["mouse"], p, err)) return "'mouse' " + err;
+    }
+    return {};
+}
+
 struct Script {
     std::multimap<int64_t, Json> actions;
     std::map<std::string, ScriptedInput::ActionHandler> handlers;
@@ -96,6 +120,15 @@ struct Script {
 Script& Sc() {
     static Script s;
     return s;
+}
+
+// A handler that throws on an entry it cannot read skips that entry, not the game.
+void RunHandler(const ScriptedInput::ActionHandler& handler, const Json& a) {
+    try {
+        handler(a);
+    } catch (const std::exception& e) {
+        Log::Error("Input script: action " + a.dump() + " failed (" + e.what() + "); skipped");
+    }
 }
 
 }  // namespace
@@ -169,7 +202,12 @@ void Input::ReleaseAll() {
         SetKey(static_cast<KeyCode>(i), false);
 }
 
+void Input::SetEventSource(std::function<void()> poll) {
+    EventSource() = std::move(poll);
+}
+
 void Input::BeginFrame(float dt) {
+    if (EventSource()) EventSource()();
     auto& s = S();
     s.frameDown = s.downEdge;
     s.frameUp = s.upEdge;
@@ -192,8 +230,14 @@ bool ScriptedInput::LoadFile(const std::string& path) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    const std::string text = ss.str();
+    if (!JsonNestingWithin(text)) {
+        Log::Error("Input script " + path + " nests deeper than " +
+                   std::to_string(kMaxJsonNesting) + " levels; it is not played");
+        return false;
+    }
     try {
-        return Load(Json::parse(ss.str()), path);
+        return Load(Json::parse(text), path);
     } catch (const std::exception& e) {
         Log::Error("Input script " + path + " is not valid JSON: " + e.what());
         return false;
@@ -209,8 +253,8 @@ bool ScriptedInput::Load(const Json& timeline, const std::string& label) {
     }
     for (size_t i = 0; i < timeline.size(); ++i) {
         const Json& a = timeline[i];
-        if (!a.is_object() || !a.contains("frame") || !a["frame"].is_number_integer()) {
-            Log::Error(label + ": action " + std::to_string(i) + " needs an integer 'frame'");
+        if (std::string problem = EntryProblem(a); !problem.empty()) {
+            Log::Error(label + ": action " + std::to_string(i) + " " + problem + "; skipped");
             continue;
         }
         sc.actions.emplace(a["frame"].get<int64_t>(), a);
@@ -221,6 +265,18 @@ bool ScriptedInput::Load(const Json& timeline, const std::string& label) {
 
 void ScriptedInput::RegisterAction(const std::string& name, ActionHandler handler) {
     Sc().handlers[name] = std::move(handler);
+}
+
+void ScriptedInput::RegisterFlagAction(const std::string& name, std::function<void(bool)> handler) {
+    RegisterAction(name, [name, handler = std::move(handler)](const Json& a) {
+        const Json& v = a[name];
+        if (!v.is_boolean()) {
+            Log::Error("Input script: '" + name + "' must be true or false, not " + v.dump() +
+                       "; skipped");
+            return;
+        }
+        handler(v.get<bool>());
+    });
 }
 
 bool ScriptedInput::Active() {
@@ -270,7 +326,7 @@ void ScriptedInput::Apply(int64_t frame) {
             bool handled = false;
             for (auto& [name, handler] : sc.handlers)
                 if (a.contains(name)) {
-                    handler(a);
+                    RunHandler(handler, a);
                     handled = true;
                     break;
                 }

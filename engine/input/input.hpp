@@ -85,6 +85,9 @@ const char* KeyName(KeyCode k);
 
 // Keyboard, mouse and touch state for the current frame. Backends (the window, a scripted input
 // file, tests) feed events; the frame loop calls BeginFrame() once per frame before any update.
+// BeginFrame first runs the event source (the window's event pump), so an event that arrived
+// since the last frame is this frame's: its edge and the pointer position it carries are seen by
+// every system and component of the frame that starts.
 // Axes "Horizontal" and "Vertical" come from WASD and the arrow keys, in -1..1, moving towards
 // the pressed direction with sensitivity and back with gravity (GetAxisRaw gives -1/0/1).
 class Input {
@@ -115,7 +118,12 @@ class Input {
     static void SetTouches(std::vector<Touch> t);
     static void ReleaseAll();
 
-    // Frame loop: ends the previous frame's edges and advances axis smoothing.
+    // The function that drains pending device events into the setters above (the window sets
+    // it while it is open; an empty function removes it).
+    static void SetEventSource(std::function<void()> poll);
+
+    // Frame loop: polls the event source, publishes the edges seen since the last frame and
+    // advances axis smoothing.
     static void BeginFrame(float unscaledDelta);
     static void ResetState();
 };
@@ -126,13 +134,17 @@ class Input {
 //  {"frame": 130, "mouse": [x, y], "button": 0, "down": true}, {"frame": 200, "pause": true},
 //  {"frame": 300, "quit": true}]
 // Actions other than keys and mouse are handed to handlers registered by name ("click" is the
-// interface layer's). A malformed entry is a logged error and is skipped.
+// interface layer's). A malformed entry (a missing frame, a field of the wrong type, a handler
+// that refuses its value) is a logged error and is skipped; the rest of the timeline plays.
 class ScriptedInput {
   public:
     using ActionHandler = std::function<void(const Json& action)>;
     static bool LoadFile(const std::string& path);
     static bool Load(const Json& timeline, const std::string& label = "input");
     static void RegisterAction(const std::string& name, ActionHandler handler);
+    // An action whose value is a boolean ({"frame": 9, "pause": true}); any other value is a
+    // logged error and the entry is skipped.
+    static void RegisterFlagAction(const std::string& name, std::function<void(bool)> handler);
     // Frame loop: applies the actions of the frame that starts now.
     static void Apply(int64_t frame);
     static bool Active();

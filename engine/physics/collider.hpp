@@ -18,10 +18,13 @@ struct ColliderBody;
 
 // Base of every collider. While enabled on an active object it is part of the physics world:
 // queries hit it (subject to layer masks and the trigger options) and triggers see it. Its
-// world pose follows its Transform; changes to the pose or to the shape fields are picked up
+// world pose follows its Transform: a change to its own or an ancestor's transform is picked up
 // at the next physics sync (every physics step, the start of each frame phase, or
-// Physics::SyncTransforms()). Bad shape values (negative sizes, broken meshes) are logged as
-// errors naming the object and are clamped, or leave the collider out of the world.
+// Physics::SyncTransforms()), and only moved colliders are re-read. Shape fields and isTrigger
+// set in the frame the collider was enabled count from the next sync; later edits count after
+// Refresh(), Physics::SyncTransforms() or the next move. Bad shape values (negative sizes,
+// broken meshes) are logged as errors naming the object and are clamped, or leave the collider
+// out of the world.
 class Collider : public Component {
   public:
     Collider();
@@ -78,6 +81,9 @@ class Collider : public Component {
     std::unique_ptr<detail::ColliderBody> body_;
     int registryIndex_ = -1;  // position in the system's collider list, -1 when not registered
     int triggerIndex_ = -1;   // position in the system's trigger list
+    // The transform it was registered under and the next registered collider on it.
+    const Transform* registeredOn_ = nullptr;
+    Collider* nextOnObject_ = nullptr;
 };
 
 }  // namespace eng

@@ -82,9 +82,10 @@ class Physics {
     static bool CheckBox(Vec3 center, Vec3 halfExtents, Quat orientation = Quat::Identity(),
                          int layerMask = kDefaultRaycastLayers, QTI trigger = QTI::UseGlobal);
 
-    // Brings every collider up to date with its Transform and fields now.
+    // Brings every collider up to date with its Transform and fields now (reads every one).
     static void SyncTransforms();
-    // When set, every query syncs every collider first (slow; off by default).
+    // When set, every query first syncs the colliders whose transforms changed (off by default:
+    // static colliders are synced once per frame phase).
     static bool autoSyncTransforms();
     static void SetAutoSyncTransforms(bool value);
     // What QueryTriggerInteraction::UseGlobal means (default true: triggers are hit).

@@ -12,6 +12,7 @@
 #include "engine/physics/detail/queries.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/transform.hpp"
 
 namespace eng {
 namespace {
@@ -97,7 +98,7 @@ void PhysicsSystem::PreLateUpdate(float) {
 }
 
 void PhysicsSystem::FixedStep(float) {
-    SyncAll();
+    SyncChanged();
     std::vector<TriggerPair> overlaps;
     FindTriggerOverlaps(overlaps);
     tracker_.Step(std::move(overlaps));
@@ -112,10 +113,15 @@ void PhysicsSystem::Shutdown() {
         c->registryIndex_ = -1;
         c->triggerIndex_ = -1;
     }
+    for (Collider* c : colliders_) {
+        c->registeredOn_ = nullptr;
+        c->nextOnObject_ = nullptr;
+    }
     colliders_.clear();
     triggerColliders_.clear();
     moving_.clear();
     fresh_.clear();
+    onTransform_.clear();
     tracker_.Clear();
     ResetSettings();
     classifyDirty_ = false;
@@ -125,7 +131,7 @@ void PhysicsSystem::Shutdown() {
 
 void PhysicsSystem::PrepareQuery() {
     if (autoSyncTransforms || syncedEpoch_ != epoch_) {
-        SyncAll();
+        SyncChanged();
         return;
     }
     for (size_t i = 0; i < moving_.size(); ++i)
@@ -134,14 +140,60 @@ void PhysicsSystem::PrepareQuery() {
         if (!fresh_[i]->body_->moving) SyncCollider(*fresh_[i], false);
 }
 
-void PhysicsSystem::SyncAll() {
-    if (classifyDirty_) {
-        classifyDirty_ = false;
-        for (Collider* c : colliders_)
-            Classify(*c);
+void PhysicsSystem::SyncChanged() {
+    Reclassify();
+    Transform::TakeChanged(changed_);
+    ++syncPass_;
+    if (changed_.size() >= colliders_.size()) {
+        // Most of the world moved: reading every collider in turn is the cheaper walk.
+        for (size_t i = 0; i < colliders_.size(); ++i)
+            SyncCollider(*colliders_[i], false);
+        FinishSync();
+        return;
     }
+    if (!onTransform_.empty()) {
+        for (Transform* t : changed_)
+            SyncSubtree(*t);
+    }
+    for (size_t i = 0; i < fresh_.size(); ++i)
+        if (fresh_[i]->body_->syncPass != syncPass_) SyncCollider(*fresh_[i], false);
+    FinishSync();
+}
+
+void PhysicsSystem::SyncAll() {
+    Reclassify();
+    Transform::TakeChanged(changed_);  // every collider is re-read anyway
     for (size_t i = 0; i < colliders_.size(); ++i)
         SyncCollider(*colliders_[i], false);
+    FinishSync();
+}
+
+void PhysicsSystem::Reclassify() {
+    if (!classifyDirty_) return;
+    classifyDirty_ = false;
+    for (Collider* c : colliders_)
+        Classify(*c);
+}
+
+// Every registered collider on `root` and below it, each at most once per sync pass.
+void PhysicsSystem::SyncSubtree(Transform& root) {
+    walk_.clear();
+    walk_.push_back(&root);
+    while (!walk_.empty()) {
+        Transform* t = walk_.back();
+        walk_.pop_back();
+        if (auto it = onTransform_.find(t); it != onTransform_.end()) {
+            for (Collider* c = it->second; c; c = c->nextOnObject_) {
+                if (c->body_->syncPass == syncPass_) continue;
+                c->body_->syncPass = syncPass_;
+                SyncCollider(*c, false);
+            }
+        }
+        walk_.insert(walk_.end(), t->children().begin(), t->children().end());
+    }
+}
+
+void PhysicsSystem::FinishSync() {
     for (Collider* c : fresh_)
         c->body_->fresh = false;
     fresh_.clear();
@@ -150,6 +202,27 @@ void PhysicsSystem::SyncAll() {
         addsSinceRebuild_ = 0;
         static_cast<btDbvtBroadphase*>(broadphase_.get())->optimize();
     }
+}
+
+void PhysicsSystem::Link(Collider& c) {
+    c.registeredOn_ = c.transform();
+    Collider*& first = onTransform_[c.registeredOn_];
+    c.nextOnObject_ = first;
+    first = &c;
+}
+
+// Uses only the stored key: the transform may already be gone when its object is destroyed.
+void PhysicsSystem::Unlink(Collider& c) {
+    auto it = onTransform_.find(c.registeredOn_);
+    if (it != onTransform_.end()) {
+        Collider** link = &it->second;
+        while (*link && *link != &c)
+            link = &(*link)->nextOnObject_;
+        if (*link) *link = c.nextOnObject_;
+        if (!it->second) onTransform_.erase(it);
+    }
+    c.registeredOn_ = nullptr;
+    c.nextOnObject_ = nullptr;
 }
 
 void PhysicsSystem::SyncOne(Collider* c, bool rebuildShape) {
@@ -253,6 +326,7 @@ void PhysicsSystem::Add(Collider* c) {
     if (c->registryIndex_ >= 0 || !c->gameObject()) return;
     c->registryIndex_ = static_cast<int>(colliders_.size());
     colliders_.push_back(c);
+    Link(*c);
     detail::ColliderBody& b = *c->body_;
     b.moving = false;
     b.fresh = true;
@@ -268,6 +342,7 @@ void PhysicsSystem::Remove(Collider* c, bool ownSideHearsExit, bool dispatchExit
     colliders_[idx]->registryIndex_ = c->registryIndex_;
     colliders_.pop_back();
     c->registryIndex_ = -1;
+    Unlink(*c);
     detail::ColliderBody& b = *c->body_;
     if (b.moving) EraseValue(moving_, c);
     if (b.fresh) EraseValue(fresh_, c);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/loop/engine_system.hpp"
@@ -16,12 +17,15 @@ class btOverlappingPairCache;
 namespace eng {
 
 class Collider;
+class Transform;
 
 // Owns the Bullet collision world and every enabled collider in it. Each fixed step it syncs
-// moved colliders, finds the trigger overlaps and sends OnTriggerEnter/Stay/Exit. Queries call
-// PrepareQuery, which syncs what may have moved since the last sync: every collider once per
-// frame phase, colliders under a rigidbody or a character controller (and those enabled since)
-// before every query.
+// moved colliders, finds the trigger overlaps and sends OnTriggerEnter/Stay/Exit. A sync re-reads
+// only the colliders under the transforms changed since the last one (the transforms' change
+// list) and those enabled since, so its cost follows what moved, not the size of the world.
+// Queries call PrepareQuery, which syncs at the first query of each frame phase, and re-reads
+// colliders under a rigidbody or a character controller (and those enabled since) before every
+// query.
 class PhysicsSystem final : public EngineSystem {
   public:
     static PhysicsSystem& Get();
@@ -34,7 +38,10 @@ class PhysicsSystem final : public EngineSystem {
 
     // Brings the world up to date for a query.
     void PrepareQuery();
-    // Syncs every collider now.
+    // Re-reads the colliders whose transform or an ancestor's changed since the last sync, and
+    // those enabled since.
+    void SyncChanged();
+    // Re-reads every collider now, shape fields included.
     void SyncAll();
     // Re-reads one collider now (forces a shape rebuild when `rebuildShape`).
     void SyncOne(Collider* c, bool rebuildShape);
@@ -63,6 +70,11 @@ class PhysicsSystem final : public EngineSystem {
     PhysicsSystem();
     void CreateWorld();
     void SyncCollider(Collider& c, bool forceRebuild);
+    void SyncSubtree(Transform& root);
+    void Reclassify();
+    void FinishSync();
+    void Link(Collider& c);
+    void Unlink(Collider& c);
     void AddToWorld(Collider& c);
     void RemoveFromWorld(Collider& c);
     void Classify(Collider& c);
@@ -79,7 +91,12 @@ class PhysicsSystem final : public EngineSystem {
     std::vector<Collider*> colliders_;
     std::vector<Collider*> triggerColliders_;
     std::vector<Collider*> moving_;  // synced before every query
-    std::vector<Collider*> fresh_;   // enabled since the last full sync
+    std::vector<Collider*> fresh_;   // enabled since the last sync
+    // The first registered collider on each transform (the rest follow Collider::nextOnObject_).
+    std::unordered_map<const Transform*, Collider*> onTransform_;
+    std::vector<Transform*> changed_;  // scratch lists of a sync
+    std::vector<Transform*> walk_;
+    uint32_t syncPass_ = 0;
     TriggerTracker tracker_;
     uint64_t epoch_ = 1;
     uint64_t syncedEpoch_ = 0;

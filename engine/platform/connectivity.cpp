@@ -20,20 +20,14 @@ bool Unreachable(const Json& section, const std::string& address) {
 }  // namespace
 
 bool Connectivity::IsOnline() {
-    const Json& section = Platform::Section(kSection);
-    auto it = section.find("online");
-    return it == section.end() || !it->is_boolean() || it->get<bool>();
+    return Platform::Setting(kSection, "online", true);
 }
 
 void Connectivity::Request(const std::string& address, float timeoutSeconds,
                            std::function<void(Response)> done) {
     const Json& section = Platform::Section(kSection);
-    float delay = kDefaultDelay;
-    if (auto it = section.find("delay"); it != section.end() && it->is_number())
-        delay = std::max(0.0f, it->get<float>());
-    int status = kDefaultStatus;
-    if (auto it = section.find("status"); it != section.end() && it->is_number_integer())
-        status = it->get<int>();
+    float delay = std::max(0.0f, Platform::Setting(kSection, "delay", kDefaultDelay));
+    const int status = Platform::Setting(kSection, "status", kDefaultStatus);
 
     Response response;
     if (!IsOnline() || Unreachable(section, address)) {

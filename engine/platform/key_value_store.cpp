@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/core/json_depth.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/saved_games.hpp"
@@ -17,22 +18,12 @@ namespace {
 
 constexpr const char* kDefaultUser = "kv-user";
 constexpr size_t kMaxFileBytes = 8u << 20;
-
-const Json& Settings() {
-    return Platform::Section(KeyValueStore::kSection);
-}
+// A quota setting is clamped to this before it becomes a byte count (no quota is larger).
+constexpr double kMaxQuotaBytes = 1e15;
 
 template <class T>
 T Setting(const char* name, T fallback) {
-    auto it = Settings().find(name);
-    if (it == Settings().end()) return fallback;
-    if constexpr (std::is_same_v<T, bool>) {
-        return it->is_boolean() ? it->get<bool>() : fallback;
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        return it->is_string() ? it->get<std::string>() : fallback;
-    } else {
-        return it->is_number() ? it->get<T>() : fallback;
-    }
+    return Platform::Setting(KeyValueStore::kSection, name, fallback);
 }
 
 KeyValueStore::AccountStatus ParseStatus(const std::string& s) {
@@ -57,6 +48,7 @@ Json Load(const fs::path& file) {
         return Json::object();
     std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (!JsonNestingWithin(text)) return Json::object();
     Json j = Json::parse(text, nullptr, false);
     return j.is_object() ? j : Json::object();
 }
@@ -94,8 +86,9 @@ bool Change(const std::function<void(Json&)>& edit) {
     Json values = Load(*file);
     edit(values);
     if (!Store(*file, values)) return false;
-    auto quota = static_cast<size_t>(std::max(
-        0.0, Setting("quotaBytes", static_cast<double>(KeyValueStore::kDefaultQuotaBytes))));
+    auto quota = static_cast<size_t>(
+        std::clamp(Setting("quotaBytes", static_cast<double>(KeyValueStore::kDefaultQuotaBytes)),
+                   0.0, kMaxQuotaBytes));
     if (StoredBytes(values) > quota)
         Platform::After(0, [] {
             KeyValueStore::NotifyDataChanged(KeyValueStore::ChangeReason::QuotaViolation);

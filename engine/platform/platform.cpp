@@ -1,13 +1,17 @@
 #include "engine/platform/platform.hpp"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
+#include "engine/core/json_depth.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng::platform {
 namespace {
+
+constexpr const char* kSignIn = "signIn";
 
 struct Pending {
     double due;
@@ -21,6 +25,7 @@ struct State {
     bool authenticated = false;
     bool authInProgress = false;
     std::string playerId;
+    std::set<std::string> reported;  // settings whose wrong type was logged
 };
 
 State& S() {
@@ -38,8 +43,14 @@ bool Platform::LoadFile(const std::string& path) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    const std::string text = ss.str();
+    if (!JsonNestingWithin(text)) {
+        Log::Error("Platform settings " + path + " nest deeper than " +
+                   std::to_string(kMaxJsonNesting) + " levels; the defaults stay");
+        return false;
+    }
     try {
-        Json j = Json::parse(ss.str());
+        Json j = Json::parse(text);
         if (!j.is_object()) {
             Log::Error("Platform settings " + path + " must be a JSON object");
             return false;
@@ -54,6 +65,15 @@ bool Platform::LoadFile(const std::string& path) {
 
 void Platform::Load(const Json& settings) {
     S().settings = settings.is_object() ? settings : Json::object();
+    S().reported.clear();
+}
+
+void Platform::ReportWrongType(const std::string& section, const char* name, const char* expected,
+                               const Json& value) {
+    const std::string key = section + "." + name;
+    if (!S().reported.insert(key).second) return;
+    Log::Error("Platform settings: '" + key + "' must be " + expected + ", not " + value.dump() +
+               "; the default is kept");
 }
 
 const Json& Platform::Section(const std::string& name) {
@@ -89,11 +109,9 @@ size_t Platform::PendingCount() {
 
 void GameService::Authenticate(std::function<void(bool)> done) {
     auto& s = S();
-    const Json& cfg = Platform::Section("signIn");
-    std::string outcome = cfg.value("outcome", std::string("success"));
-    float delay =
-        cfg.contains("delay") && cfg["delay"].is_number() ? cfg["delay"].get<float>() : 0.5f;
-    std::string id = cfg.value("playerId", std::string("local-player"));
+    const std::string outcome = Platform::Setting(kSignIn, "outcome", std::string("success"));
+    const float delay = Platform::Setting(kSignIn, "delay", 0.5f);
+    const std::string id = Platform::Setting(kSignIn, "playerId", std::string("local-player"));
     s.authInProgress = true;
     if (outcome == "never") return;  // the sign-in never answers
     bool ok = outcome == "success";

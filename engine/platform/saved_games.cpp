@@ -6,6 +6,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/core/json_depth.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/connectivity.hpp"
 #include "engine/platform/platform.hpp"
@@ -28,9 +29,8 @@ const Json& Settings() {
 }
 
 float Delay() {
-    auto it = Settings().find("delay");
-    return it != Settings().end() && it->is_number() ? std::max(0.0f, it->get<float>())
-                                                     : SavedGames::kDefaultDelay;
+    return std::max(0.0f,
+                    Platform::Setting(SavedGames::kSection, "delay", SavedGames::kDefaultDelay));
 }
 
 bool Fails(std::string_view step) {
@@ -112,7 +112,9 @@ Metadata ReadMetadata(const fs::path& metaFile, const std::string& account,
     m.fileName = slot;
     auto bytes = ReadBytes(metaFile);
     if (!bytes) return m;
-    Json j = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (!JsonNestingWithin(text)) return m;
+    Json j = Json::parse(text, nullptr, false);
     if (!j.is_object()) return m;
     if (auto it = j.find("description"); it != j.end() && it->is_string())
         m.description = it->get<std::string>();

@@ -85,6 +85,42 @@ void EnsureRegistered() {
     RegisterSystem(&g_renderer);
 }
 
+// The window's event pump, run by Input at the start of each frame.
+void PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                // Closing the window is leaving the game: the pause (save point) comes first.
+                Application::SetPaused(true);
+                Application::Quit();
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!e.key.repeat) Input::SetKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEMOTION:
+                Input::SetMousePosition({static_cast<float>(e.motion.x), s.size.y - e.motion.y});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
+                              : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                    : 2;
+                Input::SetMousePosition({static_cast<float>(e.button.x), s.size.y - e.button.y});
+                Input::SetMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetFocused(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetFocused(true);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 void Present() {
     const auto start = std::chrono::steady_clock::now();
     int w = 0, h = 0;
@@ -155,6 +191,7 @@ bool Renderer::OpenWindow(const WindowConfig& c) {
     }
     SDL_GL_MakeCurrent(s.window, s.gl);
     SDL_GL_SetSwapInterval(0);
+    Input::SetEventSource(PollEvents);
     s.size = {static_cast<float>(c.width), static_cast<float>(c.height)};
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -204,38 +241,6 @@ void Renderer::DrawFrame() {
 
 void Renderer::FrameBegin(float) {
     if (!s.window) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                // Closing the window is leaving the game: the pause (save point) comes first.
-                Application::SetPaused(true);
-                Application::Quit();
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (!e.key.repeat) Input::SetKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
-                break;
-            case SDL_MOUSEMOTION:
-                Input::SetMousePosition({static_cast<float>(e.motion.x), s.size.y - e.motion.y});
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
-                              : e.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                    : 2;
-                Input::SetMousePosition({static_cast<float>(e.button.x), s.size.y - e.button.y});
-                Input::SetMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetFocused(false);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetFocused(true);
-                break;
-            default:
-                break;
-        }
-    }
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(s.window, &w, &h);
     if (w > 0 && h > 0) s.size = {static_cast<float>(w), static_cast<float>(h)};
@@ -251,6 +256,7 @@ void Renderer::SceneChanged() {
 
 void Renderer::Shutdown() {
     if (!s.window) return;
+    Input::SetEventSource(nullptr);
     GlScene::Release();
     if (s.imgui) ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();

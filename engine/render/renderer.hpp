@@ -17,7 +17,8 @@ struct WindowConfig {
 };
 
 // The frame's presenter: an SDL window with an OpenGL 3.3 core context, or the null renderer
-// that draws nothing (headless). The window feeds keyboard and mouse into eng::Input; closing
+// that draws nothing (headless). The window is eng::Input's event source: its keyboard and mouse
+// events are drained at the start of the frame, before any system or component reads them; closing
 // it pauses the application, then quits. An interface overlay is drawn with Dear ImGui.
 class Renderer : public EngineSystem {
   public:

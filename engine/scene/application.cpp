@@ -5,10 +5,12 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/core/json_depth.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/field_traits.hpp"
 #include "engine/scene/world.hpp"
@@ -230,7 +232,9 @@ void PlayerPrefs::Load() {
     std::stringstream ss;
     ss << in.rdbuf();
     try {
-        Json j = Json::parse(ss.str());
+        const std::string text = ss.str();
+        if (!JsonNestingWithin(text)) throw std::length_error("nested too deeply");
+        Json j = Json::parse(text);
         if (j.is_object()) P().values = std::move(j);
     } catch (const std::exception&) {
         Log::Warning("Preferences file " + path +

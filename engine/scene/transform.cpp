@@ -6,6 +6,33 @@
 #include "engine/scene/world.hpp"
 
 namespace eng {
+namespace {
+
+// Never destroyed: transforms may outlive static destruction order.
+std::vector<Transform*>& ChangedTransforms() {
+    static auto* list = new std::vector<Transform*>();
+    return *list;
+}
+
+}  // namespace
+
+Transform::~Transform() {
+    if (changedSlot_ >= 0) ChangedTransforms()[static_cast<size_t>(changedSlot_)] = nullptr;
+}
+
+void Transform::NoteChanged() {
+    std::vector<Transform*>& list = ChangedTransforms();
+    changedSlot_ = static_cast<int>(list.size());
+    list.push_back(this);
+}
+
+void Transform::TakeChanged(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(ChangedTransforms());
+    std::erase(out, nullptr);
+    for (Transform* t : out)
+        t->changedSlot_ = -1;
+}
 
 Mat4 Transform::localToWorldMatrix() const {
     Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
@@ -17,7 +44,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(p) : p;
+    SetLocalPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(p) : p);
 }
 
 Quat Transform::rotation() const {
@@ -25,7 +52,7 @@ Quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quat q) {
-    localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
+    SetLocalRotation(parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -65,6 +92,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         w.DetachRoot(go);
     }
     parent_ = newParent;
+    Changed();
     if (newParent) {
         newParent->children_.push_back(this);
         // Children live in their parent's scene.

@@ -9,17 +9,30 @@
 namespace eng {
 
 // Position, rotation and scale relative to the parent, plus the child list (in sibling order).
-// World values are derived on read.
+// World values are derived on read. Every change to the local values or to the parent is noted
+// in one change list (each transform once, until the list is taken; a destroyed transform leaves
+// it), so that systems mirroring world poses re-read only the moved subtrees.
 class Transform final : public Component {
   public:
+    ~Transform() override;
+
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Changed();
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q;
+        Changed();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Changed();
+    }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
     Vec3 position() const;
     void SetPosition(Vec3 p);
@@ -39,7 +52,7 @@ class Transform final : public Component {
     void SetForward(Vec3 f) { SetRotation(Quat::LookRotation(f)); }
     void LookAt(Vec3 worldPoint, Vec3 up = Vec3::Up());
     void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
-    void Rotate(Vec3 eulerDegrees) { localRotation_ = localRotation_ * Quat::Euler(eulerDegrees); }
+    void Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDegrees)); }
 
     Mat4 localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
@@ -66,9 +79,17 @@ class Transform final : public Component {
     // "Root/Child/Grandchild".
     std::string Path() const;
 
+    // Moves the transforms changed since the last call into `out` (replacing its content).
+    static void TakeChanged(std::vector<Transform*>& out);
+
   private:
     friend class GameObject;
     friend class World;
+    void Changed() {
+        if (changedSlot_ < 0) NoteChanged();
+    }
+    void NoteChanged();
+    int changedSlot_ = -1;  // position in the change list, -1 when not in it
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};

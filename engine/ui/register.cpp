@@ -1,5 +1,6 @@
 #include "engine/ui/register.hpp"
 
+#include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/component_registry.hpp"
@@ -41,6 +42,8 @@ void RegisterUiComponents() {
     ScriptedInput::RegisterAction("click", [](const Json& a) {
         if (auto it = a.find("click"); it != a.end() && it->is_string())
             UiSystem::Click(it->get<std::string>());
+        else
+            Log::Error("Input script: 'click' must be a widget path; skipped");
     });
 }
 

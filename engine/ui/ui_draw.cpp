@@ -3,10 +3,15 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/scene/content.hpp"
+#include "engine/ui/font_file.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/ui/widgets.hpp"
 
@@ -14,8 +19,24 @@ namespace eng::ui {
 namespace {
 
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFontsFile = "ui/fonts.json";
 constexpr float kFontPixels = 32;
+constexpr uintmax_t kMaxFontBytes = 64u << 20;
 ImFont* g_font = nullptr;
+
+// The font file's bytes, when it exists and is a whole TrueType font; otherwise why not.
+bool ReadFont(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return why = "is missing", false;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxFontBytes) return why = "is too large to be a font", false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return why = "could not be read", false;
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    std::string problem;
+    if (!FontFile::Check(bytes, problem)) return why = "is damaged (" + problem + ")", false;
+    return true;
+}
 
 ImU32 ToU32(Color c, float alpha) {
     return ImGui::ColorConvertFloat4ToU32(
@@ -28,11 +49,16 @@ void UiDraw::SetupFonts(ImGuiIO& io) {
     std::string path = kDefaultFont;
     Json cfg;
     std::string err;
-    if (Content::Exists("ui/fonts.json") && Content::ReadJson("ui/fonts.json", cfg, err))
-        path = cfg.value("default", path);
+    if (Content::Exists(kFontsFile) && Content::ReadJson(kFontsFile, cfg, err)) {
+        if (auto it = cfg.find("default"); it != cfg.end() && it->is_string())
+            path = it->get<std::string>();
+        else if (it != cfg.end())
+            Log::Error(std::string("UI: ") + kFontsFile + ": 'default' must be a font path");
+    }
     g_font = nullptr;
-    if (!std::filesystem::exists(path)) {
-        Log::Error("UI: the font '" + path + "' is missing; using the built-in font.");
+    std::vector<uint8_t> bytes;
+    if (!ReadFont(path, bytes, err)) {
+        Log::Error("UI: the font '" + path + "' " + err + "; using the built-in font.");
         io.Fonts->AddFontDefault();
         return;
     }
@@ -43,7 +69,11 @@ void UiDraw::SetupFonts(ImGuiIO& io) {
     b.AddRanges(extra);
     ranges.clear();
     b.BuildRanges(&ranges);
-    g_font = io.Fonts->AddFontFromFileTTF(path.c_str(), kFontPixels, nullptr, ranges.Data);
+    // The atlas owns and frees the copy it is given.
+    void* data = IM_ALLOC(bytes.size());
+    std::memcpy(data, bytes.data(), bytes.size());
+    g_font = io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), kFontPixels,
+                                            nullptr, ranges.Data);
     if (!g_font) {
         Log::Error("UI: the font '" + path + "' could not be read; using the built-in font.");
         io.Fonts->AddFontDefault();

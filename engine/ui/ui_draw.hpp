@@ -8,7 +8,7 @@ namespace eng::ui {
 class UiDraw {
   public:
     // Loads the interface font (DejaVu Sans with Latin, Cyrillic and general punctuation); a
-    // missing font is logged and ImGui's own font is used.
+    // missing or damaged font is logged and ImGui's own font is used.
     static void SetupFonts(ImGuiIO& io);
     static void Draw();
     static bool FontLoaded();

@@ -13,32 +13,71 @@ namespace {
 constexpr const char* kLayoutError = "UI layout '";
 const Color kPlaceholder{1, 0, 1, 1};
 
-Vec2 V2(const Json& n, const char* key, Vec2 def) {
-    auto it = n.find(key);
-    if (it == n.end() || !it->is_array() || it->size() != 2) return def;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
-}
-Color Col(const Json& n, const char* key, Color def) {
-    auto it = n.find(key);
-    if (it == n.end() || !it->is_array() || it->size() < 3) return def;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-            it->size() > 3 ? (*it)[3].get<float>() : 1.0f};
-}
-TextAlign Align(const std::string& s) {
-    return s == "left" ? TextAlign::Left : s == "right" ? TextAlign::Right : TextAlign::Center;
-}
-
 void Fail(const std::string& label, const std::string& what) {
     Log::Error(std::string(kLayoutError) + label + "': " + what);
 }
 
-Text* AddText(GameObject* go, const Json& n, const std::string& text, bool isLabel = false) {
+// Reads one node's settings. A value of the wrong type is a logged error naming the file, the
+// widget and the setting, and the setting keeps its default.
+class NodeReader {
+  public:
+    NodeReader(const Json& node, const std::string& label, std::string prefix = "")
+        : node_(node), label_(label), prefix_(std::move(prefix)) {}
+    void SetWidget(std::string path) { widget_ = std::move(path); }
+    const std::string& Widget() const { return widget_; }
+
+    bool Has(const char* key) const { return node_.contains(key); }
+    float Number(const char* key, float def) const {
+        return Typed(key, def, &Json::is_number, "a number");
+    }
+    bool Flag(const char* key, bool def) const {
+        return Typed(key, def, &Json::is_boolean, "true or false");
+    }
+    std::string String(const char* key, const std::string& def) const {
+        return Typed(key, def, &Json::is_string, "a string");
+    }
+    template <class T>
+    T Field(const char* key, T def) const {
+        auto it = node_.find(key);
+        if (it == node_.end()) return def;
+        T value;
+        std::string err;
+        if (FieldTraits<T>::Read(*it, value, err)) return value;
+        Wrong(key, err);
+        return def;
+    }
+
+  private:
+    template <class T>
+    T Typed(const char* key, T def, bool (Json::*is)() const noexcept, const char* what) const {
+        auto it = node_.find(key);
+        if (it == node_.end()) return def;
+        if (((*it).*is)()) return it->get<T>();
+        Wrong(key, std::string("expected ") + what + ", not " + it->dump());
+        return def;
+    }
+    void Wrong(const char* key, const std::string& err) const {
+        Fail(label_,
+             "widget '" + widget_ + "': '" + prefix_ + key + "' " + err + "; the default is kept");
+    }
+
+    const Json& node_;
+    const std::string& label_;
+    std::string prefix_;
+    std::string widget_;
+};
+
+TextAlign Align(const std::string& s) {
+    return s == "left" ? TextAlign::Left : s == "right" ? TextAlign::Right : TextAlign::Center;
+}
+
+Text* AddText(GameObject* go, const NodeReader& n, const std::string& text, bool isLabel = false) {
     auto* t = go->AddComponent<Text>();
     t->text = text;
-    t->fontSize = n.value("fontSize", 24.0f);
-    t->alignment = Align(n.value("align", std::string("center")));
+    t->fontSize = n.Number("fontSize", 24.0f);
+    t->alignment = Align(n.String("align", "center"));
     // A label's "color" is its button's; its text colour is "textColor" only.
-    t->color = Col(n, "textColor", isLabel ? Color::White() : Col(n, "color", Color::White()));
+    t->color = n.Field("textColor", isLabel ? Color::White() : n.Field("color", Color::White()));
     return t;
 }
 
@@ -55,11 +94,16 @@ void MakePlaceholder(GameObject* go, const std::string& note) {
 
 void AddComponents(GameObject* go, const Json& list, const std::string& label) {
     for (const Json& c : list) {
-        const std::string type = c.value("type", std::string());
-        const ComponentTypeInfo* info = ComponentRegistry::Get().Find(type);
+        auto type = c.is_object() ? c.find("type") : c.end();
+        if (type == c.end() || !type->is_string()) {
+            Fail(label, "widget '" + go->transform()->Path() + "': a component needs a type name");
+            continue;
+        }
+        const std::string& typeName = type->get_ref<const std::string&>();
+        const ComponentTypeInfo* info = ComponentRegistry::Get().Find(typeName);
         if (!info) {
-            Fail(label, "unknown component type '" + type + "' on '" + go->GetName() + "'");
-            MakePlaceholder(go, "?" + type);
+            Fail(label, "unknown component type '" + typeName + "' on '" + go->GetName() + "'");
+            MakePlaceholder(go, "?" + typeName);
             continue;
         }
         Component* comp = info->add(*go);
@@ -68,13 +112,107 @@ void AddComponents(GameObject* go, const Json& list, const std::string& label) {
                 const FieldInfo* fi = info->FindField(key);
                 std::string err;
                 if (!fi) {
-                    Fail(label, "unknown field '" + key + "' of " + type);
+                    Fail(label, "unknown field '" + key + "' of " + typeName);
                 } else if (!fi->assign(*comp, value, err)) {
-                    Fail(label, "field '" + key + "' of " + type + ": " + err);
+                    Fail(label, "field '" + key + "' of " + typeName + ": " + err);
                 }
             }
         }
     }
+}
+
+Image* AddImage(GameObject* go, const NodeReader& n) {
+    auto* img = go->AddComponent<Image>();
+    img->color = n.Field("color", Color::White());
+    img->sprite = n.String("sprite", "");
+    img->cornerRadius = n.Number("corner", 0.0f);
+    if (n.Has("fill")) {
+        img->type = ImageType::Filled;
+        img->fillAmount = n.Number("fill", 1.0f);
+        img->fillMethod = n.String("fillMethod", "") == "vertical" ? FillMethod::Vertical
+                                                                   : FillMethod::Horizontal;
+    }
+    img->raycastTarget = n.Flag("raycast", true);
+    return img;
+}
+
+// The widget of a Button, Toggle, Slider or ScrollView node: its image, its control, its label.
+void AddControl(GameObject* go, const std::string& type, const NodeReader& n) {
+    AddImage(go, n);
+    if (type == "Button") go->AddComponent<Button>();
+    if (type == "Toggle") go->AddComponent<Toggle>()->isOn = n.Flag("isOn", false);
+    if (type == "Slider") {
+        auto* s = go->AddComponent<Slider>();
+        s->minValue = n.Number("min", 0.0f);
+        s->maxValue = n.Number("max", 1.0f);
+        s->value = n.Number("value", 0.0f);
+    }
+    if (type == "ScrollView") go->AddComponent<ScrollView>();
+    if (n.Has("label")) {
+        auto* l = GameObject::Create("Label", go->transform());
+        l->AddComponent<RectTransform>()->Stretch();
+        AddText(l, n, n.String("label", ""), true);
+    }
+}
+
+void PlaceRect(GameObject* go, const NodeReader& n) {
+    auto* rt = go->AddComponent<RectTransform>();
+    if (n.Flag("stretch", false)) rt->Stretch();
+    rt->anchorMin = n.Field("anchorMin", rt->anchorMin);
+    rt->anchorMax = n.Field("anchorMax", rt->anchorMax);
+    rt->pivot = n.Field("pivot", rt->pivot);
+    rt->anchoredPosition = n.Field("position", rt->anchoredPosition);
+    rt->sizeDelta = n.Field("size", rt->sizeDelta);
+}
+
+void AddGroup(GameObject* go, const Json& group, const NodeReader& n, const std::string& label) {
+    NodeReader g(group, label, "group.");
+    g.SetWidget(n.Widget());
+    auto* cg = go->AddComponent<CanvasGroup>();
+    cg->alpha = g.Number("alpha", 1.0f);
+    cg->interactable = g.Flag("interactable", true);
+    cg->blocksRaycasts = g.Flag("blocksRaycasts", true);
+}
+
+GameObject* BuildAt(const Json& node, GameObject* parent, const std::string& label, int depth) {
+    if (!node.is_object()) {
+        Fail(label, "a node is not an object");
+        return nullptr;
+    }
+    NodeReader n(node, label);
+    const std::string parentPath = parent ? parent->transform()->Path() : std::string();
+    n.SetWidget(parentPath + "/?");
+    if (depth > UiLayout::kMaxDepth) {
+        Fail(label, "nodes under '" + parentPath + "' nest deeper than " +
+                        std::to_string(UiLayout::kMaxDepth) + " levels; they are left out");
+        return nullptr;
+    }
+    const std::string type = n.String("type", "Group");
+    GameObject* go =
+        GameObject::Create(n.String("name", type), parent ? parent->transform() : nullptr);
+    n.SetWidget(go->transform()->Path());
+    PlaceRect(go, n);
+    if (type == "Group") {
+    } else if (type == "Image") {
+        AddImage(go, n)->raycastTarget = n.Flag("raycast", false);
+    } else if (type == "Text") {
+        AddText(go, n, n.String("text", ""));
+    } else if (type == "InputRect") {
+        go->AddComponent<InvisibleGraphic>();
+    } else if (type == "Button" || type == "Toggle" || type == "Slider" || type == "ScrollView") {
+        AddControl(go, type, n);
+    } else {
+        Fail(label, "unknown widget type '" + type + "' at '" + go->transform()->Path() + "'");
+        MakePlaceholder(go, "?" + type);
+    }
+    if (auto g = node.find("group"); g != node.end() && g->is_object()) AddGroup(go, *g, n, label);
+    if (auto c = node.find("components"); c != node.end() && c->is_array())
+        AddComponents(go, *c, label);
+    if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
+        for (const Json& child : *ch)
+            BuildAt(child, go, label, depth + 1);
+    if (!n.Flag("active", true)) go->SetActive(false);
+    return go;
 }
 
 }  // namespace
@@ -107,75 +245,7 @@ void UiLayout::BuildAll(GameObject* root) {
 }
 
 GameObject* UiLayout::BuildNode(const Json& n, GameObject* parent, const std::string& label) {
-    if (!n.is_object()) {
-        Fail(label, "a node is not an object");
-        return nullptr;
-    }
-    const std::string type = n.value("type", std::string("Group"));
-    GameObject* go =
-        GameObject::Create(n.value("name", type), parent ? parent->transform() : nullptr);
-    auto* rt = go->AddComponent<RectTransform>();
-    if (n.value("stretch", false)) rt->Stretch();
-    rt->anchorMin = V2(n, "anchorMin", rt->anchorMin);
-    rt->anchorMax = V2(n, "anchorMax", rt->anchorMax);
-    rt->pivot = V2(n, "pivot", rt->pivot);
-    rt->anchoredPosition = V2(n, "position", rt->anchoredPosition);
-    rt->sizeDelta = V2(n, "size", rt->sizeDelta);
-
-    auto image = [&]() {
-        auto* img = go->AddComponent<Image>();
-        img->color = Col(n, "color", Color::White());
-        img->sprite = n.value("sprite", std::string());
-        img->cornerRadius = n.value("corner", 0.0f);
-        if (n.contains("fill")) {
-            img->type = ImageType::Filled;
-            img->fillAmount = n.value("fill", 1.0f);
-            img->fillMethod = n.value("fillMethod", std::string()) == "vertical"
-                                  ? FillMethod::Vertical
-                                  : FillMethod::Horizontal;
-        }
-        img->raycastTarget = n.value("raycast", true);
-        return img;
-    };
-    if (type == "Group") {
-    } else if (type == "Image") {
-        image()->raycastTarget = n.value("raycast", false);
-    } else if (type == "Text") {
-        AddText(go, n, n.value("text", std::string()));
-    } else if (type == "InputRect") {
-        go->AddComponent<InvisibleGraphic>();
-    } else if (type == "Button" || type == "Toggle" || type == "Slider" || type == "ScrollView") {
-        image();
-        if (type == "Button") go->AddComponent<Button>();
-        if (type == "Toggle") go->AddComponent<Toggle>()->isOn = n.value("isOn", false);
-        if (type == "Slider") {
-            auto* s = go->AddComponent<Slider>();
-            s->minValue = n.value("min", 0.0f);
-            s->maxValue = n.value("max", 1.0f);
-            s->value = n.value("value", 0.0f);
-        }
-        if (type == "ScrollView") go->AddComponent<ScrollView>();
-        if (n.contains("label")) {
-            auto* l = GameObject::Create("Label", go->transform());
-            l->AddComponent<RectTransform>()->Stretch();
-            AddText(l, n, n.value("label", std::string()), true);
-        }
-    } else {
-        Fail(label, "unknown widget type '" + type + "' at '" + go->transform()->Path() + "'");
-        MakePlaceholder(go, "?" + type);
-    }
-    if (auto g = n.find("group"); g != n.end() && g->is_object()) {
-        auto* cg = go->AddComponent<CanvasGroup>();
-        cg->alpha = g->value("alpha", 1.0f);
-        cg->interactable = g->value("interactable", true);
-        cg->blocksRaycasts = g->value("blocksRaycasts", true);
-    }
-    if (auto c = n.find("components"); c != n.end() && c->is_array()) AddComponents(go, *c, label);
-    if (auto ch = n.find("children"); ch != n.end() && ch->is_array())
-        for (const Json& child : *ch)
-            BuildNode(child, go, label);
-    if (!n.value("active", true)) go->SetActive(false);
-    return go;
+    return BuildAt(n, parent, label, 1);
 }
 
 }  // namespace eng::ui

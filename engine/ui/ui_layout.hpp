@@ -17,9 +17,13 @@ namespace eng::ui {
 //  "text", "fontSize", "align", "label", "group": {"alpha", "interactable", "blocksRaycasts"},
 //  "components": [{"type", "fields"}], "children": [...]}.
 // A node of an unknown type, or an unknown component, is logged and built as a visible
-// magenta placeholder; a missing file is logged and leaves a placeholder.
+// magenta placeholder; a missing file is logged and leaves a placeholder. A setting of the wrong
+// type is logged with the file and the widget and keeps its default, so the rest of the widget
+// and of the layout is still built. Nodes nested deeper than kMaxDepth are logged and left out.
 class UiLayout : public Component {
   public:
+    static constexpr int kMaxDepth = 32;  // nodes from the layout's root to its deepest leaf
+
     std::string layout;  // file under ui/, e.g. "menu_window.json"
 
     void Awake() override { Build(); }

@@ -13,6 +13,7 @@
 #include "game/foundation/state_dump.hpp"
 #include "game/player/player_context.hpp"
 #include "game/player/player_move.hpp"
+#include "game/world/items/item_hold_registry.hpp"
 
 using Hub = Tolmek::Input;
 
@@ -70,6 +71,7 @@ void PlayerBrain::Subscribe() {
 
 void PlayerBrain::OnDestroy() {
     connections.Clear();
+    ItemHoldRegistry::ReleaseAll(this);
     if (!started_) return;
     StateDump::Unregister(kStateSection, this);
     if (PlayerContext::PlayerObject() == gameObject())

@@ -8,6 +8,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/scene/field_traits.hpp"
 #include "game/player/player_commands.hpp"
+#include "game/world/items/item_holder.hpp"
 
 class DamageTaker;
 class PlayerMove;
@@ -18,10 +19,11 @@ class PlayerMove;
 // command runs for its interval the others are refused, except that a jump or an attack first
 // cancels a running eat or drink. Nothing happens while the player is dead. It sends the player's
 // single "Init" message, cancels the running command on death, an attack's damage, a teleport
-// and a scene change, and announces the player with "PLAYER_SPAWNED" and "PLAYER_DESTROY".
+// and a scene change, and announces the player with "PLAYER_SPAWNED" and "PLAYER_DESTROY". It
+// holds the items the player carries and releases them all when it goes.
 // Emits commandExecuteEvent for every command that starts (the move command in every frame in
 // which nothing runs) and commandInterruptEvent when the current command stops running.
-class PlayerBrain : public eng::Component {
+class PlayerBrain : public eng::Component, public IItemHolder {
   public:
     // Authored.
     eng::KeyCode jumpButtonCode = eng::KeyCode::Space;

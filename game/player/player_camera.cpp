@@ -18,11 +18,8 @@ constexpr const char* kStateSection = "camera";
 
 void PlayerCamera::Start() {
     eng::Transform* parent = transform()->parent();
-    pivot_ = GetComponentInParent<PlayerCameraPivot>(true);
-    if (!playerCameraPivot.empty() && parent && parent->root()) {
-        if (eng::Transform* t = parent->root()->Find(playerCameraPivot))
-            pivot_ = t->gameObject()->GetComponent<PlayerCameraPivot>();
-    }
+    pivot_ =
+        playerCameraPivot ? playerCameraPivot.Get() : GetComponentInParent<PlayerCameraPivot>(true);
     layerMask_ = eng::Layers::GetMask(maskLayers);
     Refresh();
     if (parent) transform()->SetParent(parent->parent(), true);

@@ -6,6 +6,7 @@
 #include "engine/routine/task.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/field_traits.hpp"
+#include "engine/scene/object.hpp"
 
 class PlayerCameraPivot;
 
@@ -18,7 +19,7 @@ class PlayerCamera : public eng::Component {
     static constexpr float kObstacleRadius = 0.15f;
 
     // Authored.
-    std::string playerCameraPivot;  // path below the player; the nearest pivot above when empty
+    eng::Ref<PlayerCameraPivot> playerCameraPivot;  // the nearest pivot above when none
     std::vector<std::string> maskLayers{"Terrain"};
 
     void Start() override;

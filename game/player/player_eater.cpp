@@ -58,6 +58,10 @@ void PlayerEater::OnDestroy() {
     nearHeaps_.clear();
 }
 
+IItemHolder* PlayerEater::Holder() const {
+    return picker_ ? picker_->Holder() : nullptr;
+}
+
 PlayerManager* PlayerEater::Manager() const {
     return PlayerContext::Manager();
 }

@@ -14,6 +14,7 @@
 
 class Food;
 class IFoodHeap;
+class IItemHolder;
 class Item;
 class PlayerManager;
 class PlayerPicker;
@@ -130,6 +131,7 @@ class PlayerEater : public eng::Component, public IItemUser, public IRespawnable
     };
 
     PlayerManager* Manager() const;
+    IItemHolder* Holder() const;
     bool IsPlayerDead() const;
     float MaxHealth() const;
     void TakeHealthDamage(float amount);

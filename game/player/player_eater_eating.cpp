@@ -16,7 +16,7 @@
 
 bool PlayerEater::IsCarriedFoodUsable() const {
     Food* food = pickedFood_.Get();
-    return food && food->IsUsable() && ItemHoldRegistry::GetCurHolder(food) == picker_;
+    return food && food->IsUsable() && ItemHoldRegistry::GetCurHolder(food) == Holder();
 }
 
 bool PlayerEater::TryEat() {
@@ -33,7 +33,7 @@ bool PlayerEater::TryEat() {
 bool PlayerEater::TryEatWorldFood() {
     if (isFoodPicked_ || pickedFood_ || isEating_ || !picker_) return false;
     Food* food = GetNearestWorldFood();
-    if (!food || !ItemHoldRegistry::TryHold(food, picker_)) return false;
+    if (!food || !ItemHoldRegistry::TryHold(food, picker_->Holder())) return false;
     pickedFood_ = food;
     pickedItem_ = food;
     isEating_ = true;
@@ -128,7 +128,7 @@ void PlayerEater::ClearAsInvalid() {
     isEating_ = isEatingWorldFood_ = isAttachedForEating_ = isEatingFromHeap_ = false;
     ResetEatProgress();
     if (food) {
-        if (ItemHoldRegistry::GetCurHolder(food) == picker_) ItemHoldRegistry::Release(food);
+        if (ItemHoldRegistry::GetCurHolder(food) == Holder()) ItemHoldRegistry::Release(food);
         ItemEvent.Emit(ItemEventType::LOST, food);
     }
     NearFoodUpdateEvent.Emit();
@@ -190,7 +190,7 @@ bool PlayerEater::UndoEat() {
     if (isEatingWorldFood_) {
         isEatingWorldFood_ = false;
         if (food->col) food->col->SetEnabled(true);
-        ItemHoldRegistry::Release(food, picker_);
+        ItemHoldRegistry::Release(food, Holder());
         pickedFood_ = nullptr;
         pickedItem_ = nullptr;
         OfferFood(food);

@@ -15,14 +15,14 @@ void PlayerGraphicRoot::Awake() {
 }
 
 void PlayerGraphicRoot::Resolve() {
-    if (resolved_) return;
+    // The offsets are the authored ones, recorded once the graphic root is known.
+    if (resolved_ || !graphicRoot) return;
     resolved_ = true;
-    if (!graphicRootPath.empty()) graphicRoot_ = transform()->Find(graphicRootPath);
-    if (!graphicAnchorPath.empty()) graphicAnchor_ = transform()->Find(graphicAnchorPath);
-    if (graphicRoot_) graphicOffset_ = graphicRoot_->localPosition();
-    if (graphicRoot_ && graphicAnchor_)
-        graphicAnchorOffset_ = graphicRoot_->rotation().Inverse() *
-                               (graphicAnchor_->position() - graphicRoot_->position());
+    eng::Transform* root = graphicRoot.Get();
+    eng::Transform* anchor = graphicAnchor.Get();
+    if (root) graphicOffset_ = root->localPosition();
+    if (root && anchor)
+        graphicAnchorOffset_ = root->rotation().Inverse() * (anchor->position() - root->position());
 }
 
 bool PlayerGraphicRoot::IsRollConstrained() const {
@@ -103,10 +103,10 @@ void PlayerGraphicRoot::Snap(Vec3 nextPosition, Quat nextRotation) {
 
 void PlayerGraphicRoot::PlaceModel() {
     Resolve();
-    if (!graphicRoot_) return;
-    graphicRoot_->SetPositionAndRotation(position_ + rotation_ * graphicOffset_, rotation_);
-    if (graphicAnchor_)
-        graphicAnchor_->SetPositionAndRotation(
-            graphicRoot_->position() + graphicRoot_->rotation() * graphicAnchorOffset_,
-            graphicRoot_->rotation());
+    eng::Transform* root = graphicRoot.Get();
+    if (!root) return;
+    root->SetPositionAndRotation(position_ + rotation_ * graphicOffset_, rotation_);
+    if (eng::Transform* anchor = graphicAnchor.Get())
+        anchor->SetPositionAndRotation(root->position() + root->rotation() * graphicAnchorOffset_,
+                                       root->rotation());
 }

@@ -1,13 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "engine/core/math.hpp"
 #include "engine/scene/component.hpp"
 
-namespace eng {
-class Transform;
-}
+#include "engine/scene/object.hpp"
 
 // Draws the mouse model a little behind the physical body: the movement hands it the body's pose
 // every frame (SetTargetPose, UpdateCurrentPose) and it smooths the position and heading and lets
@@ -19,8 +15,8 @@ class PlayerGraphicRoot : public eng::Component {
     float positionLerpRate = 20.0f;
     float horizontalRotationLerpRate = 999.0f;
     float tiltRotationSpringFreq = 12.0f;
-    std::string graphicRootPath = "Graphic";  // child moved to the smoothed pose
-    std::string graphicAnchorPath;            // optional child carried along at a fixed offset
+    eng::Ref<eng::Transform> graphicRoot;    // moved to the smoothed pose
+    eng::Ref<eng::Transform> graphicAnchor;  // optional, carried along at a fixed offset
 
     void Awake() override;
 
@@ -35,7 +31,7 @@ class PlayerGraphicRoot : public eng::Component {
     eng::Vec3 Forward() const { return (rotation_ * eng::Vec3::Forward()).Normalized(); }
     eng::Vec3 TargetUp() const { return (targetRotation_ * eng::Vec3::Up()).Normalized(); }
     bool IsRollConstrained() const;
-    eng::Transform* GraphicRoot() const { return graphicRoot_; }
+    eng::Transform* GraphicRoot() const { return graphicRoot.Get(); }
 
     // rotation = tilt x heading, the heading a pure turn about world up.
     static void SplitRotation(eng::Quat rotation, eng::Quat& heading, eng::Quat& tilt);
@@ -46,8 +42,6 @@ class PlayerGraphicRoot : public eng::Component {
     void RemoveRoll();
     void PlaceModel();
 
-    eng::Transform* graphicRoot_ = nullptr;
-    eng::Transform* graphicAnchor_ = nullptr;
     bool resolved_ = false;
     eng::Vec3 targetPosition_{};
     eng::Quat targetRotation_{};

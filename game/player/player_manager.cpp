@@ -48,6 +48,7 @@ std::vector<LevelRange> PlayerManager::BuiltInLevelRanges() {
 
 void PlayerManager::Init() {
     AddMessengerHandlers();
+    connections.Clear();
     connections +=
         SceneTransitionCoordinator::PlayerSceneChange().Connect([this] { OnSceneChange(); });
     PlayerComponentCache::SetFallbackResolver([]() -> eng::GameObject* {

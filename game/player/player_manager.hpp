@@ -23,7 +23,8 @@ class GameObject;
 // Its saved fields are those of the saved module "PlayerManager". It turns the messenger's
 // "PLAYER_SPAWNED" and "PLAYER_DESTROY" into `PlayerSpawned` and `PlayerDestroyEvent`, and raises
 // `LocationChanged`, `XpGained`, `LeveledUp`, the cheerfulness events and
-// `HydrationPartsCountChanged` synchronously when the matching value changes.
+// `HydrationPartsCountChanged` synchronously when the matching value changes. While it lives it
+// contributes the "progress", "location" and "needs" sections of the state snapshot.
 class PlayerManager : public ManagerSingleton<PlayerManager>,
                       public SaveableModule<Tolmek::SaveSystem::Modules::PlayerManagerSaveData> {
   public:
@@ -191,7 +192,6 @@ class PlayerManager : public ManagerSingleton<PlayerManager>,
     // The "progress", "location" and "needs" sections of the state snapshot.
     void RegisterStateDumpSections();
 
-    eng::ConnectionList connections;
     bool hasMessengerHandlers_ = false;
     static inline std::function<float()> hitPowerFactor_;
 };

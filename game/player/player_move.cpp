@@ -33,7 +33,6 @@ void PlayerMove::Init() {
     charController_ = GetComponent<eng::CharacterController>();
     if (!charController_) eng::Log::Error(kNullRefText);
     graphicRoot_ = GetComponentInChildren<PlayerGraphicRoot>(true);
-    if (!center.empty()) center_ = transform()->Find(center);
     if (charController_) {
         charController_->detectCollisions = true;
         connections += charController_->controllerColliderHit.Connect(
@@ -96,7 +95,7 @@ Vec3 PlayerMove::MovementForward() const {
 }
 
 Vec3 PlayerMove::ProbeOrigin() const {
-    if (center_) return center_->position();
+    if (eng::Transform* c = center.Get()) return c->position();
     return charController_ ? charController_->WorldCenter() : transform()->position();
 }
 

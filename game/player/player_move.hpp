@@ -6,6 +6,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/scene/object.hpp"
 
 namespace eng {
 class CharacterController;
@@ -36,8 +37,8 @@ class PlayerMove : public eng::Component {
     float gravity = -0.9f;
     std::vector<std::string> GroundMask{"Terrain", "Floor"};
     std::vector<std::string> SurfaceAlignMask{"Terrain"};
-    std::string
-        center;  // child path of the ground probe's origin; the controller's centre when empty
+    eng::Ref<eng::Transform>
+        center;  // the ground probe's origin; the controller's centre when none
     float maxGroundTiltAngle = 50.0f;
     float surfaceRotationLerpRate = 20.0f;
     float maxFallSpeed = 0.0f;
@@ -109,7 +110,6 @@ class PlayerMove : public eng::Component {
 
     eng::CharacterController* charController_ = nullptr;
     PlayerGraphicRoot* graphicRoot_ = nullptr;
-    eng::Transform* center_ = nullptr;
     int groundMask_ = 0;
     int surfaceAlignMask_ = 0;
     float curVertSpeed_ = 0.0f;

@@ -11,6 +11,7 @@
 #include "engine/scene/transform.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/player/player_brain.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_progression_processor.hpp"
 #include "game/world/items/item.hpp"
@@ -30,6 +31,9 @@ void PlayerPicker::Init() {
     initialized_ = true;
     InitItemUser(this, connections);
     move_ = GetComponent<PlayerMove>();
+    // The player holds its items under its brain; a lone carrier holds them itself.
+    holder_ = GetComponent<PlayerBrain>();
+    if (!holder_) holder_ = this;
     nearItems_.clear();
     connections += ItemHoldRegistry::HoldStateChanged().Connect([this](Item* item) {
         if (ItemHoldRegistry::IsHeld(item)) RemoveNearItem(item);
@@ -102,7 +106,7 @@ void PlayerPicker::OnTriggerExit(eng::Collider* other) {
 }
 
 bool PlayerPicker::CanHoldItem(Item* item) const {
-    if (!item || !ItemHoldRegistry::CanHold(item, this)) return false;
+    if (!item || !ItemHoldRegistry::CanHold(item, holder_)) return false;
     return item->IsPickable() && !item->IsPicked && item->col && item->col->enabled() &&
            !ItemHoldRegistry::IsHeld(item);
 }
@@ -163,7 +167,7 @@ bool PlayerPicker::TryPick(const Filter& filter) {
     if (!CanPick()) return false;
     Item* item = GetItemToPick(filter);
     if (!item) return false;
-    if (!ItemHoldRegistry::TryHold(item, this)) {
+    if (!ItemHoldRegistry::TryHold(item, holder_)) {
         RemoveNearItem(item);
         return false;
     }
@@ -211,7 +215,7 @@ bool PlayerPicker::CanDrop() const {
 
 bool PlayerPicker::IsCarriedValid() const {
     Item* item = pickedItem_.Get();
-    return item && item->IsUsable() && ItemHoldRegistry::GetCurHolder(item) == this;
+    return item && item->IsUsable() && ItemHoldRegistry::GetCurHolder(item) == holder_;
 }
 
 bool PlayerPicker::TryDrop() {
@@ -226,7 +230,7 @@ bool PlayerPicker::TryDrop() {
     OfferItem(item);
     ItemEvent.Emit(ItemEventType::DROP, item);
     ItemReleased.Emit(item, ItemReleaseResult::Dropped);
-    ItemHoldRegistry::Release(item, this);
+    ItemHoldRegistry::Release(item, holder_);
     ClearCarried();
     NearItemsUpdateEvent.Emit();
     ItemDropped.Emit(item);
@@ -250,7 +254,7 @@ bool PlayerPicker::TryDropInStorageSoft(IStorage* storage) {
     Tolmek::Input::FireQuestEvent(QuestEventType::AddItem);
     PlayerProgressionProcessor::ApplyExpGain(item->ExpPerUse());
     DropInHeapEvent.Emit(item);
-    ItemHoldRegistry::Release(item, this);
+    ItemHoldRegistry::Release(item, holder_);
     ItemReleased.Emit(item, ItemReleaseResult::Deposited);
     ClearCarried();
     item->Despawn();
@@ -259,15 +263,15 @@ bool PlayerPicker::TryDropInStorageSoft(IStorage* storage) {
 }
 
 bool PlayerPicker::TryHoldItemInPickSlot(Item* item) {
-    if (isItemPicked_ || !item || !ItemHoldRegistry::TryHold(item, this)) return false;
+    if (isItemPicked_ || !item || !ItemHoldRegistry::TryHold(item, holder_)) return false;
     item->Pick(SlotToPick());
     return true;
 }
 
 bool PlayerPicker::TryReleaseItemFromPickSlot(Item* item) {
     if (isItemPicked_ || !item || !item->IsUsable()) return false;
-    if (ItemHoldRegistry::GetCurHolder(item) != this) return false;
-    ItemHoldRegistry::Release(item, this);
+    if (ItemHoldRegistry::GetCurHolder(item) != holder_) return false;
+    ItemHoldRegistry::Release(item, holder_);
     item->Drop();
     return true;
 }
@@ -278,7 +282,7 @@ void PlayerPicker::LoseCarried() {
         ClearCarried();
         return;
     }
-    if (ItemHoldRegistry::GetCurHolder(item) == this) ItemHoldRegistry::Release(item, this);
+    if (ItemHoldRegistry::GetCurHolder(item) == holder_) ItemHoldRegistry::Release(item, holder_);
     OnItemEvent(ItemEventType::LOST, item);
     ItemEvent.Emit(ItemEventType::LOST, item);
 }
@@ -298,7 +302,7 @@ void PlayerPicker::OnRespawn() {
     carriedDestroy_.Disconnect();
     item->Drop();
     ItemEvent.Emit(ItemEventType::LOST, item);
-    ItemHoldRegistry::Release(item, this);
+    ItemHoldRegistry::Release(item, holder_);
     ItemReleased.Emit(item, ItemReleaseResult::Dropped);
     ClearCarried();
     NearItemsUpdateEvent.Emit();

@@ -21,13 +21,13 @@ class Transform;
 }
 
 // Knows the items within the player's pick trigger, picks one into the mouth slot, carries it,
-// drops it and delivers it into a storage. It is the identity under which the player holds items
-// (the eater holds its foods under it too), so an item is in the player's mouth exactly while the
-// hold registry names the picker. Every operation answers false instead of failing; an item that
-// vanishes while carried is reported as lost, never as dropped. Emits `ItemEvent` (PICK, DROP,
-// DEPOSIT, LOST) to the player's other item users, then `ItemPicked`, `ItemReleased`,
-// `ItemDropped`, `NearItemsUpdateEvent`, `NearStorageEvent` and `InclineChangeStateEvent` after the
-// state they report has changed.
+// drops it and delivers it into a storage. It holds items under the player's brain (the eater
+// holds its foods under the same identity; a carrier without a brain holds them itself), so an
+// item is in the player's mouth exactly while the hold registry names that holder. Every operation
+// answers false instead of failing; an item that vanishes while carried is reported as lost, never
+// as dropped. Emits `ItemEvent` (PICK, DROP, DEPOSIT, LOST) to the player's other item users, then
+// `ItemPicked`, `ItemReleased`, `ItemDropped`, `NearItemsUpdateEvent`, `NearStorageEvent` and
+// `InclineChangeStateEvent` after the state they report has changed.
 class PlayerPicker : public eng::Component,
                      public IItemUser,
                      public IItemHolder,
@@ -48,6 +48,8 @@ class PlayerPicker : public eng::Component,
     IStorage* NearStorage() const;
     eng::Transform* SlotToPick() const;
     const std::vector<eng::Ref<Item>>& NearItems() const { return nearItems_; }
+    // The identity under which the player holds its items: the player's brain.
+    IItemHolder* Holder() const { return holder_; }
 
     void OnMessage(const std::string& message) override;
     void Init();
@@ -102,6 +104,7 @@ class PlayerPicker : public eng::Component,
     int storageLayer_ = -1;
     eng::Ref<eng::Component> nearStorage_;
     PlayerMove* move_ = nullptr;
+    IItemHolder* holder_ = this;
     std::vector<eng::Ref<Item>> nearItems_;
     eng::Connection carriedDestroy_;
 };

@@ -15,26 +15,19 @@ void PlayerSpawner::Initialize(eng::Transform* parentContainer) {
     CreatePlayer(parentContainer);
 }
 
-eng::Transform* PlayerSpawner::FindPoint(const std::string& name) const {
-    if (name.empty()) return nullptr;
-    eng::GameObject* go = eng::GameObject::Find(name);
-    if (!go) eng::Log::Error("PlayerSpawner: the spawn point '" + name + "' is not in the scene.");
-    return go ? go->transform() : nullptr;
-}
-
 eng::Transform* PlayerSpawner::GetSpawnTransform(LocationType& location) {
     if (PlayerContext::TakeSceneTransition()) {
         location = transitionLoc;
-        return FindPoint(transitionSpawn);
+        return transitionSpawn.Get();
     }
     const int loc = static_cast<int>(insideLoc);
     if (((loc & PlayerContext::ForestMask()) && PlayerContext::IsForestHoleVisited()) ||
         ((loc & PlayerContext::HouseMask()) && PlayerContext::IsHouseHoleVisited())) {
         location = mainHomeExitLocation;
-        return FindPoint(mainHomeExit);
+        return mainHomeExit.Get();
     }
     location = outsideLoc;
-    return FindPoint(outsideHouseSpawn);
+    return outsideHouseSpawn.Get();
 }
 
 void PlayerSpawner::CreatePlayer(eng::Transform* parentContainer) {
@@ -42,16 +35,15 @@ void PlayerSpawner::CreatePlayer(eng::Transform* parentContainer) {
     LocationType location = outsideLoc;
     eng::Transform* point = GetSpawnTransform(location);
     if (dead) {
-        point = FindPoint(mainHomeExit);
+        point = mainHomeExit.Get();
         location = mainHomeExitLocation;
     }
     const eng::Vec3 position = point ? point->position() : transform()->position();
     const eng::Quat rotation = point ? point->rotation() : transform()->rotation();
     eng::GameObject* player =
-        eng::Prefabs::Instantiate(playerTemplate, position, rotation, parentContainer);
+        playerTemplate ? playerTemplate->Instantiate(position, rotation, parentContainer) : nullptr;
     if (!player) {
-        eng::Log::Error(std::string(kMissingTemplateText) + playerTemplate +
-                        "' could not be made.");
+        eng::Log::Error(kMissingTemplateText);
         return;
     }
     playerGO_ = player;
@@ -70,7 +62,7 @@ void PlayerSpawner::CreatePlayer(eng::Transform* parentContainer) {
 
 void PlayerSpawner::TeleportToMainHomeExit() {
     eng::GameObject* player = playerGO_.Get();
-    eng::Transform* exit = FindPoint(mainHomeExit);
+    eng::Transform* exit = mainHomeExit.Get();
     if (!player || !exit) return;
     if (auto* move = player->GetComponent<PlayerMove>())
         move->SnapTo(exit->position(), exit->rotation(), true);

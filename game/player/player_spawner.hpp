@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "engine/core/math.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/scene/scene_loader.hpp"
 #include "game/player/player_context.hpp"
 
 class DamageTaker;
@@ -16,17 +15,18 @@ class DamageTaker;
 class PlayerSpawner : public eng::Component {
   public:
     using LocationType = PlayerContext::LocationType;
-    static constexpr const char* kMissingTemplateText = "PlayerSpawner: the player template '";
+    static constexpr const char* kMissingTemplateText =
+        "PlayerSpawner: no player could be made from the player template.";
 
-    // Authored: the player template and the spawn points (objects of the scene, by name).
-    std::string playerTemplate = "player";
-    std::string mainHomeExit;
-    LocationType mainHomeExitLocation = LocationType::ForestHole_Lobby;
-    std::string transitionSpawn;
+    // Authored: the player template and the spawn points of the scene.
+    eng::PrefabRef playerTemplate;
+    eng::Ref<eng::Transform> mainHomeExit;
+    LocationType mainHomeExitLocation = LocationType::Forest;
+    eng::Ref<eng::Transform> transitionSpawn;
     LocationType transitionLoc = LocationType::Forest;
-    std::string outsideHouseSpawn;
+    eng::Ref<eng::Transform> outsideHouseSpawn;
     LocationType outsideLoc = LocationType::Forest;
-    std::string insideHouseSpawn;
+    eng::Ref<eng::Transform> insideHouseSpawn;
     LocationType insideLoc = LocationType::ForestHole_Lobby;
 
     void Initialize(eng::Transform* parentContainer);
@@ -42,7 +42,6 @@ class PlayerSpawner : public eng::Component {
 
   private:
     void CreatePlayer(eng::Transform* parentContainer);
-    eng::Transform* FindPoint(const std::string& name) const;
 
     eng::Ref<eng::GameObject> playerGO_;
     bool isInitialized_ = false;

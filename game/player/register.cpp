@@ -2,6 +2,7 @@
 
 #include "engine/input/input.hpp"
 #include "engine/scene/component_registry.hpp"
+#include "engine/scene/reference_field.hpp"
 #include "game/player/player_brain.hpp"
 #include "game/player/player_camera.hpp"
 #include "game/player/player_camera_pivot.hpp"
@@ -81,8 +82,8 @@ void RegisterBody(eng::ComponentRegistry& r) {
         .Field("positionLerpRate", &G::positionLerpRate)
         .Field("horizontalRotationLerpRate", &G::horizontalRotationLerpRate)
         .Field("tiltRotationSpringFreq", &G::tiltRotationSpringFreq)
-        .Field("graphicRoot", &G::graphicRootPath)
-        .Field("graphicAnchor", &G::graphicAnchorPath);
+        .Field("graphicRoot", &G::graphicRoot)
+        .Field("graphicAnchor", &G::graphicAnchor);
     using C = RotationCorrector;
     r.Register<C>("RotationCorrector")
         .Field("center", &C::center)

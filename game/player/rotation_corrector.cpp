@@ -13,7 +13,6 @@ using eng::Vec3;
 void RotationCorrector::Start() {
     correctionMask_ = eng::Layers::GetMask(CorrectionMask);
     groundMask_ = eng::Layers::GetMask(GroundMask);
-    if (!center.empty()) center_ = transform()->Find(center);
     if (auto* cc = GetComponent<eng::CharacterController>())
         connections += cc->controllerColliderHit.Connect(
             [this](const eng::ControllerColliderHit& hit) { OnControllerHit(hit); });
@@ -34,7 +33,8 @@ void RotationCorrector::Update() {
 }
 
 void RotationCorrector::LateUpdate() {
-    const Vec3 origin = center_ ? center_->position() : transform()->position();
+    const eng::Transform* c = center.Get();
+    const Vec3 origin = c ? c->position() : transform()->position();
     const bool rayHit = eng::Physics::Raycast(origin, -transform()->up(), 1.0f, correctionMask_);
     if (!normals_.empty() || rayHit) {
         Vec3 sum{};

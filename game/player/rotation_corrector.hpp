@@ -5,6 +5,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/scene/object.hpp"
 
 namespace eng {
 class CharacterController;
@@ -18,7 +19,7 @@ struct ControllerColliderHit;
 class RotationCorrector : public eng::Component {
   public:
     // Authored.
-    std::string center;  // child path of the ray's origin; the object itself when empty
+    eng::Ref<eng::Transform> center;  // the ray's origin; the object itself when none
     float rotateLimit = 360.0f;
     float lerpSpeed = 1.0f;
     std::vector<std::string> CorrectionMask{"Terrain"};
@@ -36,7 +37,6 @@ class RotationCorrector : public eng::Component {
 
     int correctionMask_ = 0;
     int groundMask_ = 0;
-    eng::Transform* center_ = nullptr;
     std::vector<eng::Vec3> normals_;
     eng::Vec3 calcNormal_ = eng::Vec3::Up();
 };

@@ -16,4 +16,6 @@ class QuestManager : public ManagerSingleton<QuestManager>,
     void OnSaveLoaded(bool success) override;
 
     std::map<int, float> penaltyTable;
+    // Authored factor on every quest's experience reward, applied before the player's own.
+    float _questExpMultiplier = 1;
 };

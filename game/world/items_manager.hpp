@@ -12,4 +12,7 @@ class ItemsManager : public ManagerSingleton<ItemsManager>,
     ItemsManager();
     void Init();
     void OnSaveLoaded(bool success) override;
+
+    // Authored: the distance from the player beyond which golden cheeses hide their mesh.
+    float ForestDisableRenderDist = 60;
 };

@@ -1,8 +1,11 @@
 #include "game/world/register.hpp"
 
 #include "engine/scene/component_registry.hpp"
+#include "game/world/holes_manager.hpp"
 #include "game/world/holes_register.hpp"
+#include "game/world/items/food.hpp"
 #include "game/world/items/register.hpp"
+#include "game/world/items/special_cheese.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/season_manager.hpp"
 #include "game/world/storage_register.hpp"
@@ -10,9 +13,22 @@
 void RegisterWorldComponents() {
     RegisterWorldItemComponents();
     auto& r = eng::ComponentRegistry::Get();
-    r.Register<ItemsManager>("ItemsManager");
+    r.Register<ItemsManager>("ItemsManager")
+        .Field("ForestDisableRenderDist", &ItemsManager::ForestDisableRenderDist);
+    SpecialCheese::SetRenderDistanceSource([] {
+        return ManagerSingleton<ItemsManager>::IsRegistered()
+                   ? ManagerSingleton<ItemsManager>::Instance()->ForestDisableRenderDist
+                   : 60.0f;
+    });
     RegisterHolesComponents();
     RegisterStorageComponents();
+    Food::SetStoragePointsBonusSource([](ItemType type) {
+        if (!ManagerSingleton<HolesManager>::IsRegistered()) return 0;
+        HolesManager* holes = ManagerSingleton<HolesManager>::Instance();
+        if (type == ItemType::Cheese) return holes->CheeseStoragePointsBonus();
+        if (type == ItemType::Corn) return holes->CornStoragePointsBonus();
+        return 0;
+    });
     r.Register<SeasonManager>("SeasonManager")
         .Field("summerForestScene", &SeasonManager::summerForestScene)
         .Field("winterForestScene", &SeasonManager::winterForestScene)

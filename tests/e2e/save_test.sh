@@ -182,26 +182,18 @@ PY
     done
 }
 
-# Crash safety: each run saves every frame and is killed with SIGKILL at a random moment; the
-# next run must load progress at least as new as the last save that was logged as complete.
-run_crash() {
-    local d="$work/crash" input="$work/stress.json"
-    mkdir -p "$d"
-    echo '[{"frame": 1, "saveStress": 1}]' >"$input"
-    local i floor=0 loadedRuns=0
-    for ((i = 1; i <= kills; i++)); do
-        local log="$work/crash_$i.log"
-        "$bin" --headless --frames 100000000 --data-dir "$d" --content "$content" --input "$input" \
-            --log "$log" >/dev/null 2>&1 &
-        local pid=$!
-        sleep "$(python3 -c 'import random; print(round(random.uniform(0.05, 0.9), 3))')"
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-        local verdict
-        verdict=$(python3 - "$log" "$floor" <<'PY'
+# crash_verdict <log> <floor>: the judgement of one killed run. "ok <new floor> <loaded>" when it
+# loaded progress at least as new as the floor, "skip <floor>" when it was killed before the
+# progress was applied (or before it opened its log at all), else the fault found.
+crash_verdict() {
+    python3 - "$1" "$2" <<'PY'
 import sys
-lines = open(sys.argv[1], errors="replace").read().split("\n")
 floor = int(sys.argv[2])
+try:
+    lines = open(sys.argv[1], errors="replace").read().split("\n")
+except FileNotFoundError:
+    print("skip %d" % floor)  # killed before the log was opened
+    sys.exit(0)
 loaded, confirmed, attempted = None, None, 0
 for i, line in enumerate(lines):
     if i + 1 == len(lines):
@@ -223,11 +215,40 @@ elif loaded < floor:
 else:
     print("ok %d %d" % (max(floor, loaded, confirmed or 0), loaded))
 PY
-)
+}
+
+# The judge itself: runs killed before their log existed, or before it held a line, are skips.
+check_crash_verdicts() {
+    local v
+    v=$(crash_verdict "$work/never_opened.log" 7)
+    [[ "$v" == "skip 7" ]] && ok "verdict: a run without a log is a skip" || bad "verdict: a run without a log is a skip (got: $v)"
+    : >"$work/empty.log"
+    v=$(crash_verdict "$work/empty.log" 7)
+    [[ "$v" == "skip 7" ]] && ok "verdict: an empty log is a skip" || bad "verdict: an empty log is a skip (got: $v)"
+}
+
+# Crash safety: each run saves every frame and is killed with SIGKILL at a random moment; the
+# next run must load progress at least as new as the last save that was logged as complete.
+run_crash() {
+    check_crash_verdicts
+    local d="$work/crash" input="$work/stress.json"
+    mkdir -p "$d"
+    echo '[{"frame": 1, "saveStress": 1}]' >"$input"
+    local i floor=0 loadedRuns=0
+    for ((i = 1; i <= kills; i++)); do
+        local log="$work/crash_$i.log"
+        "$bin" --headless --frames 100000000 --data-dir "$d" --content "$content" --input "$input" \
+            --log "$log" >/dev/null 2>&1 &
+        local pid=$!
+        sleep "$(python3 -c 'import random; print(round(random.uniform(0.05, 0.9), 3))')"
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        local verdict
+        verdict=$(crash_verdict "$log" "$floor")
         case "$verdict" in
             ok*) floor=$(echo "$verdict" | cut -d' ' -f2); loadedRuns=$((loadedRuns + 1)) ;;
             skip*) ;;
-            *) bad "run $i: $verdict"; cp "$log" "${TMPDIR:-/tmp}/save_crash_failed_$i.log" ;;
+            *) bad "run $i: $verdict"; [[ -f "$log" ]] && cp "$log" "${TMPDIR:-/tmp}/save_crash_failed_$i.log" ;;
         esac
     done
     # A last clean run loads at least the final confirmed save and exits normally.

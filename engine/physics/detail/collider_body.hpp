@@ -26,12 +26,13 @@ struct ColliderBody {
     Vec3 position{};
     Quat rotation{};
     Vec3 scale{1, 1, 1};
-    bool built = false;    // a valid shape exists
-    bool inWorld = false;  // added to the Bullet world
-    bool trigger = false;  // trigger flag as applied to the Bullet object
-    bool moving = false;   // synced before every query (rigidbodies, controllers)
-    bool fresh = false;    // enabled since the last full sync
-    bool badPose = false;  // the transform held a non-finite value at the last sync
+    bool built = false;     // a valid shape exists
+    bool inWorld = false;   // added to the Bullet world
+    bool trigger = false;   // trigger flag as applied to the Bullet object
+    bool moving = false;    // synced before every query (rigidbodies, controllers)
+    bool fresh = false;     // enabled since the last full sync
+    bool badPose = false;   // the transform held a non-finite value at the last sync
+    uint32_t syncPass = 0;  // the last sync pass that re-read it
 };
 
 }  // namespace eng::detail

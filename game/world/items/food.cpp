@@ -38,6 +38,8 @@ bool Food::CanContinueEating(const IItemHolder* holder) const {
 
 eng::Task<void> Food::Eating(float eatTime, Action endAction, Action middleAction) {
     if (!IsUsable()) co_return;
+    // The routine may belong to the eater; a food destroyed meanwhile ends it.
+    const eng::Ref<Food> self(this);
     IItemHolder* holder = ItemHoldRegistry::GetCurHolder(this);
     SetRendererEnabled(true);
     isStopped = false;
@@ -55,10 +57,11 @@ eng::Task<void> Food::Eating(float eatTime, Action endAction, Action middleActio
             middleAction();
         }
         co_await eng::NextFrame{};
+        if (!self) co_return;
     }
     if (!CanContinueEating(holder)) co_return;
     if (endAction) endAction();
-    if (!CanContinueEating(holder)) co_return;
+    if (!self || !CanContinueEating(holder)) co_return;
     SetRendererEnabled(false);
     isDropped = false;
     transform()->SetParent(startParent.Get());

@@ -5,6 +5,7 @@
 #include "game/foundation/player_component_cache.hpp"
 #include "game/foundation/state_dump.hpp"
 #include "game/save/manager/scene_transition_coordinator.hpp"
+#include "game/world/items/corpse.hpp"
 #include "game/world/items/food.hpp"
 #include "game/world/items/item_hold_registry.hpp"
 #include "game/world/items/special_cheese.hpp"
@@ -75,6 +76,7 @@ void RegisterWorldItemComponents() {
     r.Register<SpecialCheese>("SpecialCheese")
         .Field("expForPick", &SpecialCheese::expForPick)
         .Field("rendUpdateInterval", &SpecialCheese::rendUpdateInterval);
+    r.Register<Corpse>("Corpse");
     r.Register<Trigger>("Trigger").Field("layerMask", &Trigger::layerMask);
     SceneTransitionCoordinator::SetReleaseHeldItems([] { ItemHoldRegistry::ReleaseAll(); });
     StateDump::Register("heldItem", &PlayerHeldItem);

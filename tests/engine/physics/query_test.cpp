@@ -213,6 +213,51 @@ TEST_F(PhysicsQueryTest, MovedAndEditedCollidersAreSeenAfterTheNextSync) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
 }
 
+// Moves reach the colliders below the moved transform, however deep; colliders that did not move
+// are not re-read, so a shape edited in place waits for Refresh (or a full sync).
+TEST_F(PhysicsQueryTest, ASyncReReadsTheCollidersBelowMovedTransformsOnly) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* middle = GameObject::Create("Middle", root->transform());
+    auto* deep = Make<BoxCollider>("Deep", {});
+    deep->transform()->SetParent(middle->transform(), false);
+    auto* first = Box("First", {0, 10, 5}, {1, 1, 1});
+    auto* second = first->gameObject()->AddComponent<SphereCollider>();
+    second->radius = 0.5f;
+    auto* still = Box("Still", {0, 20, 5}, {1, 1, 1});
+    FixedSteps(1);            // a sync: none of them is new any more
+    still->size = {1, 1, 3};  // edited in place, not moved
+
+    struct Case {
+        const char* name;
+        Vec3 origin;
+        float distance;  // -1: no hit
+    };
+    auto expectHits = [](std::initializer_list<Case> cases) {
+        for (const Case& c : cases) {
+            RaycastHit hit;
+            const bool found = Physics::Raycast(c.origin, {0, 0, 1}, hit, 50.0f);
+            ASSERT_EQ(found, c.distance >= 0) << c.name;
+            if (found) EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.name;
+        }
+    };
+    root->transform()->SetPosition({30, 0, 10});  // the grandchild follows
+    first->SetEnabled(false);                     // leaves the sphere alone on the object
+    first->transform()->SetPosition({0, 10, 8});
+    Frames(1);
+    expectHits({{"deep under the moved root", {30, 0, 0}, 9.5f},
+                {"the old place of the root", {0, 0, 0}, -1},
+                {"the other collider of a moved object", {0, 10, 0}, 7.5f},
+                {"an unmoved collider keeps its built shape", {0, 20, 0}, 4.5f}});
+    still->Refresh();
+    expectHits({{"a refreshed shape", {0, 20, 0}, 3.5f}});
+
+    // A transform destroyed after it moved leaves the change list with it.
+    middle->transform()->SetLocalPosition({0, 0, 5});
+    Object::DestroyImmediate(middle);
+    Frames(1);
+    expectHits({{"a destroyed subtree", {30, 0, 0}, -1}});
+}
+
 TEST_F(PhysicsQueryTest, ScaleAndRotationShapeTheCollider) {
     GameObject* parent = GameObject::Create("Parent");
     parent->transform()->SetLocalScale({2, 2, 2});

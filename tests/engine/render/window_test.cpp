@@ -7,7 +7,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/renderers.hpp"
 #include "engine/scene/game_object.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/engine/render/window_fixture.hpp"
 
 // The software GL driver is unloaded at exit with allocations of its own still held, which the
 // leak checker cannot attribute; this program only checks the window path.
@@ -20,7 +20,7 @@ using namespace eng::render;
 
 namespace {
 
-class WindowRenderTest : public EngineTest {};
+class WindowRenderTest : public DisplayTest {};
 
 TEST_F(WindowRenderTest, TheNullRendererRefusesScreenshotsAndAWindowWritesThem) {
     LogCapture log;
@@ -28,7 +28,7 @@ TEST_F(WindowRenderTest, TheNullRendererRefusesScreenshotsAndAWindowWritesThem) 
         EXPECT_FALSE(Renderer::RequestScreenshot((DataDir() / "x.png").string()));
         EXPECT_TRUE(log.Contains("Screenshot needs a window", LogType::Warning));
     }
-    if (!Renderer::OpenWindow({320, 240, "Brambleton"})) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(OpenTestWindow(320, 240));
     GameObject* c = GameObject::Create("Cam");
     c->AddComponent<Camera>()->backgroundColor = {1, 0, 0, 1};
     c->transform()->SetPosition({0, 0, -5});
@@ -50,7 +50,7 @@ namespace {
 
 // Draw-rate figure of a 500-object scene at 1280x720 (printed; not a pass condition).
 TEST_F(WindowRenderTest, FiveHundredObjectsFrameRate) {
-    if (!Renderer::OpenWindow({1280, 720, "Brambleton"})) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(OpenTestWindow(1280, 720));
     GameObject* c = GameObject::Create("Cam");
     c->AddComponent<Camera>();
     c->transform()->SetPosition({0, 12, -30});

@@ -2,6 +2,8 @@
 #include "engine/input/input.hpp"
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/input.hpp"
+#include "game/world/items/item.hpp"
+#include "game/world/items/item_hold_registry.hpp"
 #include "tests/game/player/player_fixture.hpp"
 
 namespace player_test {
@@ -213,6 +215,17 @@ TEST_F(PlayerBrainTest, CommandsWithoutTheirComponentRefuse) {
     EXPECT_FALSE(Hub::isTeleportPressed);
     Hub::RaiseGetWifePressed();
     EXPECT_EQ(Count(Kind::GetWife), 0);
+}
+
+TEST_F(PlayerBrainTest, ThePlayerAnnouncesItselfAndReleasesWhatItHoldsWhenItGoes) {
+    EXPECT_EQ(PlayerContext::PlayerObject(), brain->gameObject());
+    auto* item = eng::GameObject::Create("Berry")->AddComponent<Item>();
+    item->despawnCallback = [](Item*) {};  // handed out by a spawner
+    Step();
+    ASSERT_TRUE(ItemHoldRegistry::TryHold(item, brain));
+    eng::Object::DestroyImmediate(brain->gameObject());
+    EXPECT_FALSE(ItemHoldRegistry::IsHeld(item));
+    EXPECT_EQ(PlayerContext::PlayerObject(), nullptr);
 }
 
 TEST(PlayerCommandTest, ProgressAndTheTimedRun) {

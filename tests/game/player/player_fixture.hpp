@@ -91,8 +91,8 @@ class PlayerWorldTest : public EngineTest {
         cc->height = 1.0f;
         cc->skinWidth = 0.05f;
         cc->Refresh();
-        eng::GameObject::Create("Graphic", go->transform());
-        go->AddComponent<PlayerGraphicRoot>();
+        auto* graphic = go->AddComponent<PlayerGraphicRoot>();
+        graphic->graphicRoot = eng::GameObject::Create("Graphic", go->transform())->transform();
         auto* move = go->AddComponent<PlayerMove>();
         move->maxFallSpeed = -30.0f;
         if (init) move->Init();

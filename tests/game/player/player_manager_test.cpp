@@ -6,6 +6,8 @@
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
 #include "game/foundation/mod_char.hpp"
+#include "game/services/cheat_manager.hpp"
+#include "game/session/register.hpp"
 #include "tests/game/player/player_manager_fixture.hpp"
 
 namespace {
@@ -130,6 +132,16 @@ TEST_F(PlayerManagerTest, DamageIsZeroWhileDealingDamageIsForbidden) {
     GameplayEffectRegistry::Apply("Skin:Ghost", {GameplayEffectType::CannotDealDamage});
     EXPECT_EQ(player->CurDamage(), 0.0f);
     GameplayEffectRegistry::Remove("Skin:Ghost");
+    EXPECT_FLOAT_EQ(player->CurDamage(), 1200.0f);
+}
+
+TEST_F(PlayerManagerTest, TheGodModeMultipliesTheHitPowerOnlyWhileOn) {
+    RegisterAllGameComponents();  // installs the cheat manager's factor
+    player->SetCheerful(0.6f);
+    CheatManager* cheat = Managers::cheat();
+    cheat->godModeHitPowerMult = 10;
+    EXPECT_FLOAT_EQ(player->CurDamage(), 120.0f);
+    cheat->isGodModeActive = true;
     EXPECT_FLOAT_EQ(player->CurDamage(), 1200.0f);
 }
 

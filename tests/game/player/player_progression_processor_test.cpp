@@ -8,6 +8,7 @@
 #include "game/foundation/mod_char.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_progression_processor.hpp"
+#include "game/progression/quest_manager.hpp"
 #include "tests/game/save/manager/save_manager_fixture.hpp"
 
 namespace save_testing {
@@ -29,10 +30,6 @@ class ProgressionTest : public SaveManagerTest {
         StartUp();
         Frames(1);
         std::filesystem::remove(MainJson());
-    }
-    void TearDown() override {
-        PlayerProgressionProcessor::SetQuestExpMultiplierSource({});
-        SaveManagerTest::TearDown();
     }
 
     // Every level step, achievement and gain, in the order raised.
@@ -218,8 +215,7 @@ TEST_F(ProgressionTest, GainsScaleRoundAndLevelUpAsTheTableSays) {
         player->_experienceMultiplier.SetModifier("test", ModChar::ModLevel::Final,
                                                   ModChar::ValueType::PercFromSource,
                                                   (c.experienceMultiplier - 1) * 100);
-        const float questMultiplier = c.questMultiplier;
-        PlayerProgressionProcessor::SetQuestExpMultiplierSource([=] { return questMultiplier; });
+        Managers::quest()->_questExpMultiplier = c.questMultiplier;
         save->_saveOnLevelUp = c.saveOnLevelUp;
         amount = c.amount;
         source = c.source;

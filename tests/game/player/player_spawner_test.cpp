@@ -15,15 +15,14 @@ class PlayerSpawnerTest : public PlayerWorldTest {
         PlayerWorldTest::SetUp();
         pm = RegisterPlayerManager();
         Box("Ground", {0, -0.5f, 0}, {400, 1, 400}, "Terrain");
-        Point("Outside", {40, 1, 10}, 0);
-        Point("Transition", {-60, 1, 30}, -90);
-        Point("MainExit", {10, 1, -70}, 180);
         spawner = eng::GameObject::Create("PlayerSpawner")->AddComponent<PlayerSpawner>();
-        spawner->outsideHouseSpawn = "Outside";
+        std::string error;
+        spawner->playerTemplate = eng::Prefab::Load("prefabs/player.json", error);
+        spawner->outsideHouseSpawn = Point("Outside", {40, 1, 10}, 0);
         spawner->outsideLoc = Loc::Forest;
-        spawner->transitionSpawn = "Transition";
+        spawner->transitionSpawn = Point("Transition", {-60, 1, 30}, -90);
         spawner->transitionLoc = Loc::Forest;
-        spawner->mainHomeExit = "MainExit";
+        spawner->mainHomeExit = Point("MainExit", {10, 1, -70}, 180);
         spawner->mainHomeExitLocation = Loc::ForestHole_Lobby;
         spawner->insideLoc = Loc::ForestHole_Lobby;
         root = eng::GameObject::Create("Player")->transform();
@@ -33,9 +32,10 @@ class PlayerSpawnerTest : public PlayerWorldTest {
         PlayerContext::TakeSceneTransition();
         PlayerWorldTest::TearDown();
     }
-    static void Point(const char* name, Vec3 p, float yaw) {
-        eng::GameObject::Create(name)->transform()->SetPositionAndRotation(
-            p, eng::Quat::Euler(0, yaw, 0));
+    static eng::Transform* Point(const char* name, Vec3 p, float yaw) {
+        eng::Transform* t = eng::GameObject::Create(name)->transform();
+        t->SetPositionAndRotation(p, eng::Quat::Euler(0, yaw, 0));
+        return t;
     }
     Vec3 Spawn() {
         spawner->Initialize(root);
@@ -97,7 +97,7 @@ TEST_F(PlayerSpawnerTest, ThePlayerStandsOnTheGroundFacingThePointAndIsInitialis
 
 TEST_F(PlayerSpawnerTest, AMissingTemplateIsAnErrorAndNoPlayer) {
     ErrorCapture log;
-    spawner->playerTemplate = "no_such_player";
+    spawner->playerTemplate = nullptr;
     spawner->Initialize(root);
     EXPECT_EQ(spawner->PlayerGO(), nullptr);
     EXPECT_TRUE(log.Has(PlayerSpawner::kMissingTemplateText));

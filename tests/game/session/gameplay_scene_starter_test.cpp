@@ -1,16 +1,8 @@
 #include "game/session/gameplay_scene_starter.hpp"
-#include "engine/physics/box_collider.hpp"
-#include "engine/physics/register.hpp"
-#include "engine/render/register.hpp"
-#include "engine/scene/game_object.hpp"
-#include "engine/scene/layers.hpp"
 #include "engine/scene/scene.hpp"
 #include "game/foundation/session_hooks.hpp"
-#include "game/player/player_context.hpp"
-#include "game/player/player_move.hpp"
 #include "game/player/player_spawner.hpp"
-#include "game/session/register.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/game/player/player_fixture.hpp"
 
 namespace {
 
@@ -21,36 +13,27 @@ struct FakeSession : ISessionCoordinator {
 };
 
 // A gameplay scene with a starter, a floor, a spawn point and (unless left out) a player spawner.
-class GameplaySceneStarterTest : public EngineTest {
+class GameplaySceneStarterTest : public player_test::PlayerWorldTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        eng::RegisterPhysicsComponents();
-        eng::RegisterRenderComponents();
-        RegisterAllGameComponents();
+        PlayerWorldTest::SetUp();
         ISessionCoordinator::SetCurrent(&session);
-        errors =
-            eng::Log::AddCallback([this](const std::string& m, const std::string&, eng::LogType t) {
-                if (t == eng::LogType::Error) logged.push_back(m);
-            });
     }
     void TearDown() override {
-        eng::Log::RemoveCallback(errors);
         ISessionCoordinator::SetCurrent(nullptr);
-        EngineTest::TearDown();
+        PlayerWorldTest::TearDown();
     }
     void Build(bool withSpawner) {
         eng::Scene* scene = eng::SceneManager::CreateScene("Forest");
         eng::SceneManager::SetActiveScene(scene);
-        auto* env = eng::GameObject::Create("Environment");
-        env->SetLayer(eng::Layers::NameToLayer("Terrain"));
-        auto* floor = env->AddComponent<eng::BoxCollider>();
-        floor->size = {50, 1, 50};
-        env->transform()->SetPosition({0, -0.5f, 0});
-        eng::GameObject::Create("Spawn")->transform()->SetPosition({3, 1, 4});
+        Floor();
+        eng::Transform* spawn = eng::GameObject::Create("Spawn")->transform();
+        spawn->SetPosition({3, 1, 4});
         if (withSpawner) {
             auto* s = eng::GameObject::Create("PlayerSpawner")->AddComponent<PlayerSpawner>();
-            s->outsideHouseSpawn = "Spawn";
+            std::string error;
+            s->playerTemplate = eng::Prefab::Load("prefabs/player.json", error);
+            s->outsideHouseSpawn = spawn;
         }
         starter = eng::GameObject::Create("SceneStarter")->AddComponent<GameplaySceneStarter>();
         conns.Add(starter->StartupStarted.Connect([this](GameplaySceneStarter*) { ++started; }));
@@ -62,8 +45,7 @@ class GameplaySceneStarterTest : public EngineTest {
     GameplaySceneStarter* starter = nullptr;
     eng::ConnectionList conns;
     int started = 0, completed = 0;
-    int errors = 0;
-    std::vector<std::string> logged;
+    player_test::ErrorCapture log;
 };
 
 TEST_F(GameplaySceneStarterTest, WaitsForTheSessionThenMakesThePlayerUnderTheFirstRoot) {
@@ -89,7 +71,7 @@ TEST_F(GameplaySceneStarterTest, WaitsForTheSessionThenMakesThePlayerUnderTheFir
     EXPECT_TRUE(player->GetComponent<PlayerMove>()->IsGrounded());
     EXPECT_NEAR(player->transform()->position().x, 3.0f, 1e-3f);
     EXPECT_EQ(started, 1);
-    EXPECT_TRUE(logged.empty()) << (logged.empty() ? "" : logged.front());
+    EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());
 }
 
 TEST_F(GameplaySceneStarterTest, WithoutAPlayerSpawnerTheErrorIsLoggedAndTheGameGoesOn) {
@@ -98,8 +80,8 @@ TEST_F(GameplaySceneStarterTest, WithoutAPlayerSpawnerTheErrorIsLoggedAndTheGame
     Frames(10);
     EXPECT_EQ(started, 1);
     EXPECT_EQ(completed, 0);
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0], GameplaySceneStarter::kNoPlayerSpawnerText);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0], GameplaySceneStarter::kNoPlayerSpawnerText);
     EXPECT_EQ(PlayerContext::PlayerObject(), nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/save/json/modules/module_save_data.hpp"
 #include "game/save/json/save_json_serializer.hpp"
 #include "game/save/json/save_root_migrator.hpp"
 
@@ -51,6 +52,18 @@ const JsonValue* Find(const JsonValue& object, const char* key) {
 
 bool IsNumber(const JsonValue& json) {
     return json.is_number_integer() || json.is_number_float();
+}
+
+// The record converts whole into the player's saved level field, as applying the document will:
+// a record refused there would leave the player at a new game's level.
+bool ReadsAsLevelRecord(const JsonValue& leveling) {
+    using LevelRecord = decltype(Modules::PlayerManagerSaveData::levelingData);
+    try {
+        (void)SaveJsonSerializer::DeserializeValue<LevelRecord>(&leveling);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -158,7 +171,8 @@ std::optional<CloudSaveData::Progress> CloudSaveData::TryGetProgress(const SaveR
         if (!IsNumber(*experience)) return std::nullopt;
         progress.experience = static_cast<float>(experience->get<double>());
     }
-    if (progress.level <= 0 || !std::isfinite(progress.experience) || progress.experience < 0) {
+    if (progress.level <= 0 || !std::isfinite(progress.experience) || progress.experience < 0 ||
+        !ReadsAsLevelRecord(*leveling)) {
         return std::nullopt;
     }
     const JsonValue* service = root->TryGetModule(kServiceModule);

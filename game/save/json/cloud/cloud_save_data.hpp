@@ -44,8 +44,9 @@ class CloudSaveData {
 
     // The total play time, when the document holds a finite, non-negative number for it.
     static std::optional<double> TryGetPlayTime(const SaveRoot* root);
-    // A positive integer level and a finite, non-negative experience (0 when absent); a document
-    // that holds a play time must hold a valid one.
+    // A positive integer level and a finite, non-negative experience (0 when absent), in a level
+    // record that reads whole (every member of its saved type); a document that holds a play
+    // time must hold a valid one.
     static std::optional<Progress> TryGetProgress(const SaveRoot* root);
     // Negative, zero or positive as left is behind, equal to or ahead of right; none unless both
     // have progress. Equal level and experience compare by play time only when both have one.

@@ -43,7 +43,7 @@ std::string FormatArchiveTimestamp(system_clock::time_point utc) {
     return Format(ToTm(utc, false), "%04d%02d%02d-%02d%02d%02d");
 }
 
-std::optional<system_clock::time_point> ParseArchiveTimestamp(std::string_view text) {
+std::optional<sys_seconds> ParseArchiveTimestamp(std::string_view text) {
     if (text.size() != 15 || text[8] != '-') return std::nullopt;
     int y, mo, d, h, mi, s;
     if (!ParseDigits(text, 0, 4, y) || !ParseDigits(text, 4, 2, mo) ||
@@ -51,8 +51,7 @@ std::optional<system_clock::time_point> ParseArchiveTimestamp(std::string_view t
         !ParseDigits(text, 11, 2, mi) || !ParseDigits(text, 13, 2, s)) {
         return std::nullopt;
     }
-    // Years outside the clock's range of nanoseconds are not time stamps this clock can hold.
-    if (y < 1700 || y > 2200 || h > 23 || mi > 59 || s > 59) return std::nullopt;
+    if (h > 23 || mi > 59 || s > 59) return std::nullopt;
     year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (!date.ok()) return std::nullopt;
     return sys_days{date} + hours{h} + minutes{mi} + seconds{s};

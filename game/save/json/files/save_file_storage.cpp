@@ -95,6 +95,32 @@ std::string ReadAllText(const fs::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// One rename, replacing the destination; durable once the folder is synced.
+void Rename(const fs::path& source, const fs::path& destination) {
+    BeforeOperation("rename", destination);
+    if (::rename(source.c_str(), destination.c_str()) != 0) ThrowErrno("rename");
+}
+
+// File systems without hard links (or without them between these names) refuse with these.
+bool HardLinksUnsupported(int error) {
+    return error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP ||
+           error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Gives `temporary` the current content of `source` without reading it when the file system
+// allows: a second name for the same file. Elsewhere the content is copied and flushed.
+void LinkOrCopy(const fs::path& source, const fs::path& temporary) {
+    ::unlink(temporary.c_str());  // left by an interrupted earlier write
+    BeforeOperation("link", temporary);
+    // Following a symbolic link, as reading the main file would.
+    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return;
+    }
+    const int error = errno;
+    if (!HardLinksUnsupported(error)) ThrowErrno("link", error);
+    WriteDurably(temporary, {ReadAllText(source)});
+}
+
 bool IsDirectory(const fs::path& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -143,8 +169,7 @@ bool SaveFileStorage::Exists(const fs::path& path) {
 }
 
 void SaveFileStorage::ReplaceOrMove(const fs::path& source, const fs::path& destination) {
-    BeforeOperation("rename", destination);
-    if (::rename(source.c_str(), destination.c_str()) != 0) ThrowErrno("rename");
+    Rename(source, destination);
     SyncDirectory(destination.parent_path());
 }
 
@@ -161,15 +186,18 @@ void SaveFileStorage::Write(const fs::path& filePath, std::string_view text,
     fs::path target = tempPath;
     try {
         WriteDurably(tempPath, {eng::utf8::kBom, text});
+        // The previous main file becomes the backup by name: at every moment both names hold
+        // whole files (the new one reached the device before it was named), the main one the
+        // old or the new document. The renames reach the device with the file system's next
+        // commit, in whichever order; a power cut before it leaves the old main file.
         if (backupFilePath && Exists(filePath)) {
             target = *backupTempPath;
-            std::string previous = ReadAllText(filePath);
-            WriteDurably(*backupTempPath, {previous});
+            LinkOrCopy(filePath, *backupTempPath);
             target = *backupFilePath;
-            ReplaceOrMove(*backupTempPath, *backupFilePath);
+            Rename(*backupTempPath, *backupFilePath);
         }
         target = filePath;
-        ReplaceOrMove(tempPath, filePath);
+        Rename(tempPath, filePath);
     } catch (const std::exception& e) {
         TryDeleteTemporary(tempPath);
         if (backupTempPath) TryDeleteTemporary(*backupTempPath);
@@ -213,7 +241,7 @@ fs::path SaveFileStorage::CreateArchivePath(const fs::path& recoveryDirectory,
     return recoveryDirectory / FormatArchiveTimestamp(nowUtc);
 }
 
-std::optional<SaveFileStorage::Clock::time_point> SaveFileStorage::TryGetArchiveTimestamp(
+std::optional<std::chrono::sys_seconds> SaveFileStorage::TryGetArchiveTimestamp(
     const fs::path& archiveBase) {
     return ParseArchiveTimestamp(archiveBase.filename().string());
 }
@@ -321,11 +349,12 @@ std::optional<fs::path> SaveFileStorage::CleanupArchivesAndGetRetainedPath(
         std::string base = name.substr(0, 15);
         if (ParseArchiveTimestamp(base)) bases.insert(std::move(base));
     }
-    const auto retention = std::chrono::hours(24 * archiveRetentionDays);
+    const std::chrono::seconds retention = std::chrono::days(archiveRetentionDays);
+    const std::chrono::sys_seconds now = std::chrono::floor<std::chrono::seconds>(nowUtc);
     std::optional<fs::path> retained;
     for (const std::string& base : bases) {
         const fs::path basePath = recoveryDirectory / base;
-        const auto age = nowUtc - *ParseArchiveTimestamp(base);
+        const std::chrono::seconds age = now - *ParseArchiveTimestamp(base);
         if (age < retention && !retained) {
             retained = basePath;
         } else {

@@ -23,8 +23,8 @@ class SaveFileStorage {
   public:
     using Clock = std::chrono::system_clock;
     using ArchiveDeletedCallback = std::function<void(const std::filesystem::path& archiveBase)>;
-    // Called before each file-system operation ("write", "rename", "delete") with its target;
-    // tests install one that throws to simulate failures.
+    // Called before each file-system operation ("write", "link", "rename", "delete") with its
+    // target; tests install one that throws to simulate failures.
     using FaultInjector =
         std::function<void(std::string_view operation, const std::filesystem::path& target)>;
 
@@ -37,8 +37,10 @@ class SaveFileStorage {
 
     // Writes `text` as UTF-8 with a byte-order mark through "<filePath>.tmp" (flushed to the
     // device), first renewing the backup from the current main file when `backupFilePath` is
-    // given and a main file exists, then moves the temporary file over the main file. Temporary
-    // files never remain. Throws "Failed to commit save at '<target>'. ...".
+    // given and a main file exists, then moves the temporary file over the main file. The backup
+    // is renewed without reading the main file: a hard link to it is renamed over the backup
+    // (copied only where the file system has no hard links). Temporary files never remain.
+    // Throws "Failed to commit save at '<target>'. ...".
     static void Write(const std::filesystem::path& filePath, std::string_view text,
                       const std::optional<std::filesystem::path>& backupFilePath = std::nullopt);
     // An entry of any kind exists at the path; false when it or its folder is missing.
@@ -50,7 +52,7 @@ class SaveFileStorage {
 
     static std::filesystem::path CreateArchivePath(const std::filesystem::path& recoveryDirectory,
                                                    Clock::time_point nowUtc = Clock::now());
-    static std::optional<Clock::time_point> TryGetArchiveTimestamp(
+    static std::optional<std::chrono::sys_seconds> TryGetArchiveTimestamp(
         const std::filesystem::path& archiveBase);
     // Files named base + "_" + ..., then base + ".pending_" + ..., each group sorted by name.
     static std::vector<std::filesystem::path> GetArchiveFiles(
@@ -61,7 +63,8 @@ class SaveFileStorage {
                                          const std::filesystem::path& archiveBase);
     static void DeleteRejectedFiles(const std::vector<std::filesystem::path>& filePaths);
     // Deletes archives 30 days old or older and every archive after the oldest younger one;
-    // returns the retained archive's base, if any.
+    // returns the retained archive's base, if any. Ages are whole seconds, so a stamp of any
+    // year the name can hold is judged correctly.
     static std::optional<std::filesystem::path> CleanupArchivesAndGetRetainedPath(
         const std::filesystem::path& recoveryDirectory,
         const ArchiveDeletedCallback& onArchiveDeleted = {},

@@ -63,6 +63,8 @@ TEST(CloudSaveData, PayloadJudgement) {
          CloudSaveData::kInvalidProgressReason},
         {Doc(4, R"({"curLevel":3.0})", "10"), State::Corrupt,
          CloudSaveData::kInvalidProgressReason},
+        {Doc(4, R"({"curLevel":3,"curExp":1,"maxExp":"x"})", "10"), State::Corrupt,
+         CloudSaveData::kInvalidProgressReason},
         {Doc(4, R"({"curLevel":3})", "-1"), State::Corrupt, CloudSaveData::kInvalidPlayTimeReason},
         {Doc(4, R"({"curLevel":3})", R"("Infinity")"), State::Corrupt,
          CloudSaveData::kInvalidPlayTimeReason},

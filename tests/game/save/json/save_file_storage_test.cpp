@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 
 #include "game/save/json/files/archive_timestamp.hpp"
@@ -56,8 +58,45 @@ TEST_F(SaveFileStorageTest, WriteGoesThroughTemporaryFilesAndRenames) {
     });
     SaveFileStorage::Write(Main(), "second", Backup());
     EXPECT_EQ(operations,
-              (std::vector<std::string>{"write SaveData.json.tmp", "write SaveData_backup.json.tmp",
+              (std::vector<std::string>{"write SaveData.json.tmp", "link SaveData_backup.json.tmp",
                                         "rename SaveData_backup.json", "rename SaveData.json"}));
+}
+
+ino_t Inode(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The backup is the previous main file itself under a second name, not a copy of its bytes; a
+// temporary left by a write that was killed is no obstacle.
+TEST_F(SaveFileStorageTest, TheBackupIsThePreviousMainFileRenamedNotCopied) {
+    SaveFileStorage::Write(Main(), "first", Backup());
+    const ino_t first = Inode(Main());
+    WriteFile(Backup().string() + ".tmp", "left by a killed write");
+    SaveFileStorage::Write(Main(), "second", Backup());
+    EXPECT_EQ(Inode(Backup()), first);
+    EXPECT_NE(Inode(Main()), first);
+    EXPECT_EQ(ReadFile(Backup()), kBom + "first");
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"SaveData.json", "SaveData_backup.json"}));
+}
+
+// A failure between linking and renaming leaves both files as they were.
+TEST_F(SaveFileStorageTest, FailedBackupRenameLeavesBothFilesAsTheyWere) {
+    SaveFileStorage::Write(Main(), "first", Backup());
+    SaveFileStorage::Write(Main(), "second", Backup());
+    SaveFileStorage::SetFaultInjector([&](std::string_view operation, const fs::path& target) {
+        if (operation == "rename" && target == Backup()) throw std::runtime_error("io error");
+    });
+    try {
+        SaveFileStorage::Write(Main(), "third", Backup());
+        FAIL() << "the write succeeded";
+    } catch (const SaveIoException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Failed to commit save at '" + Backup().string() + "'. io error");
+    }
+    EXPECT_EQ(ReadFile(Main()), kBom + "second");
+    EXPECT_EQ(ReadFile(Backup()), kBom + "first");
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"SaveData.json", "SaveData_backup.json"}));
 }
 
 TEST_F(SaveFileStorageTest, FailedMoveOntoMainNamesItKeepsMainAndLeavesNoTemporaryFiles) {
@@ -131,6 +170,30 @@ TEST_F(SaveFileStorageTest, ArchiveNamesUseUtcTimeStamps) {
                             "20240520-240000", "2024052a-120000", "20240520_120000", "x"}) {
         EXPECT_FALSE(ParseArchiveTimestamp(bad).has_value()) << bad;
     }
+}
+
+// Every year the name can hold is a time stamp, and ages far beyond a few centuries are exact.
+TEST_F(SaveFileStorageTest, StampsOfAnyFourDigitYearParseAndAgeCorrectly) {
+    const std::pair<const char*, sys_days> stamps[] = {
+        {"00000101-000000", year{0} / 1 / 1},      {"16991231-000000", year{1699} / 12 / 31},
+        {"17200101-000000", year{1720} / 1 / 1},   {"22010101-000000", year{2201} / 1 / 1},
+        {"99991231-000000", year{9999} / 12 / 31},
+    };
+    for (const auto& [text, date] : stamps) {
+        auto parsed = ParseArchiveTimestamp(text);
+        ASSERT_TRUE(parsed.has_value()) << text;
+        EXPECT_EQ(*parsed, date) << text;
+    }
+    for (const char* old : {"17200101-000000", "00000101-000000", "16991231-235959"})
+        WriteFile(Recovery() / (std::string(old) + "_SaveData.json"), "ancient");
+    fs::path young = ArchiveAged(29, "SaveData.json");
+    std::vector<std::string> deleted;
+    auto retained = SaveFileStorage::CleanupArchivesAndGetRetainedPath(
+        Recovery(), [&](const fs::path& base) { deleted.push_back(base.filename().string()); },
+        kNow);
+    EXPECT_EQ(retained, young);
+    EXPECT_EQ(deleted,
+              (std::vector<std::string>{"00000101-000000", "16991231-235959", "17200101-000000"}));
 }
 
 TEST_F(SaveFileStorageTest, CleanupKeepsOnlyTheOldestArchiveYoungerThanThirtyDays) {

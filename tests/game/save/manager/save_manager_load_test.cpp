@@ -100,6 +100,10 @@ TEST_F(SaveLoadTest, RejectedMainFilesFallBackToTheBackup) {
         {"level of the wrong type",
          R"({"saveVersion":4,"modules":{"PlayerManager":{"levelingData":{"curLevel":"9"}}}})",
          "[Save] Rejected invalid player progress at '" + main + "'.", LogType::Warning},
+        {"level record that cannot be applied",
+         R"({"saveVersion":4,"modules":{"PlayerManager":{"levelingData":)"
+         R"({"curLevel":9,"curExp":5,"maxExp":"x"}}}})",
+         "[Save] Rejected invalid player progress at '" + main + "'.", LogType::Warning},
         {"negative play time", ProgressDocument(9, 0, -1),
          "[Save] Rejected invalid player progress at '" + main + "'.", LogType::Warning},
         {"not a document", "[1, 2]", "[Save] Failed to read local JSON save at '" + main + "'. ",
@@ -115,6 +119,33 @@ TEST_F(SaveLoadTest, RejectedMainFilesFallBackToTheBackup) {
                                  BackupJson().string() + "'."))
             << c.name;
     }
+}
+
+// A level record that would not apply whole is never applied as a new game's level 1 and
+// written over the main file and then the backup: the backup's progress is restored instead,
+// and with no other candidate the damaged file is archived.
+TEST_F(SaveLoadTest, ALevelRecordThatCannotBeAppliedNeverReplacesProgress) {
+    const std::string damaged =
+        R"({"saveVersion":4,"modules":{"PlayerManager":{"levelingData":)"
+        R"({"curLevel":9,"curExp":5,"maxExp":"x"}},"ServiceManager":{"totalPlayTimeSeconds":50}}})";
+    BuildManagers();
+    Write(MainJson(), damaged);
+    Write(BackupJson(), ProgressDocument(4));
+    StartUp();
+    EXPECT_EQ(Managers::player()->levelingData.curLevel, 4);
+    save->SaveMain(false, false);
+    save->SaveMain(false, false);
+    EXPECT_EQ(LevelIn(MainJson()), 4);
+    EXPECT_EQ(LevelIn(BackupJson()), 4);
+
+    BuildManagers();
+    fs::remove(BackupJson());
+    Write(MainJson(), damaged);
+    StartUp();
+    EXPECT_FALSE(save->IsLoaded());
+    const std::vector<std::string> names = Names(Recovery());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(Read(Recovery() / names[0]), damaged);
 }
 
 TEST_F(SaveLoadTest, AnUnreadableMainFileIsARejectedCandidate) {
@@ -184,6 +215,27 @@ TEST_F(SaveLoadTest, AKeptCompleteArchiveIsPreservedAndNewRejectsAreDeleted) {
     EXPECT_EQ(Names(Recovery()), std::vector<std::string>{stamp + "_SaveData.json"});
     EXPECT_EQ(Read(Recovery() / (stamp + "_SaveData.json")), "first");
     EXPECT_FALSE(fs::exists(MainJson()));
+}
+
+// However old a kept archive's stamp, its age is right: an expired one never keeps a newly
+// rejected main out of the recovery folder.
+TEST_F(SaveLoadTest, ArchivesStampedCenturiesAgoExpireAndTheRejectedMainIsArchived) {
+    for (const char* stamp : {"17200101-000000", "16991231-235959", "00000101-000000"}) {
+        SCOPED_TRACE(stamp);
+        BuildManagers();
+        fs::remove_all(Recovery());
+        Write(Recovery() / (std::string(stamp) + "_SaveData.json"), "ancient");
+        Write(MainJson(), "rejected");
+        LogCapture log;
+        StartUp();
+        EXPECT_TRUE(log.Contains("[Save] Deleted expired or excess recovery archive at '" +
+                                 (Recovery() / stamp).string() + "'."));
+        const std::vector<std::string> names = Names(Recovery());
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_NE(names[0].substr(0, 15), stamp);
+        EXPECT_EQ(Read(Recovery() / names[0]), "rejected");
+        EXPECT_TRUE(log.Contains("[Save] Archived rejected local saves to '"));
+    }
 }
 
 // An archive interrupted between its two phases is completed with the newly rejected files.

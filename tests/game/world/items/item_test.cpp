@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/math.hpp"
+#include "game/foundation/player_component_cache.hpp"
+#include "game/world/items/corpse.hpp"
 #include "game/world/items/item_joint.hpp"
+#include "game/world/items/special_cheese.hpp"
 #include "tests/game/world/items/items_fixture.hpp"
 
 namespace {
@@ -137,6 +142,19 @@ TEST_F(ItemTest, EatingStopsSilentlyWhenAnotherHolderTakesTheFood) {
     EXPECT_TRUE(food->IsSpawned());
 }
 
+TEST_F(ItemTest, AnEaterRoutineOutlivingItsFoodEndsQuietly) {
+    Food* food = Spawned(MakeItem<Food>("Berry"));
+    eng::GameObject* eater = eng::GameObject::Create("Eater");
+    auto* owner = eater->AddComponent<eng::render::PrimitiveRenderer>();
+    int actions = 0;
+    owner->StartRoutine(food->Eating(
+        0.5f, [&] { ++actions; }, [&] { ++actions; }));
+    Frames(2);
+    eng::Object::DestroyImmediate(food->gameObject());
+    Frames(60);
+    EXPECT_EQ(actions, 0);
+}
+
 TEST_F(ItemTest, StoppedEatingRestoresThePickedLook) {
     Food* food = Spawned(MakeItem<Food>("Berry"));
     int actions = 0;
@@ -191,6 +209,82 @@ TEST_F(ItemTest, AnItemPlacedByItsJointPutsTheJointOnThePose) {
     EXPECT_TRUE(eng::ApproxEqual(joint->transform()->position(), target.position));
     const eng::Vec3 f = joint->transform()->forward(), tf = target.rotation * eng::Vec3::Forward();
     EXPECT_NEAR(eng::Distance(f, tf), 0, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+class SpecialCheeseTest : public EngineTest {
+  protected:
+    void TearDown() override {
+        PlayerComponentCache::Clear();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(SpecialCheeseTest, TheMeshShowsOnlyNearThePlayerCheckedOncePerInterval) {
+    eng::GameObject* go = eng::GameObject::Create("GoldCheese");
+    eng::GameObject* mesh = eng::GameObject::Create("Mesh", go->transform());
+    auto* cheese = go->AddComponent<SpecialCheese>();
+    cheese->rendUpdateInterval = 0.5f;
+    Frames(60);  // no player yet: the mesh stays as it was
+    EXPECT_TRUE(mesh->activeSelf());
+    EXPECT_GE(cheese->rendUpdateCooldown, 0.5f);  // and the check waits for one every frame
+
+    eng::GameObject* player = eng::GameObject::Create("Player");
+    player->transform()->SetPosition({70, 0, 0});
+    PlayerComponentCache::Initialize(player);
+    Frames(1);
+    EXPECT_FALSE(mesh->activeSelf());  // beyond 60 m
+    player->transform()->SetPosition({10, 0, 0});
+    Frames(10);
+    EXPECT_FALSE(mesh->activeSelf());  // not yet checked again
+    Frames(25);
+    EXPECT_TRUE(mesh->activeSelf());
+}
+
+TEST_F(SpecialCheeseTest, PickingHandsTheCheeseBackOnce) {
+    auto* cheese = eng::GameObject::Create("GoldCheese")->AddComponent<SpecialCheese>();
+    int returned = 0;
+    cheese->Setup([&](SpecialCheese*) { ++returned; });
+    cheese->PickCheese();
+    cheese->PickCheese();
+    EXPECT_EQ(returned, 1);
+    EXPECT_FALSE(cheese->gameObject()->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+class CorpseTest : public EngineTest {};
+
+TEST_F(CorpseTest, AVisualReplacesTheLastAndClearingLeavesNothingShown) {
+    eng::GameObject* go = eng::GameObject::Create("Corpse");
+    eng::GameObject* model = eng::GameObject::Create("Model", go->transform());
+    model->transform()->SetLocalScale({3, 3, 3});
+    model->SetActive(false);
+    auto* renderer = model->AddComponent<eng::render::MeshRenderer>();
+    auto* corpse = go->AddComponent<Corpse>();
+
+    auto mesh = std::make_unique<BakedMesh>();
+    mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->indices = {0, 1, 2};
+    eng::render::Material red;
+    red.color = eng::Color{1, 0, 0, 1};
+    corpse->ApplyVisual(std::move(mesh), {red}, 9);
+    EXPECT_EQ(corpse->meshRenderer.Get(), renderer);  // found though inactive
+    EXPECT_EQ(renderer->indices.size(), 3u);
+    EXPECT_EQ(renderer->material.color.r, 1);
+    EXPECT_EQ(model->layer(), 9);
+    EXPECT_FLOAT_EQ(model->transform()->localScale().x, 1);
+
+    corpse->ApplyVisual(std::make_unique<BakedMesh>(), {}, 9);
+    EXPECT_TRUE(renderer->vertices.empty());  // the first mesh is gone
+    corpse->ClearVisual();
+    EXPECT_EQ(corpse->bakedMesh(), nullptr);
+    EXPECT_TRUE(renderer->indices.empty());
 }
 
 }  // namespace

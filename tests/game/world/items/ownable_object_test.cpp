@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
+#include "engine/scene/application.hpp"
 #include "engine/time/time.hpp"
+#include "game/foundation/managers.hpp"
 #include "game/world/items/ownable_object.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -65,6 +67,24 @@ TEST_F(OwnableObjectTest, FreeingRecordsTheGameTime) {
     EXPECT_TRUE(p->IsFree());
     EXPECT_FLOAT_EQ(p->FreeTime, eng::Time::time());
     EXPECT_GT(p->FreeTime, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OwnableObjectTest, NothingIsLoggedForAnOwnedPointWhileTheApplicationQuits) {
+    ApplicationQuittingChecker::Initialize();
+    TestPoint* p = MakePoint("P");
+    Owner owner;
+    p->SetOwner(&owner);
+    Frames(1);
+    eng::Application::NotifyQuitting();
+    ASSERT_TRUE(ApplicationQuittingChecker::IsQuitting());
+    eng::LogCapture log;
+    eng::Object::DestroyImmediate(p->gameObject());
+    EXPECT_EQ(log.CountOfType(eng::LogType::Error), 0);
+    ApplicationQuittingChecker::ResetForTests();
 }
 
 }  // namespace
