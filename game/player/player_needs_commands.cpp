@@ -22,7 +22,9 @@ T* OnPlayer(PlayerMove* move) {
 
 }  // namespace
 
+// An action set on a command stands in for the component it would run.
 bool PlayerPickDropCommand::TryExecute() {
+    if (action) return PlayerActionCommand::TryExecute();
     auto* picker = OnPlayer<PlayerPicker>(mover_);
     if (!picker || !GuardHolds()) return false;
     bool done = false;
@@ -62,6 +64,7 @@ bool PlayerEatCommand::CanAutoDrop() const {
 }
 
 bool PlayerEatCommand::TryExecute() {
+    if (action) return PlayerActionCommand::TryExecute();
     if (!eater_ || !picker_ || !GuardHolds()) return false;
     if (!TrySources()) {
         if (!CanAutoDrop()) return false;
@@ -82,6 +85,7 @@ void PlayerEatCommand::OnEatingCompleted() {
 }
 
 bool PlayerEatCommand::TryUndo() {
+    if (undo) return PlayerActionCommand::TryUndo();
     if (!IsExecuting() || !eater_) return false;
     const bool undone =
         eater_->IsEatingFromHeap() ? eater_->TryUndoEatFromHeap() : eater_->UndoEat();
@@ -92,7 +96,7 @@ bool PlayerEatCommand::TryUndo() {
 }
 
 float PlayerEatCommand::Progress01() const {
-    const float base = PlayerCommand::Progress01();
+    const float base = PlayerActionCommand::Progress01();
     return eater_ ? std::max(base, eater_->CurEatProgress01()) : base;
 }
 
@@ -103,17 +107,19 @@ PlayerDrinkCommand::PlayerDrinkCommand(PlayerMove* m)
 // The family's drinking joins when the family controller exists; until then only the player
 // drinks.
 bool PlayerDrinkCommand::TryExecute() {
+    if (action) return PlayerActionCommand::TryExecute();
     if (!eater_ || !GuardHolds() || !eater_->TryDrink()) return false;
     executeInterval = eater_->CurDrinkDuration();
     return Started();
 }
 
 bool PlayerDrinkCommand::TryUndo() {
+    if (undo) return PlayerActionCommand::TryUndo();
     if (!IsExecuting() || !eater_ || !eater_->TryUndoDrink()) return false;
     return Undone();
 }
 
 float PlayerDrinkCommand::Progress01() const {
-    const float base = PlayerCommand::Progress01();
+    const float base = PlayerActionCommand::Progress01();
     return eater_ ? std::max(base, eater_->CurDrinkProgress01()) : base;
 }
