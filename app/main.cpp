@@ -13,6 +13,7 @@
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
+#include "engine/nav/register.hpp"
 #include "engine/physics/register.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/register.hpp"
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
     eng::RegisterAnimComponents();
+    eng::RegisterNavComponents();
     RegisterAllGameComponents();
 
     StateDump::Register("scene", [] {

@@ -1,9 +1,14 @@
 // Query cost against a scene of 2,000 colliders: ray casts, sphere overlaps and sphere casts,
 // 1,000 queries per iteration (the per_query counter is the time of one query); the collider
 // sync pair (what changed against everything) and one physics step.
+//   BM_Terrain*: queries near the ground of a hilly terrain, each made through Physics (arg 0)
+//   and straight on Bullet with its stock callbacks, its generic heightfield path (arg 1).
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -13,6 +18,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/sphere_collider.hpp"
+#include "engine/physics/terrain_collider.hpp"
 #include "engine/scene/game_object.hpp"
 
 namespace {
@@ -160,6 +166,114 @@ void BM_FixedStep(benchmark::State& state) {
         eng::FrameLoop::Step(0.02f);
 }
 BENCHMARK(BM_FixedStep)->Unit(benchmark::kMicrosecond);
+
+// A 128 x 128 metre terrain of 129 samples a side with hills a few metres high, and query points
+// a little above its surface.
+class TerrainScene {
+  public:
+    TerrainScene() {
+        eng::Log::SetConsoleEnabled(false);
+        eng::FrameLoop::Init({});
+        auto* t = eng::GameObject::Create("Terrain")->AddComponent<eng::TerrainCollider>();
+        t->resolution = 129;
+        t->size = {128, 6, 128};
+        for (int z = 0; z < 129; ++z)
+            for (int x = 0; x < 129; ++x)
+                t->heights.push_back(0.5f + 0.4f * std::sin(x * 0.21f) * std::cos(z * 0.17f));
+        t->Refresh();
+        eng::FrameLoop::StepFrames(2);
+        eng::Random rnd(7);
+        for (int i = 0; i < kQueries; ++i) {
+            eng::Vec3 o{rnd.Range(5.0f, 123.0f), 0, rnd.Range(5.0f, 123.0f)};
+            float ground = 0;
+            t->SampleHeight(o, ground);
+            o.y = ground + rnd.Range(0.1f, 0.6f);
+            const eng::Vec2 d = rnd.InsideUnitCircle();
+            queries.push_back({o, eng::Vec3{d.x, rnd.Range(-0.5f, 0.2f), d.y}.Normalized()});
+        }
+    }
+    ~TerrainScene() { eng::FrameLoop::Reset(); }
+    std::vector<Query> queries;
+};
+
+btVector3 Bt(eng::Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+constexpr float kProbeRadius = 0.1f, kProbeReach = 1.0f;
+
+bool BulletSphereCast(btCollisionWorld& world, const Query& q) {
+    const btVector3 a = Bt(q.origin), b = Bt(q.origin + q.direction * kProbeReach);
+    btSphereShape shape(kProbeRadius);
+    btCollisionWorld::ClosestConvexResultCallback cb(a, b);
+    world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), a),
+                          btTransform(btQuaternion::getIdentity(), b), cb);
+    return cb.hasHit();
+}
+
+bool BulletCheckSphere(btCollisionWorld& world, const Query& q) {
+    struct Any : btCollisionWorld::ContactResultCallback {
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            hit = hit || cp.getDistance() <= 0;
+            return 0;
+        }
+        bool hit = false;
+    } cb;
+    btSphereShape shape(kProbeRadius * 3);
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(q.origin)));
+    world.contactTest(&probe, cb);
+    return cb.hit;
+}
+
+bool BulletRaycast(btCollisionWorld& world, const Query& q) {
+    const btVector3 a = Bt(q.origin), b = Bt(q.origin + q.direction * kProbeReach);
+    btCollisionWorld::ClosestRayResultCallback cb(a, b);
+    world.rayTest(a, b, cb);
+    return cb.hasHit();
+}
+
+template <class Ours, class Direct>
+void TerrainQueries(benchmark::State& state, Ours ours, Direct direct) {
+    TerrainScene scene;
+    btCollisionWorld& world = eng::PhysicsSystem::Get().world();
+    int hits = 0;
+    for (auto _ : state)
+        for (const Query& q : scene.queries)
+            hits += (state.range(0) == 0 ? ours(q) : direct(world, q)) ? 1 : 0;
+    state.counters["hit_share"] = static_cast<double>(hits) /
+                                  static_cast<double>(std::max<int64_t>(1, state.iterations())) /
+                                  kQueries;
+    PerQuery(state);
+}
+
+void BM_TerrainSphereCast(benchmark::State& state) {
+    TerrainQueries(
+        state,
+        [](const Query& q) {
+            eng::RaycastHit hit;
+            return eng::Physics::SphereCast(q.origin, kProbeRadius, q.direction, hit, kProbeReach);
+        },
+        BulletSphereCast);
+}
+BENCHMARK(BM_TerrainSphereCast)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_TerrainCheckSphere(benchmark::State& state) {
+    TerrainQueries(
+        state, [](const Query& q) { return eng::Physics::CheckSphere(q.origin, kProbeRadius * 3); },
+        BulletCheckSphere);
+}
+BENCHMARK(BM_TerrainCheckSphere)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_TerrainRaycast(benchmark::State& state) {
+    TerrainQueries(
+        state,
+        [](const Query& q) { return eng::Physics::Raycast(q.origin, q.direction, kProbeReach); },
+        BulletRaycast);
+}
+BENCHMARK(BM_TerrainRaycast)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

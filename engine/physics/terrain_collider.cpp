@@ -1,12 +1,11 @@
 #include "engine/physics/terrain_collider.hpp"
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-
 #include <cmath>
 #include <string>
 
 #include "engine/physics/detail/bullet_math.hpp"
 #include "engine/physics/detail/collider_body.hpp"
+#include "engine/physics/detail/terrain_shape.hpp"
 #include "engine/scene/transform.hpp"
 
 namespace eng {
@@ -58,8 +57,8 @@ bool TerrainCollider::BuildShape(detail::ColliderBody& body, Vec3 scale) {
         lo = i == 0 ? body.floats[i] : std::min(lo, body.floats[i]);
         hi = i == 0 ? body.floats[i] : std::max(hi, body.floats[i]);
     }
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(resolution, resolution,
-                                                             body.floats.data(), lo, hi, 1, false);
+    auto shape = std::make_unique<detail::TerrainShape>(resolution, resolution, body.floats.data(),
+                                                        lo, hi, 1, false);
     const float cells = static_cast<float>(resolution - 1);
     shape->setLocalScaling(btVector3(size.x / cells * s.x, s.y, size.z / cells * s.z));
     body.shape = std::move(shape);

@@ -7,6 +7,9 @@
 #include "game/foundation/session_hooks.hpp"
 #include "game/player/player_context.hpp"
 #include "game/player/player_spawner.hpp"
+#include "game/world/item_spawner.hpp"
+#include "game/world/special_cheese_spawner.hpp"
+#include "game/world/special_item_spawner.hpp"
 
 void GameplaySceneStarter::Awake() {
     instance_ = this;
@@ -50,6 +53,11 @@ eng::Task<void> GameplaySceneStarter::InitializeSpawnersInOrder() {
     co_await eng::WaitUntil{[] { return PlayerContext::PlayerObject() != nullptr; }};
     // The family, item, creature, corpse, spouse and special-item spawners join here, in that
     // order, once the scene holds them.
+    if (auto* items = eng::FindObjectOfType<ItemSpawner>())
+        items->Initialize(PlayerContext::PlayerObject());
+    if (auto* cheese = eng::FindObjectOfType<SpecialCheeseSpawner>()) cheese->Initialize();
+    if (auto* special = eng::FindObjectOfType<SpecialItemSpawner>())
+        special->Initialize(PlayerContext::PlayerObject());
     isStartupCompleted_ = true;
     StartupCompleted.Emit(this);
 }

@@ -1,5 +1,7 @@
 #include "game/world/register.hpp"
 
+#include <vector>
+
 #include "engine/scene/component_registry.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/holes_register.hpp"
@@ -7,14 +9,26 @@
 #include "game/world/items/register.hpp"
 #include "game/world/items/special_cheese.hpp"
 #include "game/world/items_manager.hpp"
+#include "game/world/season_changer.hpp"
 #include "game/world/season_manager.hpp"
+<<<<<<< HEAD
 #include "game/world/storage_register.hpp"
+=======
+#include "game/world/spawners_register.hpp"
+>>>>>>> main
 
 void RegisterWorldComponents() {
     RegisterWorldItemComponents();
     auto& r = eng::ComponentRegistry::Get();
     r.Register<ItemsManager>("ItemsManager")
-        .Field("ForestDisableRenderDist", &ItemsManager::ForestDisableRenderDist);
+        .Field("specialItemsActiveState",
+               static_cast<std::vector<ItemsManager::SpecialItemState> ItemsManager::*>(
+                   &ItemsManager::specialItemsActiveState))
+        .Field("_requiredGoldCheeseCount", &ItemsManager::_requiredGoldCheeseCount)
+        .Field("_autoDepositBeforeTeleport", &ItemsManager::_autoDepositBeforeTeleport)
+        .Field("ForestDisableRenderDist", &ItemsManager::ForestDisableRenderDist)
+        .Field("SpawnPointMaxPrior", &ItemsManager::SpawnPointMaxPrior)
+        .Field("unspawnRadius", &ItemsManager::unspawnRadius);
     SpecialCheese::SetRenderDistanceSource([] {
         return ManagerSingleton<ItemsManager>::IsRegistered()
                    ? ManagerSingleton<ItemsManager>::Instance()->ForestDisableRenderDist
@@ -33,4 +47,10 @@ void RegisterWorldComponents() {
         .Field("summerForestScene", &SeasonManager::summerForestScene)
         .Field("winterForestScene", &SeasonManager::winterForestScene)
         .Field("houseScene", &SeasonManager::houseScene);
+    r.Register<SeasonChanger>("SeasonChanger")
+        .Field("summerDurationNovice", &SeasonChanger::summerDurationNovice)
+        .Field("summerDurationExperienced", &SeasonChanger::summerDurationExperienced)
+        .Field("winterDuration", &SeasonChanger::winterDuration)
+        .Field("bedroomMask", &SeasonChanger::bedroomMask);
+    RegisterSpawnerComponents();
 }

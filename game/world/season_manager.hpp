@@ -2,21 +2,43 @@
 
 #include <string>
 
+#include "engine/core/signal.hpp"
+#include "engine/scene/object.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/save/json/modules/module_save_data.hpp"
 #include "game/save/manager/saveable.hpp"
 
-// Seasons and the gameplay scenes of each location. Its saved fields are those of the saved
-// module "SeasonManager".
+class SeasonChanger;
+
+// The current season, the season clock and the gameplay scene of each place. Its saved fields are
+// those of the saved module "SeasonManager". Relays the changer's `ChangeSeasonEvent` as its own.
 class SeasonManager : public ManagerSingleton<SeasonManager>,
                       public SaveableModule<Tolmek::SaveSystem::Modules::SeasonManagerSaveData> {
   public:
+    using SeasonType = Tolmek::SaveSystem::Modules::SeasonType;
+
     SeasonManager();
     void Init();
     void OnSaveLoaded(bool success) override;
+
+    SeasonType CurSeason() const { return curSeason; }
+    const std::string& SummerForestScene() const { return summerForestScene; }
+    const std::string& WinterForestScene() const { return winterForestScene; }
+    const std::string& HouseScene() const { return houseScene; }
+    // The forest scene of the current season.
+    const std::string& CurForestScene() const {
+        return curSeason == SeasonType::Winter ? winterForestScene : summerForestScene;
+    }
+    SeasonChanger* Changer() const { return seasonChanger.Get(); }
+
+    eng::Signal<> ChangeSeasonEvent;
 
     // Authored scene names.
     std::string summerForestScene = "Forest";
     std::string winterForestScene = "ForestWinter";
     std::string houseScene = "Cottage";
+
+  private:
+    eng::Ref<SeasonChanger> seasonChanger;
+    eng::Connection changerConnection_;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/physics/detail/terrain_shape.hpp"
+
 namespace eng::detail {
 namespace {
 
@@ -134,6 +136,8 @@ PrimitiveResult RayPrimitive(const btCollisionObject& o, const btVector3& from,
         case CAPSULE_SHAPE_PROXYTYPE:
             return RayCapsule(*static_cast<const btCapsuleShape*>(shape), tr, from, dir, length, t,
                               normal);
+        case TERRAIN_SHAPE_PROXYTYPE:
+            return RayTerrain(o, from, dir, length, t, normal);
         default:
             return PrimitiveResult::NotPrimitive;
     }
@@ -181,6 +185,8 @@ PrimitiveResult SphereOverlapPrimitive(const btCollisionObject& o, const btVecto
             closest = tr * q;
             break;
         }
+        case TERRAIN_SHAPE_PROXYTYPE:
+            return SphereOverlapTerrain(o, center, radius, distance, push);
         default:
             return PrimitiveResult::NotPrimitive;
     }

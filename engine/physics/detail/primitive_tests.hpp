@@ -1,7 +1,7 @@
 #pragma once
 
-// Closed-form ray and sphere tests against boxes, spheres and capsules, used in place of
-// Bullet's general narrowphase for speed (internal).
+// Closed-form ray and sphere tests against boxes, spheres, capsules and terrains, used in place
+// of Bullet's general narrowphase for speed (internal).
 
 #include <btBulletCollisionCommon.h>
 

@@ -6,6 +6,7 @@
 #include "engine/physics/character_controller.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/detail/primitive_tests.hpp"
+#include "engine/physics/detail/terrain_shape.hpp"
 #include "engine/scene/game_object.hpp"
 
 namespace eng::detail {
@@ -116,8 +117,30 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     SweepCallback(const QueryFilter& f, bool a, std::vector<ShapeHit>& o)
         : filter(f), all(a), out(o) {}
+    // A sphere or capsule against a terrain is swept here in closed form.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter.Accept(o)) return false;
+        if (sphereRadius < 0) return true;
+        const float limit = all ? length : m_closestHitFraction * length;
+        ShapeHit h;
+        float t;
+        switch (CapsuleSweepTerrain(*o, from, axis, halfHeight, dir, limit, sphereRadius, t,
+                                    h.normal, h.point)) {
+            case PrimitiveResult::NotPrimitive:
+                return true;
+            case PrimitiveResult::Miss:
+                return false;
+            case PrimitiveResult::Hit:
+                break;
+        }
+        if (moveDir && h.normal.dot(*moveDir) > -1e-4f) return false;
+        h.object = o;
+        h.fraction = t / length;
+        auto* self = const_cast<SweepCallback*>(this);
+        Record(out, all, h);
+        if (!all) self->m_closestHitFraction = h.fraction;
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         ShapeHit h;
@@ -137,6 +160,12 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     bool all;
     std::vector<ShapeHit>& out;
     const btVector3* moveDir = nullptr;
+    // Set for a sphere or capsule: its radius, axis and half height (0 for a sphere) and the
+    // cast's start, unit direction and length.
+    float sphereRadius = -1.0f;
+    float halfHeight = 0;
+    btVector3 from{0, 0, 0}, dir{0, 0, 0}, axis{0, 1, 0};
+    float length = 0;
 };
 
 struct ContactCallback : btCollisionWorld::ContactResultCallback {
@@ -213,6 +242,22 @@ void SweepQuery(const btCollisionWorld& world, const btConvexShape& shape, const
                 std::vector<ShapeHit>& out, const btVector3* moveDir) {
     SweepCallback cb(filter, all, out);
     cb.moveDir = moveDir;
+    const btVector3 travel = to.getOrigin() - from.getOrigin();
+    const int type = shape.getShapeType();
+    if ((type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) &&
+        !travel.fuzzyZero()) {
+        if (type == SPHERE_SHAPE_PROXYTYPE) {
+            cb.sphereRadius = static_cast<const btSphereShape&>(shape).getRadius();
+        } else {
+            const auto& cap = static_cast<const btCapsuleShape&>(shape);
+            cb.sphereRadius = cap.getRadius();
+            cb.halfHeight = cap.getHalfHeight();
+            cb.axis = from.getBasis().getColumn(cap.getUpAxis());
+        }
+        cb.from = from.getOrigin();
+        cb.length = travel.length();
+        cb.dir = travel / cb.length;
+    }
     world.convexSweepTest(&shape, from, to, cb);
 }
 

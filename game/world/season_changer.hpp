@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/signal.hpp"
+#include "engine/scene/component.hpp"
+#include "game/save/json/modules/saved_kinds.hpp"
+
+class SeasonManager;
+
+// Turns the season beside the season manager. Each frame, once the clock has reached the current
+// season's length, the clock resets and the switch arms; the next sleep in a bedroom flips the
+// season, raises `ChangeSeasonEvent`, asks for the gameplay scene to be reloaded and disarms.
+// Without a season manager it does nothing.
+class SeasonChanger : public eng::Component {
+  public:
+    using SeasonType = Tolmek::SaveSystem::Modules::SeasonType;
+    using LocationType = Tolmek::SaveSystem::Modules::LocationType;
+
+    // Authored tuning (seconds; a location mask).
+    float summerDurationNovice = 1200;
+    float summerDurationExperienced = 900;
+    float winterDuration = 900;
+    int bedroomMask = 136;
+
+    float CurSeasonDuration() const;
+    bool IsPlayerInBedroom() const;
+    LocationType PlayerLoc() const;
+
+    void Update() override;
+    // The player slept (the sleeper's `Slept`).
+    void OnSlept();
+
+    eng::Signal<> ChangeSeasonEvent;
+
+    // How the gameplay scene is reloaded after a turn; installed by the session, which sits above.
+    // None installed: the scene transitions load the summer forest or the house by location.
+    static void SetReloadGameScene(std::function<void()> reload);
+
+  private:
+    static void ReloadGameScene();
+    static inline std::function<void()> reload_;
+};

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The forest's creatures seen from outside: after the warm-up the population follows the balance
+# row of a level-1 mouse and every creature stands on the ground of the forest; broken creature
+# content is named in the log and the game goes on.
+#   creatures_test.sh <brambleton binary> <content folder>
+set -u
+bin="$1"
+content="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+
+ok() { echo "ok   - $1"; }
+bad() {
+    echo "FAIL - $1"
+    fail=1
+}
+check() { if grep -qF -- "$2" "$1"; then ok "$3"; else bad "$3 (missing: $2)"; fi; }
+expect() {
+    if python3 - "$3" "$2" <<'PY'; then ok "$1"; else bad "$1 ($2)"; fi
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+c = d.get("creatures", {})
+s = c.get("spawned", [])
+ok = eval(sys.argv[2])
+if not ok: print("   ", json.dumps(c))
+sys.exit(0 if ok else 1)
+PY
+}
+echo '[{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}]' >"$work/input.json"
+run() {
+    "$bin" --headless --frames "$2" --data-dir "$work/$1" --content "$3" --input "$work/input.json" \
+        --log "$work/$1.log" --dump-state "$work/$1.json" >/dev/null 2>&1 || bad "$1: exit code $?"
+}
+variant() {
+    mkdir -p "$work/$1"
+    cp -r "$content/." "$work/$1/"
+    python3 - "$work/$1" "$2" <<'PY'
+import json, sys
+root = sys.argv[1]
+menu = json.load(open(root + "/scenes/Menu.json"))
+habitats = json.load(open(root + "/prefabs/creatures/ForestCreatures.json"))
+def find(objs, name):
+    for o in objs:
+        if o.get("name") == name: return o
+        f = find(o.get("children", []), name)
+        if f: return f
+exec(sys.argv[2])
+json.dump(menu, open(root + "/scenes/Menu.json", "w"))
+json.dump(habitats, open(root + "/prefabs/creatures/ForestCreatures.json", "w"))
+PY
+}
+
+run forest 900 "$content"
+expect "the warm-up fills the level-1 row" 'c["warmupCompleted"] and len(s) == 5' "$work/forest.json"
+expect "only the kinds of the level-1 row" \
+    'all(x["kind"] in ("Squirrel", "Mouse", "Spider", "Hornet") for x in s)' "$work/forest.json"
+expect "creatures stand inside the forest at its ground" \
+    'all(0 < x["position"][0] < 200 and 0 < x["position"][2] < 200 and 1 < x["position"][1] < 12 for x in s)' \
+    "$work/forest.json"
+expect "levels of a level-1 mouse with full health" \
+    'all(x["level"] in (1, 2) and x["health"] == x["maxHealth"] for x in s)' "$work/forest.json"
+
+variant broken 'find(menu["objects"], "Spider")["children"] = []
+find(habitats["children"], "Glade")["children"] = []'
+run broken 900 "$work/broken"
+check "$work/broken.log" "NpcManager: Simple scheme is not assigned for Spider." "an archetype without schemes is named"
+check "$work/broken.log" 'AISpawner: habitat "Glade" has no grounded zones' "a habitat without zones is named"
+check "$work/broken.log" "exiting after 900 frames" "the game goes on"
+expect "the other kinds still come" 'len(s) == 5 and all(x["kind"] != "Spider" for x in s)' "$work/broken.json"
+
+exit $fail
