@@ -11,8 +11,8 @@
 #include "game/world/items_manager.hpp"
 #include "game/world/season_changer.hpp"
 #include "game/world/season_manager.hpp"
-#include "game/world/storage_register.hpp"
 #include "game/world/spawners_register.hpp"
+#include "game/world/storage_register.hpp"
 
 void RegisterWorldComponents() {
     RegisterWorldItemComponents();
