@@ -2,9 +2,15 @@
 
 #include <functional>
 
+#include "engine/core/signal.hpp"
+#include "engine/scene/object.hpp"
 #include "game/player/player_command.hpp"
 
+class Food;
+class Item;
+class PlayerEater;
 class PlayerMove;
+class PlayerPicker;
 
 // Moves and turns by the input hub's axes; always succeeds. Its undo stops the mover and
 // reports failure (the command is not undoable).
@@ -56,13 +62,35 @@ struct PlayerAttackCommand : PlayerActionCommand {
     PlayerAttackCommand(PlayerMove* m, float attackInterval)
         : PlayerActionCommand(Kind::Attack, m, Guard::JumpHeight, attackInterval, false) {}
 };
+// Picks the nearest item in reach; with an item carried, delivers it into the storage in reach
+// or, with none in reach, drops it.
 struct PlayerPickDropCommand : PlayerActionCommand {
     explicit PlayerPickDropCommand(PlayerMove* m)
-        : PlayerActionCommand(Kind::PickDrop, m, Guard::JumpHeight, 0.0f, false) {}
+        : PlayerActionCommand(Kind::PickDrop, m, Guard::JumpHeight, 0.0f, false), mover_(m) {}
+    bool TryExecute() override;
+
+  private:
+    PlayerMove* mover_;
 };
+// Starts eating from the first of the eater's five sources; when none can start it may put a
+// carried non-food down to free the mouth, and picks that item up again when the eating
+// completes (not when it is cancelled).
 struct PlayerEatCommand : PlayerActionCommand {
-    PlayerEatCommand(PlayerMove* m, float eatInterval)
-        : PlayerActionCommand(Kind::Eat, m, Guard::JumpHeight, eatInterval, true) {}
+    PlayerEatCommand(PlayerMove* m, float eatInterval);
+    bool TryExecute() override;
+    bool TryUndo() override;
+    float Progress01() const override;
+
+    eng::Ref<Item> droppedItemForEating;
+    eng::Ref<Food> foodAfterAutoDrop;
+
+  private:
+    bool TrySources();
+    bool CanAutoDrop() const;
+    void OnEatingCompleted();
+    PlayerEater* eater_ = nullptr;
+    PlayerPicker* picker_ = nullptr;
+    eng::Connection eatingCompleted_;
 };
 struct PlayerSleepCommand : PlayerActionCommand {
     explicit PlayerSleepCommand(PlayerMove* m)
@@ -74,8 +102,13 @@ struct PlayerGetWifeCommand : PlayerActionCommand {
 };
 // Its interval is the drink duration, set by the drinking at every start.
 struct PlayerDrinkCommand : PlayerActionCommand {
-    explicit PlayerDrinkCommand(PlayerMove* m)
-        : PlayerActionCommand(Kind::Drink, m, Guard::Grounded, 0.0f, true) {}
+    explicit PlayerDrinkCommand(PlayerMove* m);
+    bool TryExecute() override;
+    bool TryUndo() override;
+    float Progress01() const override;
+
+  private:
+    PlayerEater* eater_ = nullptr;
 };
 struct PlayerRuinCommand : PlayerActionCommand {
     PlayerRuinCommand(PlayerMove* m, float ruinDuration)

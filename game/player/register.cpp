@@ -8,6 +8,7 @@
 #include "game/player/player_camera_pivot.hpp"
 #include "game/player/player_graphic_root.hpp"
 #include "game/player/player_move.hpp"
+#include "game/player/player_needs_register.hpp"
 #include "game/player/player_sleeper.hpp"
 #include "game/player/player_spawner.hpp"
 #include "game/player/rotation_corrector.hpp"
@@ -125,4 +126,5 @@ void RegisterPlayerComponents() {
     RegisterCamera(r);
     RegisterBody(r);
     RegisterSleeper(r);
+    RegisterPlayerNeedsComponents();
 }

@@ -13,6 +13,7 @@
 #include "game/world/season_changer.hpp"
 #include "game/world/season_manager.hpp"
 #include "game/world/spawners_register.hpp"
+#include "game/world/storage_register.hpp"
 
 void RegisterWorldComponents() {
     RegisterWorldItemComponents();
@@ -33,6 +34,7 @@ void RegisterWorldComponents() {
     });
     RegisterHolesComponents();
     RegisterBuildingComponents();
+    RegisterStorageComponents();
     Food::SetStoragePointsBonusSource([](ItemType type) {
         if (!ManagerSingleton<HolesManager>::IsRegistered()) return 0;
         HolesManager* holes = ManagerSingleton<HolesManager>::Instance();

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/signal.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/scene/object.hpp"
+#include "game/world/game_condition.hpp"
+#include "game/world/items/storage_access.hpp"
+
+class StorageHeap;
+namespace eng {
+class GameObject;
+}
+
+// A hole's storage building: it shows exactly the model of its current upgrade level (none while
+// not built) and hands each deposited item to the active heap of the item's kind. The level lives
+// in the holes manager's record of `type`; the storage only caches it. Raises `upgradeEvent`
+// after its level rose.
+class Storage : public eng::Component, public IStorage {
+  public:
+    // Authored.
+    ConstructionType type = ConstructionType::Forest_Storage;
+    std::vector<eng::Ref<eng::GameObject>> buildingGOs;
+    std::vector<GameConditionList> conditionsForUpgrade;
+
+    int CurUpgrade() const;
+    void SetCurUpgrade(int level);
+    const std::vector<GameConditionList>& ConditionsForUpgrade() const {
+        return conditionsForUpgrade;
+    }
+    const std::vector<StorageHeap*>& Heaps() const { return heaps_; }
+
+    void Start() override;
+    bool TryDeposit(Item* item) override;
+    // Shows the current level's model and collects the heaps again.
+    void RefreshLevel();
+
+    eng::Signal<> upgradeEvent;
+
+  private:
+    void CollectHeaps();
+
+    int curUpgrade_ = -1;
+    std::vector<StorageHeap*> heaps_;
+};

@@ -1,0 +1,21 @@
+#include "game/world/storage_register.hpp"
+
+#include "engine/scene/component_registry.hpp"
+#include "game/world/placed_items.hpp"
+#include "game/world/room_passage.hpp"
+#include "game/world/storage.hpp"
+#include "game/world/storage_heap.hpp"
+
+void RegisterStorageComponents() {
+    auto& r = eng::ComponentRegistry::Get();
+    r.Register<Storage>("Storage")
+        .Field("type", &Storage::type)
+        .Field("buildingGOs", &Storage::buildingGOs);
+    r.Register<StorageHeap>("StorageHeap")
+        .Field("type", &StorageHeap::type)
+        .Field("MeshObjsParent", &StorageHeap::MeshObjsParent);
+    r.Register<PlacedItems>("PlacedItems");
+    r.Register<RoomPassage>("RoomPassage")
+        .Field("target", &RoomPassage::target)
+        .Field("location", &RoomPassage::location);
+}
