@@ -61,9 +61,8 @@ exec(sys.argv[2])
 for k, f in files.items(): json.dump(docs[k], open(root + f, "w"))
 PY
 }
-# The nest under the mouse's outside spawn, and that spawn counted as the forest bedroom.
-in_bedroom='comp(find(s["objects"], "PlayerSpawner"), "PlayerSpawner")["fields"]["outsideLoc"] = 8
-find(s["objects"], "Environment")["children"].append({"prefab": "prefabs/Nest.json", "position": [100, 1.9, 60]})'
+# The mouse's outside spawn counted as the forest bedroom, whose nest stands in the hole's prefab.
+in_bedroom='comp(find(s["objects"], "PlayerSpawner"), "PlayerSpawner")["fields"]["outsideLoc"] = 8'
 # run <name> <frames> <content> <data dir> <timeline entries after Play>
 run() {
     local name="$1" frames="$2" dir="$3" data="$4"
