@@ -13,6 +13,7 @@
 #include "game/world/items/food.hpp"
 #include "game/world/items/item.hpp"
 #include "game/world/items/item_hold_registry.hpp"
+#include "game/world/spawned_item_drop.hpp"
 
 ItemSpawner::ItemSpawner() = default;
 ItemSpawner::~ItemSpawner() {
@@ -308,15 +309,7 @@ void ItemSpawner::OnItemDespawned(Item* item) {
 void ItemSpawner::OnItemDropStateChanged(Item* item) {
     const auto it = itemToSpawnedItemData.find(item);
     if (it == itemToSpawnedItemData.end()) return;
-    SpawnedItemData& record = *it->second;
-    record.isDropped = item->IsDropped();
-    if (record.isDropped) {
-        record.savedPosition = item->transform()->position();
-        record.savedRotation = item->transform()->rotation();
-        record.dropLifetimeLeft = item->DroppedLifetime();
-    } else {
-        record.dropLifetimeLeft = 0;
-    }
+    RecordDropState(*it->second, *item);
 }
 
 ItemSpawner::ItemSpawnRuntimeData* ItemSpawner::RuntimeOf(ItemType type) const {

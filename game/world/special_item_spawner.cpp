@@ -12,6 +12,7 @@
 #include "game/world/items/item_hold_registry.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/spawn_point.hpp"
+#include "game/world/spawned_item_drop.hpp"
 
 namespace {
 
@@ -277,15 +278,7 @@ void SpecialItemSpawner::OnSpecialItemDespawned(Item* item) {
 void SpecialItemSpawner::OnItemDropStateChanged(Item* item) {
     const auto it = itemToSpawnedItemData.find(item);
     if (it == itemToSpawnedItemData.end()) return;
-    SpawnedSpecialItemData& record = *it->second;
-    record.isDropped = item->IsDropped();
-    if (record.isDropped) {
-        record.savedPosition = item->transform()->position();
-        record.savedRotation = item->transform()->rotation();
-        record.dropLifetimeLeft = item->DroppedLifetime();
-    } else {
-        record.dropLifetimeLeft = 0;
-    }
+    RecordDropState(*it->second, *item);
 }
 
 SpecialItemSpawner::SpawnRuntimeData* SpecialItemSpawner::RuntimeOf(ItemType type) const {

@@ -3,19 +3,7 @@
 # row of a level-1 mouse and every creature stands on the ground of the forest; broken creature
 # content is named in the log and the game goes on.
 #   creatures_test.sh <brambleton binary> <content folder>
-set -u
-bin="$1"
-content="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-
-ok() { echo "ok   - $1"; }
-bad() {
-    echo "FAIL - $1"
-    fail=1
-}
-check() { if grep -qF -- "$2" "$1"; then ok "$3"; else bad "$3 (missing: $2)"; fi; }
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 expect() {
     if python3 - "$3" "$2" <<'PY'; then ok "$1"; else bad "$1 ($2)"; fi
 import json, sys

@@ -7,18 +7,7 @@
 # satiety. The content copy raises the needs' fall so that both can be seen rising; a heap of a
 # kind without a storage record is logged by name and the round still plays.
 #   home_needs_test.sh BIN CONTENT
-set -u
-bin="$1"
-content="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-
-ok() { echo "ok   - $1"; }
-bad() {
-    echo "FAIL - $1"
-    fail=1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over snapshots a (before) and b (after)> <a> <b>
 expect() {
     if python3 - "$3" "$4" "$2" <<'PY'; then ok "$1"; else bad "$1 ($2)"; fi

@@ -3,18 +3,7 @@
 # forest stocked to every kind's maximum, an older save whose season clock has run out, and broken
 # spawner content that is named in the log while the rest of the forest plays.
 #   items_state_test.sh BIN CONTENT
-set -u
-bin="$1"
-content="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-
-ok() { echo "ok   - $1"; }
-bad() {
-    echo "FAIL - $1"
-    fail=1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the sections `s` (season), `i` (items)> <file>
 expect() {
     if python3 - "$3" "$2" <<'PY'; then ok "$1"; else bad "$1 ($2)"; fi

@@ -3,19 +3,7 @@
 # snapshot shows where the mouse went, whether it stands on the terrain, its jump, a tree in its
 # way and the camera pulled in by a hill; broken content is logged and the game goes on.
 #   player_test.sh BIN CONTENT
-set -u
-bin="$1"
-content="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-
-ok() { echo "ok   - $1"; }
-bad() {
-    echo "FAIL - $1"
-    fail=1
-}
-check() { if grep -qF -- "$2" "$1"; then ok "$3"; else bad "$3 (missing: $2)"; fi; }
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d` (p: player, c: camera)> <file>
 expect() {
     if python3 - "$3" "$2" <<'PY'; then ok "$1"; else bad "$1 ($2)"; fi

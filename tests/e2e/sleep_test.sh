@@ -4,19 +4,7 @@
 # broken content that is reported while the game plays on. The state snapshot shows the
 # cheerfulness, the last sleep and the nest's durability.
 #   sleep_test.sh BIN CONTENT
-set -u
-bin="$1"
-content="$2"
-work=$(mktemp -d)
-trap '[[ -n "${KEEP:-}" ]] || rm -rf "$work"' EXIT
-fail=0
-
-ok() { echo "ok   - $1"; }
-bad() {
-    echo "FAIL - $1"
-    fail=1
-}
-check() { if grep -qF -- "$2" "$1"; then ok "$3"; else bad "$3 (missing: $2)"; fi; }
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d` (s: sleeper, h: holes)> <file>
 expect() {
     if python3 - "$3" "$2" <<'PY'; then ok "$1"; else bad "$1 ($2)"; fi

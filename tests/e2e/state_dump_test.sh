@@ -2,18 +2,7 @@
 # Black-box runs of the state snapshot: what `--dump-state` writes at exit for a new game and for
 # a relaunch of saved progress, and a snapshot that cannot be written failing the run.
 #   state_dump_test.sh BIN CONTENT
-set -u
-bin="$1"
-content="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-
-ok() { echo "ok   - $1"; }
-bad() {
-    echo "FAIL - $1"
-    fail=1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d`> <file>
 expect() {
     if python3 - "$3" "$2" <<'PY'; then ok "$1"; else bad "$1 ($2)"; fi
