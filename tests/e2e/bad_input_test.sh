@@ -2,17 +2,7 @@
 # Starts the game headless with damaged outside files and checks that each is a logged error, that
 # the session still becomes ready and that the exit save is written; a missing content folder is
 # an error exit.
-set -u
-bin="$1" content="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() {  # check <log> <text> <description>
-  if grep -qF -- "$2" "$1"; then echo "ok   - $3"; else echo "FAIL - $3 (missing: $2)"; fail=1; fi
-}
-absent() {
-  if grep -qF -- "$2" "$1"; then echo "FAIL - $3 (unexpected: $2)"; fail=1; else echo "ok   - $3"; fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 deep() { python3 -c "import sys; n = 50000; sys.stdout.write('$1' + '[' * n + ']' * n + '$2')"; }
 
 # run <name> <flag> <file text> <expected error>: one start with the file given to the flag.

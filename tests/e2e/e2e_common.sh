@@ -15,3 +15,5 @@ bad() {
 }
 # check <log file> <text> <description>: passes when the text stands in the file.
 check() { if grep -qF -- "$2" "$1"; then ok "$3"; else bad "$3 (missing: $2)"; fi; }
+# absent <log file> <text> <description>: passes when the text does not stand in the file.
+absent() { if grep -qF -- "$2" "$1"; then bad "$3 (unexpected: $2)"; else ok "$3"; fi; }

@@ -3,24 +3,10 @@
 # what is written back, what goes to the recovery folder, and crash safety under SIGKILL.
 #   save_test.sh BIN CONTENT DATA             the start-up choice and write-back cases
 #   save_test.sh BIN CONTENT DATA crash N     N runs killed at random moments while saving
-set -u
-bin="$1"
-content="$2"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 data="$3"
 mode="${4:-cases}"
 kills="${5:-40}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-
-ok() { echo "ok   - $1"; }
-bad() {
-    echo "FAIL - $1"
-    fail=1
-}
-# check <log> <text> <description>
-check() { if grep -qF -- "$2" "$1"; then ok "$3"; else bad "$3 (missing: $2)"; fi; }
-absent() { if grep -qF -- "$2" "$1"; then bad "$3 (unexpected: $2)"; else ok "$3"; fi; }
 # expect <description> <python expression over the JSON document `d`> <file>
 expect() {
     if python3 - "$3" "$2" <<'PY'; then ok "$1"; else bad "$1 ($2)"; fi

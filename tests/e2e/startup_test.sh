@@ -1,16 +1,7 @@
 #!/usr/bin/env bash
 # Starts the game headless and checks what it logs and leaves behind.
-set -u
-bin="$1" content="$2" data="$3"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() {  # check <log> <text> <description>
-  if grep -qF -- "$2" "$1"; then echo "ok   - $3"; else echo "FAIL - $3 (missing: $2)"; fail=1; fi
-}
-absent() {
-  if grep -qF -- "$2" "$1"; then echo "FAIL - $3 (unexpected: $2)"; fail=1; else echo "ok   - $3"; fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
+data="$3"
 
 # 1. A normal start: managers registered and initialised, the session ready, a clean exit.
 "$bin" --headless --frames 600 --data-dir "$work/d1" --content "$content" --log "$work/1.log" >/dev/null 2>&1
