@@ -7,6 +7,8 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/register.hpp"
 #include "engine/core/log.hpp"
+#include "engine/nav/register.hpp"
+#include "engine/physics/register.hpp"
 #include "engine/render/register.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/game_object.hpp"
@@ -175,6 +177,8 @@ std::vector<std::string> ContentErrors(const LogCapture& log) {
 TEST_F(InterfaceTest, TheCottageAndTheInterfacePrefabsLoadWithEveryReferenceResolved) {
     RegisterAudioComponents();
     RegisterAnimComponents();
+    RegisterPhysicsComponents();
+    RegisterNavComponents();
     LogCapture log;
     ASSERT_TRUE(SceneManager::LoadSceneNow("Cottage"));
     GameObject* clock = GameObject::Find("CottageClock");

@@ -30,7 +30,8 @@ GameConditionList Food(int amount) {
 
 // One launch of the managers with 1000 corn (1000 food points) and the given building records,
 // then buildings placed on objects of their own, each with a construction site beside it; every
-// resource added is recorded.
+// resource added is recorded. A building's own levels ask only for the first player level, so
+// whatever food a build costs comes from the entrance stages.
 class StatueTest : public SaveManagerTest {
   protected:
     void Launch(std::vector<State> buildings) {
@@ -59,7 +60,7 @@ class StatueTest : public SaveManagerTest {
         objects.clear();
     }
 
-    // A building of kind K with `levels` levels (each costing 1 food point) and its site; the
+    // A building of kind K with `levels` levels and its site; the
     // building's view objects start shown, so that their first state is the building's own.
     template <class K>
     K* Place(CT type, int levels, ConstructionSite** siteOut = nullptr) {
@@ -67,7 +68,7 @@ class StatueTest : public SaveManagerTest {
         objects.push_back(go);
         K* building = go->AddComponent<K>();
         building->type = type;
-        building->conditionsForUpgrade.assign(static_cast<size_t>(levels), Food(1));
+        building->conditionsForUpgrade.assign(static_cast<size_t>(levels), {{{BCT::Level, 1}}});
         eng::GameObject* view = eng::GameObject::Create("View", go->transform());
         if constexpr (std::is_base_of_v<Statue, K>)
             building->myMeshObj = view;
@@ -113,7 +114,7 @@ TEST_F(StatueTest, TheMoneybagPaysOnBuildingAndNeverOnALoad) {
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0].extraFoodAmount, 300);
     EXPECT_EQ(added[0].reason, ResourceAddedReason::BuildingReward);
-    EXPECT_EQ(holes->CurFood(), 999 + 300);
+    EXPECT_EQ(holes->CurFood(), 1000 + 300);
 
     save->SaveMain(false, false);
     Launch({{CT::House_Moneybag_Statue, -1, 1}});
@@ -158,7 +159,7 @@ TEST_F(StatueTest, OtherStatuesOnlyShowTheirModel) {
         ASSERT_TRUE(site->TryUpgrade({}));
         EXPECT_TRUE(Shown(statue));
         EXPECT_EQ(ExtraFood(), 0);
-        EXPECT_EQ(holes->CurFood(), 999);
+        EXPECT_EQ(holes->CurFood(), 1000);
     }
 }
 
@@ -234,9 +235,10 @@ TEST_F(StatueTest, HouseEntrancesHaveTheirOwnStages) {
 
     holes->_houseEntranceConditions.clear();
     ASSERT_TRUE(second->TryGetNextUpgradeConditions(price));
-    EXPECT_EQ(price.conditions[0].value, 1);
+    ASSERT_EQ(price.conditions.size(), 1u);
+    EXPECT_EQ(price.conditions[0].type, BCT::Level);
     ASSERT_TRUE(second->TryUpgrade({}));
-    EXPECT_EQ(holes->CurFood(), 949);
+    EXPECT_EQ(holes->CurFood(), 950);
     EXPECT_EQ(Shown(entrance), (std::vector<bool>{true, true}));
 }
 
