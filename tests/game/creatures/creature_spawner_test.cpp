@@ -28,6 +28,8 @@ class CreatureSpawnerTest : public CreatureWorldTest {
         spawner->objectPool = eng::GameObject::Create("Pool");
         spawner->spawnEnvironment = EnemyEnvironment::Forest;
         spawner->_spawnCooldown = 3.0f;
+        // The player stands up to 65 m from the habitats: every creature is simulated.
+        spawner->_simulationRange = 100.0f;
         npc->_spawnPointStanTime = 4.0f;
     }
     Habitat* Place(const std::string& name, std::vector<Vec3> centres) {
