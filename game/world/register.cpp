@@ -13,6 +13,7 @@
 #include "game/world/season_changer.hpp"
 #include "game/world/season_manager.hpp"
 #include "game/world/spawners_register.hpp"
+#include "game/world/statues_register.hpp"
 #include "game/world/storage_register.hpp"
 
 void RegisterWorldComponents() {
@@ -52,4 +53,5 @@ void RegisterWorldComponents() {
         .Field("winterDuration", &SeasonChanger::winterDuration)
         .Field("bedroomMask", &SeasonChanger::bedroomMask);
     RegisterSpawnerComponents();
+    RegisterStatueComponents();
 }
