@@ -12,6 +12,7 @@
 
 class DamageTaker;
 class PlayerMove;
+class PlayerTeleporter;
 
 // Turns input into the player's commands. Each frame it reads the keys and the input hub's flags
 // in a fixed order (attack, move, jump, pick/drop, eat, the building actions, sleep, drink,
@@ -85,6 +86,7 @@ class PlayerBrain : public eng::Component, public IItemHolder {
     PlayerCommand* curCommand_ = nullptr;
     PlayerMove* move_ = nullptr;
     DamageTaker* damageTaker_ = nullptr;
+    PlayerTeleporter* teleporter_ = nullptr;
     std::unique_ptr<PlayerAttackCommand> attackCommand_;
     std::unique_ptr<PlayerMoveCommand> moveCommand_;
     std::unique_ptr<PlayerJumpCommand> jumpCommand_;

@@ -11,7 +11,9 @@
 #include "game/player/player_needs_register.hpp"
 #include "game/player/player_sleeper.hpp"
 #include "game/player/player_spawner.hpp"
+#include "game/player/player_teleporter.hpp"
 #include "game/player/rotation_corrector.hpp"
+#include "game/player/teleport.hpp"
 
 namespace {
 
@@ -75,6 +77,7 @@ void RegisterCamera(eng::ComponentRegistry& r) {
         .Field("manualOrbitRestoreRate", &P::manualOrbitRestoreRate);
     r.Register<PlayerCamera>("PlayerCamera")
         .Field("playerCameraPivot", &PlayerCamera::playerCameraPivot)
+        .Field("playerTeleporter", &PlayerCamera::playerTeleporter)
         .Field("maskLayers", &PlayerCamera::maskLayers);
 }
 
@@ -116,6 +119,17 @@ void RegisterSleeper(eng::ComponentRegistry& r) {
     KeyField(b, "sleepButtonCode", &S::sleepButtonCode, eng::KeyCode::Z);
 }
 
+void RegisterTeleports(eng::ComponentRegistry& r) {
+    auto b = r.Register<PlayerTeleporter>("PlayerTeleporter");
+    KeyField(b, "teleportButtonCode", &PlayerTeleporter::teleportButtonCode, eng::KeyCode::T);
+    KeyField(b, "sceneChangeButtonCode", &PlayerTeleporter::sceneChangeButtonCode, eng::KeyCode::C);
+    r.Register<Teleport>("Teleport")
+        .Field("teleportOut", &Teleport::teleportOut)
+        .Field("teleportOutLocation", &Teleport::teleportOutLocation);
+    r.Register<LocationTrigger>("LocationTrigger").Field("location", &LocationTrigger::location);
+    r.Register<SceneChangeTrigger>("SceneChangeTrigger");
+}
+
 }  // namespace
 
 void RegisterPlayerComponents() {
@@ -127,4 +141,5 @@ void RegisterPlayerComponents() {
     RegisterBody(r);
     RegisterSleeper(r);
     RegisterPlayerNeedsComponents();
+    RegisterTeleports(r);
 }
