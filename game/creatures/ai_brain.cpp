@@ -16,6 +16,7 @@
 #include "game/creatures/npc_damage_taker.hpp"
 #include "game/creatures/npc_manager.hpp"
 #include "game/foundation/input.hpp"
+#include "game/player/player_agressor.hpp"
 #include "game/player/player_manager.hpp"
 
 namespace {
@@ -143,6 +144,7 @@ void AIBrain::BindPlayer(eng::GameObject* player) {
     if (!player) return;
     target_ = player;
     targetDT = player->GetComponent<::DamageTaker>();
+    playerAggro = player->GetComponent<PlayerAgressor>();
     const auto* cc = player->GetComponent<eng::CharacterController>();
     playerRadius_ = cc ? cc->radius : 0.0f;
     hasTarget_ = true;

@@ -27,6 +27,7 @@ class Habitat;
 class HabitatZone;
 class NpcDamageTaker;
 class NpcManager;
+class PlayerAgressor;
 
 // The mind of one wild creature. It walks its habitat's zones, notices the player by hearing and
 // sight when its aggression roll made it aggressive, pursues, strikes through the player's damage
@@ -143,6 +144,7 @@ class AIBrain : public eng::Component, public IRespawnable {
     void UnregisterColliders();
     void EnterPursuit();
     void LeaveFightTo(AI_State next);
+    void AddAggro();
     bool IsTargetDead() const;
     float DistanceToTarget() const;
     bool ApplyArgs();
@@ -178,6 +180,7 @@ class AIBrain : public eng::Component, public IRespawnable {
     eng::AudioSource* _audioSource = nullptr;
     eng::Ref<eng::GameObject> target_;
     ::DamageTaker* targetDT = nullptr;
+    eng::Ref<PlayerAgressor> playerAggro;
     float playerRadius_ = 0.0f;
     bool hasTarget_ = false;
     bool isDeathAnimationEnded = false;

@@ -6,6 +6,7 @@
 #include "game/player/player_brain.hpp"
 #include "game/player/player_camera.hpp"
 #include "game/player/player_camera_pivot.hpp"
+#include "game/player/player_combat_register.hpp"
 #include "game/player/player_graphic_root.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_needs_register.hpp"
@@ -127,4 +128,5 @@ void RegisterPlayerComponents() {
     RegisterBody(r);
     RegisterSleeper(r);
     RegisterPlayerNeedsComponents();
+    RegisterPlayerCombatComponents();
 }
