@@ -11,8 +11,8 @@
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
 #include "game/foundation/state_dump.hpp"
-#include "game/player/player_building_actor.hpp"
 #include "game/player/player_agressor.hpp"
+#include "game/player/player_building_actor.hpp"
 #include "game/player/player_combat_creatures.hpp"
 #include "game/player/player_context.hpp"
 #include "game/player/player_damage_dealer.hpp"
@@ -215,7 +215,8 @@ eng::Json PlayerBrain::StateSection() const {
         j["health"] = damageTaker_->CurHealth();
         j["maxHealth"] = damageTaker_->MaxHealth();
     }
-    if (const auto* agressor = GetComponent<PlayerAgressor>()) j["inCombat"] = agressor->IsInCombat();
+    if (const auto* agressor = GetComponent<PlayerAgressor>())
+        j["inCombat"] = agressor->IsInCombat();
     if (!move_) return j;
     const eng::Vec3 f = move_->YawForward();
     j["heading"] = std::atan2(f.x, f.z) * eng::mathf::kRad2Deg;

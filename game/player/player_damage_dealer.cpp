@@ -69,7 +69,8 @@ void PlayerDamageDealer::Hit() {
     if (eater_) eater_->ChangeSatiety(-Manager()->SatietyPerHit());
     PlayerManager* pm = Manager();
     if (const float p = pm->HitRestorePercent(); p > 0.0f) {
-        if (damageTaker_) damageTaker_->RestoreHealthWithModifier(p / 100.0f * damageTaker_->MaxHealth());
+        if (damageTaker_)
+            damageTaker_->RestoreHealthWithModifier(p / 100.0f * damageTaker_->MaxHealth());
         if (eater_) eater_->ChangeSatiety(p / 100.0f * eater_->MaxSatiety());
     }
     HitEnemyEvent.Emit(*creature);

@@ -96,8 +96,8 @@ void PlayerDamageTaker::Update() {
 void PlayerDamageTaker::Regenerate(float dt) {
     PlayerManager* pm = Manager();
     if (!pm || IsDead() || IsHungry() || pm->HealthRegenPerc() <= 0.0f || IsInCombat()) return;
-    RestoreHealthWithModifier(pm->HealthRegenPerc() / 100.0f * pm->HealthRegenMultiplier().FinalValue() *
-                              MaxHealth() * dt);
+    RestoreHealthWithModifier(pm->HealthRegenPerc() / 100.0f *
+                              pm->HealthRegenMultiplier().FinalValue() * MaxHealth() * dt);
 }
 
 void PlayerDamageTaker::OnRespawn() {

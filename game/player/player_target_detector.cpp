@@ -21,13 +21,13 @@ float PlayerTargetSelectionConfig::Score(float angleDegrees, float sqrDistance) 
 }
 
 bool eng::FieldTraits<PlayerTargetSelectionConfig>::Read(const Json& j,
-                                                          PlayerTargetSelectionConfig& out,
-                                                          std::string& err) {
+                                                         PlayerTargetSelectionConfig& out,
+                                                         std::string& err) {
     RecordReader r(j, err);
     return r.Read("prioritySectorAngle", out.prioritySectorAngle) &&
            r.Read("priorityDistance", out.priorityDistance) &&
-           r.Read("angleWeight", out.angleWeight) &&
-           r.Read("distanceWeight", out.distanceWeight) && r.Done();
+           r.Read("angleWeight", out.angleWeight) && r.Read("distanceWeight", out.distanceWeight) &&
+           r.Done();
 }
 
 eng::Json eng::FieldTraits<PlayerTargetSelectionConfig>::Write(
@@ -95,12 +95,13 @@ void PlayerTargetDetector::ChoosePriorityTarget() {
 
 void PlayerTargetDetector::Update() {
     if (!damageDealer_) return;
-    const eng::Vec3 centre = transform()->position() + Forward() * damageDealer_->AttackRangeOffset();
+    const eng::Vec3 centre =
+        transform()->position() + Forward() * damageDealer_->AttackRangeOffset();
     CollectTargets(centre, damageDealer_->AttackRangeRadius(), attackRangeTargets_);
     ChoosePriorityTarget();
     priorityTargetObject_ = CombatCreatures::Object(priorityTarget_);
-    AIBrain* next = priorityTarget_ && CombatCreatures::IsAlive(priorityTarget_) ? priorityTarget_
-                                                                                 : nullptr;
+    AIBrain* next =
+        priorityTarget_ && CombatCreatures::IsAlive(priorityTarget_) ? priorityTarget_ : nullptr;
     AIBrain* previous = AttackTarget();
     attackTarget_ = next;
     attackTargetObject_ = CombatCreatures::Object(next);

@@ -77,7 +77,8 @@ TEST_F(PlayerDamageDealerTest, TheCreatureAheadWinsOverANearerOneAtTheSide) {
 
 TEST_F(PlayerDamageDealerTest, ADeadCreatureIsNeverATargetAndOnlyFiveCollidersAreSeen) {
     std::vector<AIBrain*> creatures;
-    for (int i = 0; i < 6; ++i) creatures.push_back(StandingAt({-2.5f + i, 0, 3}));
+    for (int i = 0; i < 6; ++i)
+        creatures.push_back(StandingAt({-2.5f + i, 0, 3}));
     Frames(2);
     EXPECT_EQ(detector->AttackRangeTargets().size(), 5u);
     AIBrain* target = detector->AttackTarget();
@@ -145,6 +146,7 @@ TEST_F(PlayerDamageDealerTest, ADeathSoonAfterThePlayersHitCountsAsTheKillOnce) 
         SCOPED_TRACE(k.later);
         kills = 0;
         AIBrain* target = StandingAt({0, 0, 2});
+        HealthOf(target)->maxHealth = HealthOf(target)->curHealth = 1e4f;
         Frames(2);
         ASSERT_EQ(detector->AttackTarget(), target);
         Ready();
@@ -191,7 +193,8 @@ TEST_F(PlayerDamageDealerTest, TheAssistTurnsTheMouseTowardsACreatureBesideIt) {
     auto* brain = player->GetComponent<PlayerBrain>();
     EXPECT_GT(brain->attackAssistTimeLeft, 0.0f);
     Frames(30);
-    EXPECT_LE(move->GetAngleTo(side->transform()->position() - Mouse()), brain->attackAssistMaxAngle + 1);
+    EXPECT_LE(move->GetAngleTo(side->transform()->position() - Mouse()),
+              brain->attackAssistMaxAngle + 1);
     EXPECT_EQ(brain->attackAssistTimeLeft, 0.0f);
 }
 

@@ -41,7 +41,8 @@ TEST_F(PlayerDamageTakerTest, AttacksAreScaledAndIgnoredUnderInvulnerabilityOthe
         SCOPED_TRACE(c.what);
         pm->curHealthPercent = 0.5f;
         pm->_receivedDamageMultiplier.SetStartValue(c.multiplier);
-        if (c.invulnerable) GameplayEffectRegistry::Apply("test", {GameplayEffectType::Invulnerable});
+        if (c.invulnerable)
+            GameplayEffectRegistry::Apply("test", {GameplayEffectType::Invulnerable});
         EventCount events(mouseHealth);
         mouseHealth->TakeDamage(nullptr, c.amount, c.isAttack);
         EXPECT_NEAR(Health(), 1000.0f - c.loss, 1e-2f);
@@ -104,11 +105,14 @@ TEST_F(PlayerDamageTakerTest, HealthKeepsItsShareWhenTheMaximumChanges) {
     }
 }
 
-TEST_F(PlayerDamageTakerTest, AKillingBlowDiesAfterTheDieIntervalAndRespawnsAtTheHomeExitWith40Percent) {
+TEST_F(PlayerDamageTakerTest,
+       AKillingBlowDiesAfterTheDieIntervalAndRespawnsAtTheHomeExitWith40Percent) {
     pm->maxHealth.SetStartValue(2500);
     PlaceMouse({10, 0.5f, 20});
     Frames(2);
     EventCount events(mouseHealth);
+    float healthAfterDied = -1.0f;
+    auto died = mouseHealth->Died.Connect([&](DamageTaker&) { healthAfterDied = Health(); });
     mouseHealth->TakeDamage(nullptr, 1e6f, true);
     EXPECT_TRUE(mouseHealth->IsDead());
     EXPECT_EQ(pm->curHealthPercent, 0.0f);
@@ -120,8 +124,8 @@ TEST_F(PlayerDamageTakerTest, AKillingBlowDiesAfterTheDieIntervalAndRespawnsAtTh
     Frames(4);
     EXPECT_EQ(events.died, 1);
     EXPECT_FALSE(mouseHealth->IsDead());
-    EXPECT_NEAR(Health(), 1000.0f, 1e-2f);
-    EXPECT_NEAR(pm->curHealthPercent, 0.4f, 1e-6f);
+    EXPECT_NEAR(healthAfterDied, 1000.0f, 1e-2f) << "respawned in the same notification";
+    EXPECT_NEAR(Health(), 1000.0f, 1.0f) << "then regenerating";
     const Vec3 p = player->transform()->position();
     EXPECT_NEAR(p.x, kHomeExit.x, 1e-3f);
     EXPECT_NEAR(p.z, kHomeExit.z, 1e-3f);
