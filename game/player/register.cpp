@@ -6,6 +6,7 @@
 #include "game/player/player_brain.hpp"
 #include "game/player/player_camera.hpp"
 #include "game/player/player_camera_pivot.hpp"
+#include "game/player/player_combat_register.hpp"
 #include "game/player/player_graphic_root.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_needs_register.hpp"
@@ -142,4 +143,5 @@ void RegisterPlayerComponents() {
     RegisterSleeper(r);
     RegisterPlayerNeedsComponents();
     RegisterTeleports(r);
+    RegisterPlayerCombatComponents();
 }
