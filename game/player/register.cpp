@@ -1,8 +1,10 @@
 #include "game/player/register.hpp"
 
+#include "engine/anim/register.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/reference_field.hpp"
+#include "game/player/player_animator.hpp"
 #include "game/player/player_brain.hpp"
 #include "game/player/player_camera.hpp"
 #include "game/player/player_camera_pivot.hpp"
@@ -131,6 +133,15 @@ void RegisterTeleports(eng::ComponentRegistry& r) {
     r.Register<SceneChangeTrigger>("SceneChangeTrigger");
 }
 
+// The player template carries an animator beside its animation driver.
+void RegisterAnimator(eng::ComponentRegistry& r) {
+    eng::RegisterAnimComponents();
+    using A = PlayerAnimator;
+    r.Register<A>("PlayerAnimator")
+        .Field("extraIdleMaxTiltAngle", &A::extraIdleMaxTiltAngle)
+        .Field("idleAnimations", &A::idleAnimations);
+}
+
 }  // namespace
 
 void RegisterPlayerComponents() {
@@ -144,4 +155,5 @@ void RegisterPlayerComponents() {
     RegisterPlayerNeedsComponents();
     RegisterTeleports(r);
     RegisterPlayerCombatComponents();
+    RegisterAnimator(r);
 }
