@@ -9,7 +9,9 @@
 #include "game/player/player_graphic_root.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_needs_register.hpp"
+#include "game/player/player_ruiner_register.hpp"
 #include "game/player/player_sleeper.hpp"
+#include "game/player/player_sound_register.hpp"
 #include "game/player/player_spawner.hpp"
 #include "game/player/rotation_corrector.hpp"
 
@@ -127,4 +129,6 @@ void RegisterPlayerComponents() {
     RegisterBody(r);
     RegisterSleeper(r);
     RegisterPlayerNeedsComponents();
+    RegisterPlayerSoundComponents();
+    RegisterRuiningComponents();
 }
