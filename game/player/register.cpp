@@ -12,7 +12,9 @@
 #include "game/player/player_graphic_root.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_needs_register.hpp"
+#include "game/player/player_ruiner_register.hpp"
 #include "game/player/player_sleeper.hpp"
+#include "game/player/player_sound_register.hpp"
 #include "game/player/player_spawner.hpp"
 #include "game/player/player_teleporter.hpp"
 #include "game/player/rotation_corrector.hpp"
@@ -156,4 +158,6 @@ void RegisterPlayerComponents() {
     RegisterTeleports(r);
     RegisterPlayerCombatComponents();
     RegisterAnimator(r);
+    RegisterPlayerSoundComponents();
+    RegisterRuiningComponents();
 }
