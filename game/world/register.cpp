@@ -10,6 +10,7 @@
 #include "game/world/items/register.hpp"
 #include "game/world/items/special_cheese.hpp"
 #include "game/world/items_manager.hpp"
+#include "game/world/places_register.hpp"
 #include "game/world/season_changer.hpp"
 #include "game/world/season_manager.hpp"
 #include "game/world/spawners_register.hpp"
@@ -54,4 +55,5 @@ void RegisterWorldComponents() {
         .Field("bedroomMask", &SeasonChanger::bedroomMask);
     RegisterSpawnerComponents();
     RegisterStatueComponents();
+    RegisterPlacesComponents();
 }
