@@ -7,6 +7,7 @@
 
 #include "engine/scene/game_object.hpp"
 #include "game/player/player_manager.hpp"
+#include "game/player/player_teleporter.hpp"
 #include "game/save/manager/service_manager.hpp"
 #include "game/world/construction_site.hpp"
 #include "game/world/hole_entrance.hpp"
@@ -90,6 +91,12 @@ class StatueTest : public SaveManagerTest {
         return shown;
     }
     int Level(CT type) { return holes->FindUpgradeState(type)->curUpgrade; }
+    // A player object with a teleporter, not yet announced.
+    PlayerTeleporter* MakePlayer() {
+        eng::GameObject* go = eng::GameObject::Create("Player");
+        objects.push_back(go);
+        return go->AddComponent<PlayerTeleporter>();
+    }
     int ExtraFood() const { return holes->extraFoodPoints; }
 
     HolesManager* holes = nullptr;
@@ -244,7 +251,8 @@ TEST_F(StatueTest, HouseEntrancesHaveTheirOwnStages) {
 
 // The arrows show on the first entry into the forest hole, stay between its rooms, hide when the
 // player leaves, and never show again with the default maximum; the count is the service
-// manager's.
+// manager's. The player's teleporter is taken when the player is announced after the arrows
+// started.
 TEST_F(StatueTest, HelpArrowsShowOnTheFirstEntryIntoTheForestHole) {
     using L = LocationType;
     Launch({});
@@ -253,6 +261,9 @@ TEST_F(StatueTest, HelpArrowsShowOnTheFirstEntryIntoTheForestHole) {
     auto* arrows = go->AddComponent<HoleHelpArrows>();
     Frames(1);
     EXPECT_FALSE(go->activeSelf());
+    auto* teleporter = MakePlayer();
+    Managers::player()->OnPlayerSpawned(teleporter->gameObject());
+    EXPECT_EQ(arrows->Teleporter(), teleporter);
     struct Step {
         L to;
         bool shown;
@@ -262,14 +273,17 @@ TEST_F(StatueTest, HelpArrowsShowOnTheFirstEntryIntoTheForestHole) {
         {L::Forest, false, 0},
         {L::ForestHole_Lobby, true, 1},
         {L::ForestHole_Storage, true, 1},
+        {L::ForestHole_Storage, true, 1},
         {L::ForestHole_Bedroom, true, 1},
         {L::ForestHole_Lobby, true, 1},
         {L::Forest, false, 1},
         {L::ForestHole_Lobby, false, 1},
         {L::House, false, 1},
     };
+    L at = L::Forest;
     for (const Step& s : steps) {
-        Managers::player()->SetCurLocation(s.to);
+        teleporter->ChangeLocationEvent.Emit(at, s.to);
+        at = s.to;
         EXPECT_EQ(go->activeSelf(), s.shown) << static_cast<int>(s.to);
         EXPECT_EQ(arrows->curForestHoleArrowsCount(), s.count);
         EXPECT_EQ(Managers::service()->curForestHoleArrowsCount, s.count);
@@ -277,9 +291,26 @@ TEST_F(StatueTest, HelpArrowsShowOnTheFirstEntryIntoTheForestHole) {
 
     // A larger maximum shows them again on the next entry from outside.
     Managers::service()->maxForestHoleArrowsCount = 2;
-    Managers::player()->SetCurLocation(L::ForestHole_Storage);
+    teleporter->ChangeLocationEvent.Emit(L::House, L::ForestHole_Storage);
     EXPECT_TRUE(go->activeSelf());
     EXPECT_EQ(arrows->curForestHoleArrowsCount(), 2);
+}
+
+// A player already there when the arrows start gives its teleporter at once; a saved count at
+// the maximum shows nothing.
+TEST_F(StatueTest, HelpArrowsTakeAPlayerThatIsAlreadyThere) {
+    Launch({});
+    auto* teleporter = MakePlayer();
+    Managers::player()->OnPlayerSpawned(teleporter->gameObject());
+    Managers::service()->curForestHoleArrowsCount = 1;
+    eng::GameObject* go = eng::GameObject::Create("HoleHelpArrows");
+    objects.push_back(go);
+    auto* arrows = go->AddComponent<HoleHelpArrows>();
+    Frames(1);
+    EXPECT_EQ(arrows->Teleporter(), teleporter);
+    teleporter->ChangeLocationEvent.Emit(LocationType::Forest, LocationType::ForestHole_Lobby);
+    EXPECT_FALSE(go->activeSelf());
+    EXPECT_EQ(arrows->curForestHoleArrowsCount(), 1);
 }
 
 }  // namespace
