@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_teleporter.hpp"
@@ -180,6 +181,15 @@ TEST_F(StatueTest, AStatueWithoutARecordKeepsItsOwnLevel) {
     EXPECT_EQ(statue->CurUpgrade(), 0);
     EXPECT_TRUE(Shown(statue));
     EXPECT_EQ(holes->FindUpgradeState(CT::Forest_Heart_Statue), nullptr);
+}
+
+// Levels that the record cannot keep are named at start: they would be lost at the next load.
+TEST_F(StatueTest, MoreLevelsThanTheRecordKeepsAreReported) {
+    Launch({{CT::House_Moneybag_Statue, -1, 0}});
+    eng::LogCapture log;
+    Place<MoneybagStatue>(CT::House_Moneybag_Statue, 2);
+    EXPECT_EQ(log.CountOfType(eng::LogType::Error), 1);
+    EXPECT_TRUE(log.Contains("(House_Moneybag_Statue) has 2 levels", eng::LogType::Error));
 }
 
 // The next forest entrance costs the stage of how many forest entrances are built, whichever
