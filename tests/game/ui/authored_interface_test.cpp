@@ -7,8 +7,6 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/register.hpp"
 #include "engine/core/log.hpp"
-#include "engine/nav/register.hpp"
-#include "engine/physics/register.hpp"
 #include "engine/render/register.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/game_object.hpp"
@@ -44,9 +42,7 @@ class InterfaceTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterRenderComponents();
-        RegisterUiComponents();
-        RegisterAllGameComponents();
+        RegisterEveryComponent();
     }
     void TearDown() override {
         ManagerSingleton<SettingsManager>::ClearRegistration();
@@ -175,10 +171,6 @@ std::vector<std::string> ContentErrors(const LogCapture& log) {
 // The cottage and the library prefabs load clean, with their asset and object references
 // resolved.
 TEST_F(InterfaceTest, TheCottageAndTheInterfacePrefabsLoadWithEveryReferenceResolved) {
-    RegisterAudioComponents();
-    RegisterAnimComponents();
-    RegisterPhysicsComponents();
-    RegisterNavComponents();
     LogCapture log;
     ASSERT_TRUE(SceneManager::LoadSceneNow("Cottage"));
     GameObject* clock = GameObject::Find("CottageClock");
