@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Black-box runs of the mouse's daily round: Play from the menu, then scripted keys. The mouse
 # walks to a branch and picks it up (E), carries it through the forest hole's entrance into the
-# storage room and deposits it (E), walks back out to a berry and eats it (R), then drinks at the
+# storage room (T at each door) and deposits it (E), walks back out to a berry and eats it (R), then drinks at the
 # pond (Q). Snapshots taken just before and just after each step show its effect: the branch
 # heap's count +1, satiety up by the berry's share and hydration refilled with the water's
 # satiety. The content copy raises the needs' fall so that both can be seen rising; a heap of a
@@ -50,9 +50,12 @@ round='[{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"},
  {"frame": 300, "key": "W", "down": True}, {"frame": 335, "key": "W", "down": False},
  {"frame": 370, "tap": "E"},
  {"frame": 380, "key": "W", "down": True}, {"frame": 1500, "key": "W", "down": False},
+ {"frame": 1300, "tap": "T"}, {"frame": 1440, "tap": "T"},
  {"frame": 1540, "tap": "E"},
  {"frame": 1560, "key": "S", "down": True}, {"frame": 1825, "key": "S", "down": False},
+ {"frame": 1830, "tap": "T"},
  {"frame": 1835, "key": "W", "down": True}, {"frame": 2010, "key": "W", "down": False},
+ {"frame": 1950, "tap": "T"},
  {"frame": 2050, "tap": "R"},
  {"frame": 2120, "key": "W", "down": True}, {"frame": 2510, "key": "W", "down": False},
  {"frame": 2530, "key": "A", "down": True}, {"frame": 2566, "key": "A", "down": False},

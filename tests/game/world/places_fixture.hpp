@@ -42,6 +42,7 @@ class PlacesTest : public SaveManagerTest {
     // Managers from the saved document at the main file (a new game when there is none).
     void Launch() {
         BuildManagers();
+        Managers::player()->Init();
         Managers::season()->Init();
         StartUp();
         player = Managers::player();
