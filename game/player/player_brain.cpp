@@ -11,10 +11,14 @@
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/player/player_agressor.hpp"
 #include "game/player/player_building_actor.hpp"
+#include "game/player/player_combat_creatures.hpp"
 #include "game/player/player_context.hpp"
+#include "game/player/player_damage_dealer.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_teleporter.hpp"
+#include "game/player/player_target_detector.hpp"
 #include "game/world/items/item_hold_registry.hpp"
 
 using Hub = Tolmek::Input;
@@ -36,6 +40,8 @@ void PlayerBrain::Start() {
     move_ = GetComponent<PlayerMove>();
     damageTaker_ = GetComponent<DamageTaker>();
     teleporter_ = GetComponent<PlayerTeleporter>();
+    damageDealer_ = GetComponent<PlayerDamageDealer>();
+    targetDetector_ = GetComponent<PlayerTargetDetector>();
     MakeCommands();
     Subscribe();
     started_ = true;
@@ -46,7 +52,10 @@ void PlayerBrain::Start() {
 }
 
 void PlayerBrain::MakeCommands() {
-    attackCommand_ = std::make_unique<PlayerAttackCommand>(move_, kAttackInterval);
+    attackCommand_ = std::make_unique<PlayerAttackCommand>(
+        move_, damageDealer_ ? damageDealer_->AttackInterval() : kAttackInterval);
+    if (PlayerDamageDealer* dealer = damageDealer_)
+        attackCommand_->action = [dealer] { return dealer->TryAttack(); };
     moveCommand_ = std::make_unique<PlayerMoveCommand>(move_);
     jumpCommand_ = std::make_unique<PlayerJumpCommand>(move_);
     pickDropCommand_ = std::make_unique<PlayerPickDropCommand>(move_);
@@ -146,11 +155,30 @@ void PlayerBrain::Update() {
 }
 
 void PlayerBrain::UpdateAttack(float dt) {
-    if (Input::GetKeyDown(attackButtonCode) || Hub::isAttackPressed)
+    if (Input::GetKeyDown(attackButtonCode) || Hub::isAttackPressed) {
+        AIBrain* assist = nullptr;
+        if (targetDetector_ && !targetDetector_->HasAttackTarget() &&
+            targetDetector_->TryGetAssistTarget(assist))
+            attackAssistTimeLeft = attackAssistDuration;
         ExecuteCommand(attackCommand_.get());
-    // The assist turn needs a target detector; without one the assist ends at once.
-    if (attackAssistTimeLeft > 0.0f) attackAssistTimeLeft = 0.0f;
-    (void)dt;
+    }
+    if (attackAssistTimeLeft > 0.0f) UpdateAttackAssist(dt);
+}
+
+// Turns the player towards the nearest creature until it is within the assist angle or the
+// assist runs out; without a target detector or a mover the assist ends at once.
+void PlayerBrain::UpdateAttackAssist(float dt) {
+    attackAssistTimeLeft -= dt;
+    AIBrain* target = nullptr;
+    if (!targetDetector_ || !move_ || !targetDetector_->TryGetAssistTarget(target)) {
+        attackAssistTimeLeft = 0.0f;
+        return;
+    }
+    const eng::Vec3 direction = CombatCreatures::Position(target) - transform()->position();
+    if (move_->GetAngleTo(direction) > attackAssistMaxAngle)
+        move_->TurnTowards(direction, attackAssistTurnSpeed);
+    else
+        attackAssistTimeLeft = 0.0f;
 }
 
 // The building actions, feeding the family and the scene change do not go through commands:
@@ -194,7 +222,14 @@ eng::Json PlayerBrain::StateSection() const {
     eng::Json j{{"position", {p.x, p.y, p.z}},
                 {"currentCommand", curCommand_ ? eng::Json(curCommand_->Name()) : eng::Json()},
                 {"commandExecuting", IsCommandExecuting()},
-                {"dead", IsDead()}};
+                {"dead", IsDead()},
+                {"alive", !IsDead()}};
+    if (damageTaker_) {
+        j["health"] = damageTaker_->CurHealth();
+        j["maxHealth"] = damageTaker_->MaxHealth();
+    }
+    if (const auto* agressor = GetComponent<PlayerAgressor>())
+        j["inCombat"] = agressor->IsInCombat();
     if (!move_) return j;
     const eng::Vec3 f = move_->YawForward();
     j["heading"] = std::atan2(f.x, f.z) * eng::mathf::kRad2Deg;

@@ -1,15 +1,20 @@
 #include "game/player/register.hpp"
 
+#include "engine/anim/register.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/reference_field.hpp"
+#include "game/player/player_animator.hpp"
 #include "game/player/player_brain.hpp"
 #include "game/player/player_camera.hpp"
 #include "game/player/player_camera_pivot.hpp"
+#include "game/player/player_combat_register.hpp"
 #include "game/player/player_graphic_root.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_needs_register.hpp"
+#include "game/player/player_ruiner_register.hpp"
 #include "game/player/player_sleeper.hpp"
+#include "game/player/player_sound_register.hpp"
 #include "game/player/player_spawner.hpp"
 #include "game/player/player_teleporter.hpp"
 #include "game/player/rotation_corrector.hpp"
@@ -130,6 +135,15 @@ void RegisterTeleports(eng::ComponentRegistry& r) {
     r.Register<SceneChangeTrigger>("SceneChangeTrigger");
 }
 
+// The player template carries an animator beside its animation driver.
+void RegisterAnimator(eng::ComponentRegistry& r) {
+    eng::RegisterAnimComponents();
+    using A = PlayerAnimator;
+    r.Register<A>("PlayerAnimator")
+        .Field("extraIdleMaxTiltAngle", &A::extraIdleMaxTiltAngle)
+        .Field("idleAnimations", &A::idleAnimations);
+}
+
 }  // namespace
 
 void RegisterPlayerComponents() {
@@ -142,4 +156,8 @@ void RegisterPlayerComponents() {
     RegisterSleeper(r);
     RegisterPlayerNeedsComponents();
     RegisterTeleports(r);
+    RegisterPlayerCombatComponents();
+    RegisterAnimator(r);
+    RegisterPlayerSoundComponents();
+    RegisterRuiningComponents();
 }

@@ -14,6 +14,7 @@
 #include "game/world/season_changer.hpp"
 #include "game/world/season_manager.hpp"
 #include "game/world/spawners_register.hpp"
+#include "game/world/statues_register.hpp"
 #include "game/world/storage_register.hpp"
 
 void RegisterWorldComponents() {
@@ -53,5 +54,6 @@ void RegisterWorldComponents() {
         .Field("winterDuration", &SeasonChanger::winterDuration)
         .Field("bedroomMask", &SeasonChanger::bedroomMask);
     RegisterSpawnerComponents();
+    RegisterStatueComponents();
     RegisterPlacesComponents();
 }
