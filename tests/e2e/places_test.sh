@@ -2,11 +2,11 @@
 # Black-box run of the places: Play from the menu with a save whose forest hole was visited, so
 # the mouse starts at the hole's exit. It backs into the entrance (T), walks the lobby, the storage
 # room and the bedroom through their doors (T) and comes back out, takes the way to the cottage
-# (C) and the way back (C). A relaunch on the same data takes the way again. The log shows every
-# location change in order and the device save of each scene change before the old scene goes;
-# the snapshot shows the visited locations and the first-visit reward, given once.
-# The content copy puts the way to the cottage a few steps from the hole's exit and stands in a
-# small cottage whose arrival point lies in its way back.
+# (C), lands by the cottage's door and backs into its way to the forest (C). A relaunch on the
+# same data takes the way again. The log shows every location change in order and the device
+# save of each scene change before the old scene goes; the snapshot shows the visited locations
+# and the first-visit reward, given once.
+# The content copy puts the way to the cottage a few steps from the hole's exit.
 #   places_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d` (p: places, s: storage counts)>
@@ -48,22 +48,6 @@ places = json.load(open(root + "/prefabs/ForestPlaces.json"))
 way = next(c for c in places["children"] if c["name"] == "CottageWay")
 way["position"] = [100, 2.7, 142]
 json.dump(places, open(root + "/prefabs/ForestPlaces.json", "w"))
-spawner = {"type": "PlayerSpawner", "fields": {
-    "playerTemplate": "prefabs/player.json", "transitionSpawn": "Environment/Arrival",
-    "transitionLoc": 32, "outsideHouseSpawn": "Environment/Arrival", "outsideLoc": 32,
-    "mainHomeExit": "Environment/Arrival", "mainHomeExitLocation": 32,
-    "insideHouseSpawn": "Environment/Arrival", "insideLoc": 32}}
-cottage = {"objects": [
-    {"name": "SceneStarter", "components": [{"type": "GameplaySceneStarter"}]},
-    {"name": "Spawners", "children": [{"name": "PlayerSpawner", "components": [spawner]}]},
-    {"name": "Environment", "children": [
-        {"name": "Floor", "layer": "Floor", "position": [0, -0.5, 0],
-         "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
-        {"name": "Arrival", "position": [0, 0.5, 0]},
-        {"name": "WayBack", "layer": "Teleport", "position": [0, 0.6, 0],
-         "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2, 1.2, 2]}},
-                        {"type": "SceneChangeTrigger"}]}]}]}
-json.dump(cottage, open(root + "/scenes/Cottage.json", "w"))
 PY
 
 # A saved game whose mouse has been in the forest hole: it starts at the hole's exit.
@@ -100,7 +84,7 @@ tour='key("S", 300, 370) + tap("T", 375)
  + key("S", 706, 740) + tap("T", 745)
  + key("W", 752, 805) + key("A", 810, 852) + key("W", 858, 925) + tap("T", 928)
  + key("W", 935, 975) + tap("C", 980)
- + tap("C", 1100)'
+ + key("S", 1020, 1065) + tap("C", 1070)'
 run tour 1250 "$tour"
 log="$work/tour.log"
 if in_order "$log" "Location changed: Forest -> ForestHole_Lobby" \
@@ -111,7 +95,8 @@ if in_order "$log" "Location changed: Forest -> ForestHole_Lobby" \
     "Location changed: ForestHole_Lobby -> Forest" \
     "Location changed: Forest -> House_Lobby" \
     "[Save] Saved local JSON" \
-    "Location changed: House_Lobby -> Forest" \
+    "Location changed: House_Lobby -> House" \
+    "Location changed: House -> Forest" \
     "[Save] Saved local JSON"; then
     ok "tour: each room's door changes the location, in order, and each scene change saves"
 else
@@ -120,8 +105,8 @@ fi
 expect "tour: back in the forest at the cottage's landing point" \
     'p["scene"] == "Forest" and p["location"] == "Forest" and not p["transitionStarted"] and abs(d["player"]["position"][0] - 190) < 1' \
     "$work/tour.json"
-expect "tour: every room of the forest hole and the cottage's lobby visited" \
-    'set(p["visitedLocations"]) == {"Forest", "ForestHole_Lobby", "ForestHole_Storage", "ForestHole_Bedroom", "House_Lobby"}' \
+expect "tour: every room of the forest hole and the cottage visited" \
+    'set(p["visitedLocations"]) == {"Forest", "ForestHole_Lobby", "ForestHole_Storage", "ForestHole_Bedroom", "House", "House_Lobby"}' \
     "$work/tour.json"
 expect "tour: the first visit stocked the storages once" \
     'p["houseRewarded"] and (s["Bread"], s["Cheese"], s["CatFood"], s["Paper"], s["Thread"]) == (6, 6, 6, 3, 3)' \
@@ -131,7 +116,7 @@ expect "tour: the explore areas on the way are explored" \
 absent "$log" "[Error]" "tour: no error logged"
 
 # The relaunch starts at the hole's exit again and takes the way there and back: no second reward.
-run again 600 'key("W", 300, 340) + tap("C", 345) + tap("C", 470)'
+run again 600 'key("W", 300, 340) + tap("C", 345) + key("S", 380, 425) + tap("C", 430)'
 check "$work/again.log" "Location changed: Forest -> House_Lobby" "again: the way to the cottage"
 expect "again: the reward was not given a second time" \
     'p["houseRewarded"] and (s["Bread"], s["Paper"]) == (6, 3) and p["scene"] == "Forest"' \
