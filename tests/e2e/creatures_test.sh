@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The forest's creatures seen from outside: after the warm-up the population follows the balance
-# row of a level-1 mouse and every creature stands on the ground of the forest; broken creature
-# content is named in the log and the game goes on.
+# row of the mouse's level (1, and 15 in a variant) and every creature stands on the ground of the
+# forest and on its navigation mesh; broken creature content is named in the log and the game
+# goes on.
 #   creatures_test.sh <brambleton binary> <content folder>
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 expect() {
@@ -10,6 +11,7 @@ import json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
 c = d.get("creatures", {})
 s = c.get("spawned", [])
+corpses = d.get("corpses", {})
 ok = eval(sys.argv[2])
 if not ok: print("   ", json.dumps(c))
 sys.exit(0 if ok else 1)
@@ -48,6 +50,28 @@ expect "creatures stand inside the forest at its ground" \
     "$work/forest.json"
 expect "levels of a level-1 mouse with full health" \
     'all(x["level"] in (1, 2) and x["health"] == x["maxHealth"] for x in s)' "$work/forest.json"
+expect "creatures stand on the navigation mesh" \
+    'all(0 <= x["navMeshDistance"] < 0.3 for x in s)' "$work/forest.json"
+expect "every creature object is out or pooled, none made twice" \
+    'c["created"] == len(s) + c["pooled"]' "$work/forest.json"
+expect "no corpse without a death" 'corpses["plain"] == 0 and corpses["edible"] == []' \
+    "$work/forest.json"
+absent "$work/forest.log" "[Error]" "the forest's creatures log no error"
+
+variant veteran 'def holder(objs):
+    for o in objs:
+        for c in o.get("components", []):
+            if c["type"] == "PlayerManager": return c
+        f = holder(o.get("children", []))
+        if f: return f
+holder(menu["objects"])["fields"]["levelingData"]["curLevel"] = 15'
+run veteran 900 "$work/veteran"
+expect "a level-15 mouse meets the six of its row" \
+    'c["warmupCompleted"] and len(s) == 6 and all(x["kind"] in
+     ("Squirrel", "Mouse", "Spider", "Hornet", "Snake", "Weasel") for x in s)' "$work/veteran.json"
+expect "at levels 12 to 18 on the navigation mesh" \
+    'all(12 <= x["level"] <= 18 and 0 <= x["navMeshDistance"] < 0.3 for x in s)' \
+    "$work/veteran.json"
 
 variant broken 'find(menu["objects"], "Spider")["children"] = []
 find(habitats["children"], "Glade")["children"] = []'
