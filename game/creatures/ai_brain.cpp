@@ -18,6 +18,7 @@
 #include "game/creatures/npc_manager.hpp"
 #include "game/foundation/input.hpp"
 #include "game/player/player_graphic_root.hpp"
+#include "game/player/player_agressor.hpp"
 #include "game/player/player_manager.hpp"
 
 namespace {
@@ -151,6 +152,7 @@ void AIBrain::BindPlayer(eng::GameObject* player) {
     if (!player) return;
     target_ = player;
     targetDT = player->GetComponent<::DamageTaker>();
+    playerAggro = player->GetComponent<PlayerAgressor>();
     const auto* cc = player->GetComponent<eng::CharacterController>();
     playerRadius_ = cc ? cc->radius : 0.0f;
     playerGraphicRoot = player->GetComponentInChildren<PlayerGraphicRoot>(true);

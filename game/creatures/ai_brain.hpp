@@ -29,6 +29,7 @@ class HabitatZone;
 class NpcDamageTaker;
 class NpcManager;
 class PlayerGraphicRoot;
+class PlayerAgressor;
 
 // The mind of one wild creature. It walks its habitat's zones, notices the player by hearing and
 // sight when its aggression roll made it aggressive, pursues, strikes through the player's damage
@@ -168,6 +169,7 @@ class AIBrain : public eng::Component, public IRespawnable {
     void UnregisterColliders();
     void EnterPursuit();
     void LeaveFightTo(AI_State next);
+    void AddAggro();
     bool IsTargetDead() const;
     float DistanceToTarget() const;
     bool ApplyArgs();
@@ -206,6 +208,7 @@ class AIBrain : public eng::Component, public IRespawnable {
     eng::AudioSource* _audioSource = nullptr;
     eng::Ref<eng::GameObject> target_;
     ::DamageTaker* targetDT = nullptr;
+    eng::Ref<PlayerAgressor> playerAggro;
     float playerRadius_ = 0.0f;
     bool hasTarget_ = false;
     bool isDeathAnimationEnded = false;
