@@ -3,11 +3,12 @@
 # its last portion and tired: Play from the menu, then scripted keys. The mouse walks to a branch
 # and picks it up (E), carries it through the forest hole's entrance into the storage room and
 # deposits it (E), walks back out to a berry and eats it (R), drinks at the pond (Q), walks back
-# into the hole and on to the bedroom and sleeps in its nest (Z). The content copy stops the
-# needs from falling by themselves (their fall over time has its own tests), so every snapshot
-# shows exactly what each step did: the branch heap +1, satiety up by the berry's 10 % of 300,
-# hydration refilled from one portion to five with a fifth of the water's 5 % of 300 per portion
-# drunk, cheerfulness restored by the nest's 100 and the nest down by the 25 of one sleep.
+# into the hole and on to the bedroom and sleeps in its nest (Z), pressing T at each teleport.
+# The content copy keeps the forest's creatures out of the day and stops the needs from falling
+# by themselves (their fall over time has its own tests), so every snapshot shows exactly what
+# each step did: the branch heap +1, satiety up by the berry's 10 % of 300, hydration refilled
+# from one portion to five with a fifth of the water's 5 % of 300 per portion drunk, cheerfulness
+# restored by the nest's 100 and the nest down by the 25 of one sleep.
 #   home_day_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d`> <file>
@@ -32,6 +33,7 @@ import json, sys
 root = sys.argv[1]
 menu = json.load(open(root + "/scenes/Menu.json"))
 mouse = json.load(open(root + "/prefabs/player.json"))
+forest = json.load(open(root + "/scenes/Forest.json"))
 def find(objs, kind):
     for o in objs:
         for c in o.get("components", []):
@@ -40,6 +42,9 @@ def find(objs, kind):
         if r is not None: return r
 find(menu["objects"], "PlayerManager").update({"_satietyDecInterval": 1e6, "thirstInterval": 1e6})
 find([mouse], "PlayerSleeper")["cheerfulDecInterval"] = 1e6
+spawners = [o for o in forest["objects"] if o.get("name") == "Spawners"][0]
+spawners["children"] = [o for o in spawners["children"] if o.get("name") != "ForestCreatures"]
+json.dump(forest, open(root + "/scenes/Forest.json", "w"))
 json.dump(menu, open(root + "/scenes/Menu.json", "w"))
 json.dump(mouse, open(root + "/prefabs/player.json", "w"))
 PY
@@ -56,10 +61,13 @@ PY
 day='[{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"},
  {"frame": 300, "key": "W", "down": True}, {"frame": 335, "key": "W", "down": False},
  {"frame": 370, "tap": "E"},
- {"frame": 380, "key": "W", "down": True}, {"frame": 1500, "key": "W", "down": False},
+ {"frame": 380, "key": "W", "down": True}, {"frame": 1270, "tap": "T"}, {"frame": 1400, "tap": "T"},
+ {"frame": 1500, "key": "W", "down": False},
  {"frame": 1540, "tap": "E"},
- {"frame": 1560, "key": "S", "down": True}, {"frame": 1825, "key": "S", "down": False},
- {"frame": 1835, "key": "W", "down": True}, {"frame": 2010, "key": "W", "down": False},
+ {"frame": 1560, "key": "S", "down": True}, {"frame": 1815, "tap": "T"},
+ {"frame": 1825, "key": "S", "down": False},
+ {"frame": 1835, "key": "W", "down": True}, {"frame": 1950, "tap": "T"},
+ {"frame": 2018, "key": "W", "down": False},
  {"frame": 2050, "tap": "R"},
  {"frame": 2120, "key": "W", "down": True}, {"frame": 2510, "key": "W", "down": False},
  {"frame": 2530, "key": "A", "down": True}, {"frame": 2566, "key": "A", "down": False},
@@ -70,11 +78,13 @@ day='[{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"},
  {"frame": 3230, "key": "W", "down": True}, {"frame": 3570, "key": "W", "down": False},
  {"frame": 3590, "key": "D", "down": True}, {"frame": 3626, "key": "D", "down": False},
  {"frame": 3660, "key": "W", "down": True}, {"frame": 4180, "key": "W", "down": False},
- {"frame": 4210, "key": "W", "down": True}, {"frame": 4228, "key": "W", "down": False},
- {"frame": 4250, "key": "D", "down": True}, {"frame": 4286, "key": "D", "down": False},
- {"frame": 4310, "key": "W", "down": True}, {"frame": 4390, "key": "W", "down": False},
- {"frame": 4410, "key": "W", "down": True}, {"frame": 4450, "key": "W", "down": False},
- {"frame": 4490, "tap": "Z"}]'
+ {"frame": 4185, "tap": "T"},
+ {"frame": 4210, "key": "W", "down": True}, {"frame": 4245, "key": "W", "down": False},
+ {"frame": 4260, "key": "D", "down": True}, {"frame": 4296, "key": "D", "down": False},
+ {"frame": 4320, "key": "W", "down": True}, {"frame": 4400, "key": "W", "down": False},
+ {"frame": 4410, "tap": "T"},
+ {"frame": 4430, "key": "W", "down": True}, {"frame": 4500, "key": "W", "down": False},
+ {"frame": 4530, "tap": "Z"}]'
 python3 -c "import json, sys; json.dump(eval(sys.argv[1]), open(sys.argv[2], 'w'))" \
     "$day" "$work/day.input.json"
 # run <name> <frames>: the day up to <frames> from a fresh copy of the save, with a snapshot at
@@ -94,7 +104,7 @@ run carried 1530
 run deposited 1550
 run eaten 2115
 run drunk 3100
-run slept 4500
+run slept 4545
 
 expect "the branch is picked up with E" \
     'd["picker"]["carrying"] == "Branch_0" and heap("Branch") == 0' "$work/picked.json"
