@@ -92,6 +92,11 @@ eng::Task<void> AIBrain::Patrol() {
     SetMove(arch ? arch->PatrolSpeed() : 2.0f);
     bool firstMove = true;
     while (cur_state == AI_State::PATROL) {
+        // A culled creature neither walks nor notices the player.
+        if (isRenderDisabled) {
+            co_await eng::WaitForSeconds(kTick);
+            continue;
+        }
         bool jumped = false;
         co_await JumpLinkIfOn(AI_State::PATROL, jumped);
         if (!jumped) {
@@ -119,6 +124,11 @@ eng::Task<void> AIBrain::PatrolIdle() {
     StartPatrolWaiting(eng::Random::Global().Range(Npc().StopTimeMin(), Npc().StopTimeMax()));
     if (_navAgent && _navAgent->isActiveAndEnabled()) _navAgent->ResetPath();
     while (cur_state == AI_State::PATROL) {
+        // A culled creature's wait does not run out.
+        if (isRenderDisabled) {
+            co_await eng::WaitForSeconds(kTick);
+            continue;
+        }
         if (isAgressive && IsEnemyDetected()) {
             StopPatrolWaiting();
             EnterPursuit();

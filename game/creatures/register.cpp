@@ -10,6 +10,7 @@
 #include "game/creatures/habitat_zone.hpp"
 #include "game/creatures/npc_damage_taker.hpp"
 #include "game/creatures/npc_manager.hpp"
+#include "game/creatures/presentation_register.hpp"
 
 template <>
 struct eng::FieldTraits<NpcManager::AggroRange> {
@@ -97,7 +98,8 @@ void RegisterKinds(eng::ComponentRegistry& r) {
         .Field("_respectPlayerHiding", &A::_respectPlayerHiding)
         .Field("_aggroChance", &A::_aggroChance)
         .Field("_isAlwaysAggressive", &A::_isAlwaysAggressive)
-        .Field("prefabs", &A::prefabs);
+        .Field("prefabs", &A::prefabs)
+        .Field("visuals", &A::visuals);
     using S = EnemyScheme;
     r.Register<S>("EnemyScheme")
         .Field("_role", &S::_role)
@@ -110,7 +112,8 @@ void RegisterCreature(eng::ComponentRegistry& r) {
     r.Register<AIBrain>("AIBrain")
         .Field("type", &AIBrain::type)
         .Field("attackTriggersNames", &AIBrain::attackTriggersNames)
-        .Field("attackClips", &AIBrain::attackClips);
+        .Field("attackClips", &AIBrain::attackClips)
+        .Field("graphicGo", &AIBrain::graphicGo);
     using D = NpcDamageTaker;
     r.Register<D>("NpcDamageTaker")
         .Field<float>("dieInterval", &D::dieInterval)
@@ -152,5 +155,6 @@ void RegisterCreatureComponents() {
     RegisterKinds(r);
     RegisterCreature(r);
     RegisterHabitats(r);
+    RegisterCreaturePresentation(r);
     InstallCreatureCombatLookups();
 }

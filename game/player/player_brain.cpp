@@ -17,6 +17,7 @@
 #include "game/player/player_context.hpp"
 #include "game/player/player_damage_dealer.hpp"
 #include "game/player/player_move.hpp"
+#include "game/player/player_teleporter.hpp"
 #include "game/player/player_target_detector.hpp"
 #include "game/world/items/item_hold_registry.hpp"
 
@@ -38,6 +39,7 @@ void PlayerBrain::Start() {
     InitializeComponents();
     move_ = GetComponent<PlayerMove>();
     damageTaker_ = GetComponent<DamageTaker>();
+    teleporter_ = GetComponent<PlayerTeleporter>();
     damageDealer_ = GetComponent<PlayerDamageDealer>();
     targetDetector_ = GetComponent<PlayerTargetDetector>();
     MakeCommands();
@@ -63,6 +65,7 @@ void PlayerBrain::MakeCommands() {
     drinkCommand_ = std::make_unique<PlayerDrinkCommand>(move_);
     ruinCommand_ = std::make_unique<PlayerRuinCommand>(move_, kRuinDuration);
     teleportCommand_ = std::make_unique<PlayerTeleportCommand>(move_);
+    if (teleporter_) teleportCommand_->action = [this] { return teleporter_->TryTeleport(); };
 }
 
 void PlayerBrain::Subscribe() {
@@ -72,6 +75,13 @@ void PlayerBrain::Subscribe() {
         connections += damageTaker_->DamageTaken.Connect(
             [this](DamageTaker&, const DamageTaker::DamageTakenArgs& args) {
                 if (args.IsAttack) TryCancelCommand();
+            });
+    }
+    if (teleporter_) {
+        connections += teleporter_->TeleportEvent.Connect([this] { TryCancelCommand(); });
+        connections += teleporter_->ChangeSceneEvent.Connect(
+            [this](PlayerTeleporter::LocationType, PlayerTeleporter::LocationType) {
+                TryCancelCommand();
             });
     }
     connections += Hub::GetWifePressed().Connect([this](void*) {
@@ -172,8 +182,8 @@ void PlayerBrain::UpdateAttackAssist(float dt) {
 }
 
 // The building actions, feeding the family and the scene change do not go through commands:
-// they run even while a command executes. Feeding and the scene change join the player later;
-// until then their presses are consumed.
+// they run even while a command executes. Feeding joins the player later; until then its presses
+// are consumed.
 void PlayerBrain::UpdateActions() {
     using Action = IPlayerBuildingActor::Action;
     IPlayerBuildingActor::RunPressed(gameObject(), Hub::isUpgradePressed, Action::HoleUpgrade);
@@ -188,7 +198,10 @@ void PlayerBrain::UpdateActions() {
         ExecuteCommand(drinkCommand_.get());
     }
     Hub::isMakeEatPressed = false;
-    Hub::isSceneChangePressed = false;
+    if (Hub::isSceneChangePressed) {
+        Hub::isSceneChangePressed = false;
+        if (teleporter_) teleporter_->TryChangeScene();
+    }
     if (Hub::isRuinPressed) {
         Hub::isRuinPressed = false;
         ExecuteCommand(ruinCommand_.get());

@@ -13,6 +13,7 @@
 class DamageTaker;
 class PlayerDamageDealer;
 class PlayerMove;
+class PlayerTeleporter;
 class PlayerTargetDetector;
 
 // Turns input into the player's commands. Each frame it reads the keys and the input hub's flags
@@ -88,6 +89,7 @@ class PlayerBrain : public eng::Component, public IItemHolder {
     PlayerCommand* curCommand_ = nullptr;
     PlayerMove* move_ = nullptr;
     DamageTaker* damageTaker_ = nullptr;
+    PlayerTeleporter* teleporter_ = nullptr;
     PlayerDamageDealer* damageDealer_ = nullptr;
     PlayerTargetDetector* targetDetector_ = nullptr;
     std::unique_ptr<PlayerAttackCommand> attackCommand_;
