@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "game/creatures/ai_brain.hpp"
 #include "tests/game/player/player_fixture.hpp"
 
 using namespace player_test;
@@ -55,44 +56,41 @@ TEST_F(AnimationContentTest, EveryMouseStatePlaysAClipThatFindsItsPartsAndTheWal
     EXPECT_GT(foot->localPosition().y, footA.y) << "the front foot lifts as it swings";
 }
 
-TEST_F(AnimationContentTest, CreatureClipsFindTheirPartsOnEveryCreatureModel) {
-    std::string states;
-    for (const char* family : {"quadruped", "crawler"})
-        for (const char* clip : {"idle", "walk", "run", "attack", "death"})
-            states += std::string(states.empty() ? "" : ",") + R"({"name": ")" + family + "_" +
-                      clip + R"(", "clip": "animations/)" + family + "/" + clip + R"(.json"})";
-    std::string error;
-    auto controller = eng::RuntimeAnimatorController::FromJson(
-        eng::Json::parse(R"({"layers": [{"name": "Base Layer", "states": [)" + states + "]}]}"),
-        "creature clips", error);
-    ASSERT_TRUE(controller) << error;
-
+TEST_F(AnimationContentTest, EveryCreatureStatePlaysAClipThatFindsItsPartsOnItsModel) {
     const auto dir = std::filesystem::path(BRAMBLETON_SOURCE_DIR) / "content/prefabs/creatures";
     int models = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().stem().string();
-        if (name == "ForestCreatures") continue;
-        SCOPED_TRACE(name);
         ErrorCapture log;
         eng::GameObject* creature = Spawn("prefabs/creatures/" + name + ".json");
         ASSERT_TRUE(creature);
-        auto* animator = creature->AddComponent<eng::Animator>();
-        animator->SetRuntimeAnimatorController(controller);
-        eng::Transform* model = creature->transform()->Find("Graphic")->GetChild(0);
+        auto* animator = creature->GetComponent<eng::Animator>();
+        if (!creature->GetComponent<AIBrain>() || !animator) {  // corpses and collections
+            eng::Object::DestroyImmediate(creature);
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(animator->runtimeAnimatorController());
+        eng::Transform* graphic = creature->transform()->Find("Graphic");
+        ASSERT_TRUE(graphic && graphic->childCount() > 0);
+        eng::Transform* model = graphic->GetChild(0);
         const eng::Vec3 rest = model->localPosition();
-        for (const auto& state : controller->layers()[0].states) {
+        for (const auto& state : animator->runtimeAnimatorController()->layers()[0].states) {
+            EXPECT_TRUE(state.motion) << state.fullPath << " plays no clip";
             animator->Play(state.fullPathHash, 0, 0.0f);
             animator->Update(0.0f);
             animator->Update(0.2f);
         }
         EXPECT_EQ(ClipErrors(log), 0) << (log.errors.empty() ? "" : log.errors[0]);
-        animator->Play("quadruped_walk", 0, 0.0f);
-        animator->Update(0.1f);
-        EXPECT_GT(eng::Distance(model->localPosition(), rest), 0.01f) << "the model moves";
+        animator->SetFloat("speed", 1.0f);  // walking, as the creature's driver says
+        animator->Play("Walk", 0, 0.0f);
+        animator->Update(0.0f);
+        animator->Update(0.15f);
+        EXPECT_GT(eng::Distance(model->localPosition(), rest), 0.01f) << "the walk moves the model";
         eng::Object::DestroyImmediate(creature);
         ++models;
     }
-    EXPECT_GE(models, 6);
+    EXPECT_GE(models, 10);
 }
 
 }  // namespace
