@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/fx/particle_system.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderers.hpp"
 #include "engine/scene/game_object.hpp"
@@ -253,8 +254,9 @@ void GlScene::Draw(int width, int height) {
     glUniform3f(g.uLightDir, dir.x, dir.y, dir.z);
     glUniform3f(g.uLightColor, lc.r * li, lc.g * li, lc.b * li);
     glUniform3f(g.uAmbient, amb.r, amb.g, amb.b);
+    // A switched-off adjustment leaves the image as it is.
     ColorAdjustments* ca = cam->GetComponent<ColorAdjustments>();
-    if (!ca) ca = FindObjectOfType<ColorAdjustments>();
+    if (!ca || !ca->isActiveAndEnabled()) ca = FindObjectOfType<ColorAdjustments>();
     glUniform1f(g.uExposure, ca ? ca->postExposure : 0);
     glUniform1f(g.uContrast, ca ? ca->contrast : 0);
     glUniform1f(g.uSaturation, ca ? ca->saturation : 0);
@@ -279,6 +281,19 @@ void GlScene::Draw(int width, int height) {
         Mesh& m = g.owned[t];
         if (m.version != t->version) BuildTerrain(m, *t), m.version = t->version;
         add(&m, t->transform(), Material{t->color, false});
+    }
+    // Particles: small spheres in their system's space, fading out over their life.
+    for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
+        const bool local = ps->simulationSpace == ParticleSystemSimulationSpace::Local;
+        const Mat4 space = local ? ps->transform()->localToWorldMatrix() : Mat4::Identity();
+        for (const Particle& p : ps->particles()) {
+            Color c = p.color;
+            c.a *= 1.0f - p.NormalizedAge();
+            const Mat4 model =
+                space * Mat4::TRS(p.position, Quat::Identity(), Vec3::One() * p.size);
+            transparent.push_back(
+                Item{&g.prims[1], model, c, (model.MultiplyPoint(Vec3{}) - eye).Length()});
+        }
     }
     for (auto& it : opaque)
         DrawItem(it);

@@ -11,6 +11,8 @@
 #include "game/player/player_sound_controller.hpp"
 #include "game/player/player_sound_sources.hpp"
 #include "game/player/player_spawner.hpp"
+#include "game/player/player_teleporter.hpp"
+#include "game/player/teleport.hpp"
 #include "tests/game/player/player_fixture.hpp"
 
 namespace player_test {
@@ -149,6 +151,21 @@ TEST_F(PlayerTemplateSoundTest, AfterDyingAndRespawningTheStepsAreHeardAgain) {
     const float walked = Walk(120);
     EXPECT_GE(Steps() - before, static_cast<int>(walked / 1.2f) - 1) << "heard again";
     EXPECT_LE(Steps() - before, static_cast<int>(walked) + 1) << "the way home is not walked";
+}
+
+TEST_F(PlayerTemplateSoundTest, ATeleportIsNotWalked) {
+    auto* teleporter = player->GetComponent<PlayerTeleporter>();
+    ASSERT_NE(teleporter, nullptr);
+    auto* teleport = eng::GameObject::Create("Teleport")->AddComponent<Teleport>();
+    teleport->teleportOut = Point("Out", {-70, 1, 90});
+    Hub::vertAxis = 1.0f;
+    Step(20);
+    const int before = Steps();
+    teleporter->Teleporting(teleport);
+    Step();
+    EXPECT_LE(Steps() - before, 1) << "no steps for the 110 m of the teleport";
+    const float walked = Walk(60);
+    EXPECT_LE(Steps() - before, static_cast<int>(walked) + 1);
 }
 
 }  // namespace
