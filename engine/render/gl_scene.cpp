@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/fx/particle_system.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderers.hpp"
 #include "engine/scene/game_object.hpp"
@@ -389,6 +390,19 @@ void GlScene::Draw(int width, int height) {
             WorldSphere(chunk, model, center, radius);
             if ((center - eye).Length() - radius > kGrassDrawDistance) continue;
             addAt(&chunk, model, Material{t->color, false});
+        }
+    }
+    // Particles: small spheres in their system's space, fading out over their life.
+    for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
+        const bool local = ps->simulationSpace == ParticleSystemSimulationSpace::Local;
+        const Mat4 space = local ? ps->transform()->localToWorldMatrix() : Mat4::Identity();
+        for (const Particle& p : ps->particles()) {
+            Color c = p.color;
+            c.a *= 1.0f - p.NormalizedAge();
+            const Mat4 model =
+                space * Mat4::TRS(p.position, Quat::Identity(), Vec3::One() * p.size);
+            transparent.push_back(
+                Item{&g.prims[1], model, c, (model.MultiplyPoint(Vec3{}) - eye).Length()});
         }
     }
     for (auto& it : opaque)
