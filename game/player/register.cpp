@@ -9,6 +9,7 @@
 #include "game/player/player_graphic_root.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_needs_register.hpp"
+#include "game/player/player_presentation_register.hpp"
 #include "game/player/player_sleeper.hpp"
 #include "game/player/player_spawner.hpp"
 #include "game/player/rotation_corrector.hpp"
@@ -85,7 +86,8 @@ void RegisterBody(eng::ComponentRegistry& r) {
         .Field("horizontalRotationLerpRate", &G::horizontalRotationLerpRate)
         .Field("tiltRotationSpringFreq", &G::tiltRotationSpringFreq)
         .Field("graphicRoot", &G::graphicRoot)
-        .Field("graphicAnchor", &G::graphicAnchor);
+        .Field("graphicAnchor", &G::graphicAnchor)
+        .Field("particlesRoot", &G::particlesRoot);
     using C = RotationCorrector;
     r.Register<C>("RotationCorrector")
         .Field("center", &C::center)
@@ -127,4 +129,5 @@ void RegisterPlayerComponents() {
     RegisterBody(r);
     RegisterSleeper(r);
     RegisterPlayerNeedsComponents();
+    RegisterPlayerPresentationComponents();
 }

@@ -1,0 +1,42 @@
+#include "game/player/player_hide.hpp"
+
+#include <algorithm>
+
+#include "engine/physics/collider.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/layers.hpp"
+
+void PlayerHide::Start() {
+    HideLayer();
+}
+
+int PlayerHide::HideLayer() {
+    // Resolved once; a trigger reported before the first frame resolves it early.
+    if (!hideLayerResolved) {
+        hideLayer = eng::Layers::NameToLayer(kHideLayerName);
+        hideLayerResolved = true;
+    }
+    return hideLayer;
+}
+
+bool PlayerHide::Contains(const eng::Collider* c) const {
+    return std::any_of(hideCols.begin(), hideCols.end(),
+                       [c](const eng::Ref<eng::Collider>& r) { return r.Get() == c; });
+}
+
+void PlayerHide::OnTriggerEnter(eng::Collider* other) {
+    if (!other || !other->gameObject()) return;
+    const int layer = HideLayer();
+    if (layer < 0 || other->gameObject()->layer() != layer || Contains(other)) return;
+    hideCols.emplace_back(other);
+    if (hideCols.size() == 1) HideEvent.Emit(true);
+}
+
+void PlayerHide::OnTriggerExit(eng::Collider* other) {
+    const auto it =
+        std::find_if(hideCols.begin(), hideCols.end(),
+                     [other](const eng::Ref<eng::Collider>& r) { return r.Get() == other; });
+    if (it == hideCols.end()) return;
+    hideCols.erase(it);
+    if (hideCols.empty()) HideEvent.Emit(false);
+}
