@@ -8,20 +8,14 @@
 #include <string>
 #include <thread>
 
-#include "engine/anim/register.hpp"
-#include "engine/audio/register.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
-#include "engine/nav/register.hpp"
-#include "engine/physics/register.hpp"
 #include "engine/platform/platform.hpp"
-#include "engine/render/register.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/application.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/time/time.hpp"
-#include "engine/ui/register.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/foundation/state_dump.hpp"
 #include "game/save/manager/save_stress_driver.hpp"
@@ -172,14 +166,7 @@ int main(int argc, char** argv) {
     RegisterSaveDeveloperActions();
 
     ApplicationQuittingChecker::Initialize();
-    // The audio system runs in every game: the crash logger silences it through the listener.
-    eng::RegisterAudioComponents();
-    eng::RegisterPhysicsComponents();
-    eng::RegisterRenderComponents();
-    eng::RegisterUiComponents();
-    eng::RegisterAnimComponents();
-    eng::RegisterNavComponents();
-    RegisterAllGameComponents();
+    RegisterEveryComponent();
 
     StateDump::Register("scene", [] {
         const eng::Scene* scene = eng::SceneManager::GetActiveScene();

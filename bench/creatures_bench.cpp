@@ -4,6 +4,13 @@
 //   choice, path finding and the agents that walk the paths), the player out of their reach.
 //   BM_FightFrame/N: N always-aggressive creatures around the player, pursuing and striking.
 //   BM_Perception/N: one detection test for each of N creatures.
+//   BM_SimulatedFrame/N: N creatures made from the authored templates (models, animators, the
+//   animation driver, ground correction, corpse sources), all within the simulation range of
+//   the player, patrolling: brains, perception, patrol, agents and presentation in one frame.
+//   The parts of that frame, each timed alone over the same world: BM_PartAgents (the agents'
+//   step), BM_PartAnimators (the animators' step), BM_PartPresentation (the animation driver,
+//   ground correction and the see-through test at its 1 s period), BM_PartPerception (the
+//   detection test at its 0.1 s period).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,12 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/anim_system.hpp"
+#include "engine/anim/register.hpp"
 #include "engine/core/log.hpp"
 #include "engine/loop/frame_loop.hpp"
 #include "engine/nav/nav_geometry.hpp"
 #include "engine/nav/nav_mesh_agent.hpp"
 #include "engine/nav/nav_mesh_surface.hpp"
+#include "engine/nav/nav_system.hpp"
 #include "engine/nav/register.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/register.hpp"
+#include "engine/render/register.hpp"
+#include "engine/scene/scene_loader.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/creatures/ai_brain.hpp"
@@ -24,9 +38,12 @@
 #include "game/creatures/enemy_archetype.hpp"
 #include "game/creatures/habitat.hpp"
 #include "game/creatures/habitat_zone.hpp"
+#include "game/creatures/nav_mesh_graphic_grounding.hpp"
+#include "game/creatures/npc_animator.hpp"
 #include "game/creatures/npc_damage_taker.hpp"
 #include "game/creatures/npc_manager.hpp"
 #include "game/player/player_manager.hpp"
+#include "game/session/register.hpp"
 #include "tests/support/managers_fixture.hpp"
 
 namespace {
@@ -34,6 +51,9 @@ namespace {
 using eng::Vec3;
 
 constexpr Vec3 kPlayerPos{0, 0, 40};
+constexpr Vec3 kNearPlayerPos{0, 0, -20};  // every habitat within 50 m
+constexpr float kFrame = 1.0f / 60.0f;
+const char* const kModels[] = {"Spider", "Cat", "Mouse", "Squirrel", "Weasel", "Mantis"};
 
 // A 120 m square meadow with six habitats of three zones, the managers and a player.
 class Meadow {
@@ -45,6 +65,10 @@ class Meadow {
         cfg.dataDir = "/tmp/brambleton-creatures-bench";
         eng::FrameLoop::Init(cfg);
         eng::RegisterNavComponents();
+        eng::RegisterPhysicsComponents();
+        eng::RegisterRenderComponents();
+        eng::RegisterAnimComponents();
+        RegisterAllGameComponents();
         managers_ = testing_support::BuildManagersObject();
         Managers::ResolveManagers(managers_.Get());
         Managers::player()->Init();
@@ -62,6 +86,9 @@ class Meadow {
             g.AddBox({-40.0f + 20.0f * i, 1, 10}, {8, 2, 1});
         eng::GameObject::Create("Ground")->AddComponent<eng::NavMeshSurface>()->AddSourceGeometry(
             g);
+        auto* ground = eng::GameObject::Create("GroundCollider");
+        ground->transform()->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<eng::BoxCollider>()->size = {120, 1, 120};
         player_ = eng::GameObject::Create("Player");
         player_->transform()->SetPosition(kPlayerPos);
         auto* dt = player_->AddComponent<DamageTaker>();
@@ -70,7 +97,7 @@ class Meadow {
         for (int h = 0; h < 6; ++h) {
             auto* hg = eng::GameObject::Create("Habitat" + std::to_string(h));
             habitats_.push_back(hg->AddComponent<Habitat>());
-            const Vec3 c{-45.0f + 18.0f * h, 0, -30};
+            const Vec3 c{-30.0f + 12.0f * h, 0, -30};
             for (int z = 0; z < 3; ++z) {
                 auto* zg = eng::GameObject::Create("Zone" + std::to_string(z), hg->transform());
                 zg->transform()->SetPosition(c + Vec3{6.0f * z, 0, 8.0f * (z % 2)});
@@ -107,6 +134,31 @@ class Meadow {
             go->SetActive(true);
         }
         eng::FrameLoop::StepFrames(120);  // past the first paths
+    }
+    // N patrolling creatures from the authored templates, the player among their habitats.
+    void Presented(int n) {
+        player_->transform()->SetPosition(kNearPlayerPos);
+        for (int i = 0; i < n; ++i) {
+            Habitat* h = habitats_[static_cast<size_t>(i) % habitats_.size()];
+            auto* go = eng::Prefabs::Instantiate(std::string("creatures/") + kModels[i % 6]);
+            go->SetActive(false);
+            go->transform()->SetPosition(h->Zones().front()->Center());
+            auto args = std::make_shared<AISpawnArgs>();
+            args->habitat = h;
+            args->spawnZone = h->Zones().front();
+            args->enemyLevelData = std::make_unique<EnemyLevelData>(npc_, archetype_, scheme_,
+                                                                    EnemyRole::Simple, 1, 0.0f);
+            go->GetComponent<AISpawnInfo>()->InitSpawn(args);
+            go->SetActive(true);
+            brains.push_back(go->GetComponent<AIBrain>());
+        }
+        eng::FrameLoop::StepFrames(120);
+    }
+    int Culled() const {
+        int n = 0;
+        for (const AIBrain* b : brains)
+            n += b->IsRenderDisabled() ? 1 : 0;
+        return n;
     }
     int InCombat() const {
         int n = 0;
@@ -157,6 +209,64 @@ void BM_Perception(benchmark::State& state) {
             benchmark::DoNotOptimize(b->IsEnemyDetected());
 }
 BENCHMARK(BM_Perception)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+void BM_SimulatedFrame(benchmark::State& state) {
+    Meadow m;
+    m.Presented(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        eng::FrameLoop::StepFrames(1);
+    state.counters["culled"] = m.Culled();
+}
+BENCHMARK(BM_SimulatedFrame)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+void BM_PartAgents(benchmark::State& state) {
+    Meadow m;
+    m.Presented(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        eng::NavSystem::Get().PreLateUpdate(kFrame);
+}
+BENCHMARK(BM_PartAgents)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+void BM_PartAnimators(benchmark::State& state) {
+    Meadow m;
+    m.Presented(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        eng::AnimSystem::Get().PreLateUpdate(kFrame);
+}
+BENCHMARK(BM_PartAnimators)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+void BM_PartPresentation(benchmark::State& state) {
+    Meadow m;
+    m.Presented(static_cast<int>(state.range(0)));
+    std::vector<NpcAnimator*> drivers;
+    std::vector<NavMeshGraphicGrounding*> grounds;
+    for (AIBrain* b : m.brains) {
+        drivers.push_back(b->GetComponent<NpcAnimator>());
+        grounds.push_back(b->GetComponent<NavMeshGraphicGrounding>());
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        for (NpcAnimator* d : drivers)
+            d->LateUpdate();
+        for (NavMeshGraphicGrounding* g : grounds)
+            g->LateUpdate();
+        if (++frame % 60 == 0)  // the see-through test runs once a second
+            for (AIBrain* b : m.brains)
+                benchmark::DoNotOptimize(b->IsTransparent());
+    }
+}
+BENCHMARK(BM_PartPresentation)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+void BM_PartPerception(benchmark::State& state) {
+    Meadow m;
+    m.Presented(static_cast<int>(state.range(0)));
+    int frame = 0;
+    for (auto _ : state)
+        if (++frame % 6 == 0)  // every brain looks once per 0.1 s
+            for (AIBrain* b : m.brains)
+                benchmark::DoNotOptimize(b->IsEnemyDetected());
+}
+BENCHMARK(BM_PartPerception)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

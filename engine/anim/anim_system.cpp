@@ -1,5 +1,6 @@
 #include "engine/anim/anim_system.hpp"
 
+#include "engine/anim/animation_clip.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/core/exception.hpp"
 #include "engine/core/log.hpp"
@@ -32,6 +33,7 @@ void AnimSystem::PreLateUpdate(float delta) {
 
 void AnimSystem::Shutdown() {
     AnimatorControllers::ClearCache();
+    AnimationClips::ClearCache();
 }
 
 }  // namespace eng

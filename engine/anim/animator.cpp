@@ -81,6 +81,9 @@ void Animator::Rebind() {
         for (auto& state : layer)
             if (updateDepth_ > 0) retired_.push_back(std::move(state));
     behaviours_.clear();
+    clipBindings_.clear();
+    for (auto& t : poseTargets_)
+        t.lost = false;
     ResetState();
     if (controller_) MakeBehaviours();
 }

@@ -8,12 +8,15 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/anim/animator_controller.hpp"
 #include "engine/anim/avatar.hpp"
 #include "engine/anim/state_machine_behaviour.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/scene/object.hpp"
+#include "engine/scene/transform.hpp"
 
 namespace eng {
 
@@ -29,6 +32,14 @@ namespace eng {
 // effect at the animator's next update. Transitions from any state are tried before those of
 // the current state, in authored order; a layer starts at most one transition per update and a
 // running transition is not interrupted except by Play or CrossFade.
+//
+// Poses: after every update the clips of the states being evaluated are sampled at their
+// normalised times (looping states wrap, the others hold their last key) and written onto the
+// child parts they name, paths taken from this object. During a transition the outgoing and the
+// incoming state's poses are blended by the transition's progress; a later layer overrides the
+// channels its clips drive by its weight. A part that the playing clips do not drive returns to
+// the pose it had when the animator first bound it. A clip path with no such child is an error
+// naming the clip, the path and the object, logged once per bind, and that curve is skipped.
 class Animator : public Component {
   public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
@@ -136,6 +147,9 @@ class Animator : public Component {
 
     void OnDisable() override;
 
+    // Samples the playing clips and writes the model's parts (Update does this after evaluating).
+    void ApplyPose();
+
     // Every animator that exists (null slots are skipped by ForEach).
     static void ForEach(const std::function<void(Animator&)>& fn);
 
@@ -169,6 +183,21 @@ class Animator : public Component {
         std::optional<Request> request;
     };
     enum class Phase { Enter, Update, Exit };
+    // A part that some clip drives, with the local pose it had when first bound.
+    struct PoseTarget {
+        Ref<Transform> transform;
+        std::string path;
+        Vec3 restPosition{};
+        Quat restRotation{};
+        Vec3 restScale{1, 1, 1};
+        bool lost = false;  // destroyed and not found again: retried after the next rebind
+    };
+    struct PartPose {
+        Vec3 position{};
+        Quat rotation{};
+        Vec3 scale{1, 1, 1};
+        uint8_t driven = 0;  // one bit per ClipProperty
+    };
     using BehaviourList = std::vector<std::unique_ptr<StateMachineBehaviour>>;
 
     // Parameter access helpers (animator.cpp).
@@ -198,6 +227,16 @@ class Animator : public Component {
     void ConsumeTriggers(const AnimatorTransition& t);
     void AdvanceTimes(int layer, float dt);
 
+    // Poses (animator_pose.cpp).
+    const std::vector<int>& BindingsFor(const AnimatorState& state);
+    int TargetFor(const std::string& path);
+    void RefreshTargets();
+    void RestPose(std::vector<PartPose>& out) const;
+    static void Blend(PartPose& a, const PartPose& b, float w, uint8_t channels);
+    void SampleState(int layer, int state, float time, std::vector<PartPose>& out);
+    void SampleLayer(int layer, std::vector<PartPose>& out, std::vector<PartPose>& scratch);
+    void WritePose();
+
     AnimatorControllerPtr controller_;
     AvatarPtr avatar_;
     std::vector<ParamValue> values_;
@@ -208,6 +247,9 @@ class Animator : public Component {
     int updateDepth_ = 0;
     mutable std::set<std::string> warned_;
     size_t registryIndex_ = 0;
+    std::vector<PoseTarget> poseTargets_;
+    std::unordered_map<const AnimationClip*, std::vector<int>> clipBindings_;  // curve -> target
+    std::vector<PartPose> pose_, layerPose_, scratchPose_;
 };
 
 }  // namespace eng

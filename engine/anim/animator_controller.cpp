@@ -2,8 +2,7 @@
 
 #include <map>
 
-#include "engine/core/log.hpp"
-#include "engine/scene/content.hpp"
+#include "engine/anim/json_asset.hpp"
 
 namespace eng {
 
@@ -39,6 +38,7 @@ int RuntimeAnimatorController::FindParameter(int32_t nameHash) const {
 namespace {
 constexpr const char* kAnyStateName = "AnyState";
 constexpr const char* kLoadFailed = "Animator controller '";
+constexpr const char* kClipFileSuffix = ".json";
 
 const std::map<std::string, AnimatorControllerParameterType>& ParameterTypes() {
     static const std::map<std::string, AnimatorControllerParameterType> m = {
@@ -60,7 +60,7 @@ const std::map<std::string, AnimatorConditionMode>& ConditionModes() {
 
 // Reads the JSON form into a controller, collecting every problem instead of stopping at the
 // first one.
-class ControllerParser {
+class ControllerParser : public ParseProblems {
   public:
     explicit ControllerParser(RuntimeAnimatorController& c) : c_(c) {}
 
@@ -75,19 +75,7 @@ class ControllerParser {
         return errors_.empty();
     }
 
-    std::string Errors() const {
-        std::string s;
-        for (auto& e : errors_)
-            s += (s.empty() ? "" : "; ") + e;
-        return s;
-    }
-
   private:
-    bool Fail(const std::string& e) {
-        errors_.push_back(e);
-        return false;
-    }
-
     template <class T>
     bool Get(const Json& j, const char* key, T& out, const std::string& where) {
         if (!j.contains(key)) return true;
@@ -199,6 +187,7 @@ class ControllerParser {
         s.tagHash = s.tag.empty() ? 0 : HashString(s.tag);
         Get(sj, "clip", s.clip, where);
         Get(sj, "length", s.length, where);
+        LoadMotion(s, !sj.contains("length"), where);
         Get(sj, "speed", s.speed, where);
         Get(sj, "loop", s.loop, where);
         if (!(s.length > 0.0f)) Fail(where + ": length must be above 0");
@@ -210,6 +199,18 @@ class ControllerParser {
                 ? std::vector<Json>(sj["transitions"].begin(), sj["transitions"].end())
                 : std::vector<Json>{});
         layer.states.push_back(std::move(s));
+    }
+
+    void LoadMotion(AnimatorState& s, bool lengthFromClip, const std::string& where) {
+        if (!s.clip.ends_with(kClipFileSuffix)) return;
+        s.motion = AnimationClips::Load(s.clip);
+        if (!s.motion) {
+            Log::Warning(std::string(kLoadFailed) + c_.source_ + "': " + where +
+                         " plays nothing, as its clip '" + s.clip + "' could not be loaded");
+            return;
+        }
+        c_.hasMotions_ = true;
+        if (lengthFromClip) s.length = s.motion->length();
     }
 
     void ParseBehaviours(const Json& arr, AnimatorState& s, const std::string& where) {
@@ -322,7 +323,6 @@ class ControllerParser {
     }
 
     RuntimeAnimatorController& c_;
-    std::vector<std::string> errors_;
     std::vector<std::vector<Json>> pendingTransitions_;
 };
 
@@ -346,19 +346,8 @@ std::map<std::string, AnimatorControllerPtr>& Cache() {
 }  // namespace
 
 AnimatorControllerPtr AnimatorControllers::Load(const std::string& contentPath) {
-    auto it = Cache().find(contentPath);
-    if (it != Cache().end()) return it->second;
-    Json j;
-    std::string error;
-    AnimatorControllerPtr c;
-    if (Content::ReadJson(contentPath, j, error))
-        c = RuntimeAnimatorController::FromJson(j, contentPath, error);
-    if (!c) {
-        Log::Error(std::string(kLoadFailed) + contentPath + "' could not be loaded: " + error);
-        return nullptr;
-    }
-    Cache()[contentPath] = c;
-    return c;
+    return LoadJsonAsset(Cache(), contentPath, kLoadFailed, &RuntimeAnimatorController::FromJson,
+                         false);
 }
 
 void AnimatorControllers::ClearCache() {

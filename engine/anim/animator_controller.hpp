@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation_clip.hpp"
 #include "engine/anim/animator_types.hpp"
 #include "engine/scene/field_traits.hpp"
 
@@ -53,7 +54,8 @@ struct AnimatorState {
     int32_t fullPathHash = 0;
     std::string tag;
     int32_t tagHash = 0;
-    std::string clip;
+    std::string clip;         // as authored: a clip file's content path, or a bare name
+    AnimationClipPtr motion;  // the loaded clip file; null when none plays
     float length = 1.0f;
     float speed = 1.0f;
     bool loop = true;
@@ -90,7 +92,10 @@ struct AnimatorControllerLayer {
 //      "anyStateTransitions": [{"to": "Die", "canTransitionToSelf": true, "conditions": []}]}]}
 // A state's full path is "Layer.Machine.Name" ("Base Layer.Jump.Jump Start"); "to" and
 // "defaultState" take the short name (when unique), "Machine.Name" or the full path. The first
-// layer's weight is always 1. If/IfNot test bools and triggers, Greater/Less numbers,
+// layer's weight is always 1. A "clip" ending in ".json" is the content path of an animation
+// clip file that the state plays (its length, unless the state gives one, is the clip's); a file
+// that cannot be loaded is a logged error and the state plays nothing. Any other "clip" is only a
+// name. If/IfNot test bools and triggers, Greater/Less numbers,
 // Equals/NotEqual integers.
 class RuntimeAnimatorController {
   public:
@@ -100,6 +105,8 @@ class RuntimeAnimatorController {
     const std::vector<AnimatorControllerParameter>& parameters() const { return parameters_; }
     const std::vector<AnimatorControllerLayer>& layers() const { return layers_; }
     int FindParameter(int32_t nameHash) const;
+    // True when a state of some layer plays a clip file.
+    bool hasMotions() const { return hasMotions_; }
 
     // Builds a controller from its JSON description. On failure returns null and `error` lists
     // every problem found, each naming the layer, state or transition.
@@ -113,6 +120,7 @@ class RuntimeAnimatorController {
     std::string source_;
     std::vector<AnimatorControllerParameter> parameters_;
     std::vector<AnimatorControllerLayer> layers_;
+    bool hasMotions_ = false;
 };
 
 using AnimatorControllerPtr = std::shared_ptr<const RuntimeAnimatorController>;

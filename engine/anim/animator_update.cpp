@@ -19,7 +19,8 @@ void Animator::Update(float deltaTime) {
     } depth(*this);
     const int generation = bindGeneration_;
     for (int l = 0; l < layerCount(); ++l)
-        if (!StepLayer(l, deltaTime) || generation != bindGeneration_) break;
+        if (!StepLayer(l, deltaTime) || generation != bindGeneration_) return;
+    ApplyPose();
 }
 
 // Runs the behaviours of one state; false when a callback rebound the animator (the caller

@@ -1,9 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace eng {
+
+// Something that happened on an audio source, told to the backend as it happens.
+struct AudioSourceEvent {
+    enum class Kind { Play, OneShot, Stop };
+    Kind kind = Kind::Play;
+    std::string source;  // the source's object name
+    std::string clip;    // the clip's name ("" for Stop)
+    // Play: the source's volume; OneShot: the one-shot's volume scale; Stop: 0.
+    float volume = 0.0f;
+    std::string group;  // the source's mixer group ("Master" when it has none)
+    int64_t frame = 0;  // the frame counter when it happened
+};
 
 // Where mixed sound goes. The audio system hands it interleaved stereo float frames at its
 // rate, once per frame, covering the real time that frame took.
@@ -14,6 +27,9 @@ class AudioBackend {
     // Frames per second wanted; 0 when the backend takes no samples at all (nothing is mixed).
     virtual int SampleRate() const = 0;
     virtual void Submit(const float* stereo, int frames) = 0;
+    // Whether OnSourceEvent wants to hear what the sources do (devices do not).
+    virtual bool WantsSourceEvents() const { return false; }
+    virtual void OnSourceEvent(const AudioSourceEvent&) {}
 };
 
 // Takes nothing: headless runs and machines without a sound device.

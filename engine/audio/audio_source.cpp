@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_listener.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/transform.hpp"
 
@@ -49,6 +50,7 @@ void AudioSource::Play() {
     main_.position = start < clip->length() ? start : 0.0;
     playing_ = true;
     paused_ = false;
+    AudioSystem::Get().Notify(AudioSourceEvent::Kind::Play, *this, clip.get(), volume);
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& oneShotClip, float volumeScale) {
@@ -60,9 +62,13 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShotClip, float volumeScale
     if (oneShots_.size() >= static_cast<size_t>(kMaxOneShots)) oneShots_.erase(oneShots_.begin());
     oneShots_.push_back(AudioVoice{oneShotClip, 0.0, std::max(0.0f, volumeScale)});
     paused_ = false;
+    AudioSystem::Get().Notify(AudioSourceEvent::Kind::OneShot, *this, oneShotClip.get(),
+                              oneShots_.back().volumeScale);
 }
 
 void AudioSource::Stop() {
+    if (playing_ || !oneShots_.empty())
+        AudioSystem::Get().Notify(AudioSourceEvent::Kind::Stop, *this, nullptr, 0.0f);
     playing_ = false;
     paused_ = false;
     main_.position = 0.0;

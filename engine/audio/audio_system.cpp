@@ -74,6 +74,20 @@ void AudioSystem::MixInto(int frames, int rate) {
     backend_->Submit(buffer_.data(), frames);
 }
 
+void AudioSystem::Notify(AudioSourceEvent::Kind kind, const AudioSource& source,
+                         const AudioClip* clip, float volume) {
+    if (!backend_ || !backend_->WantsSourceEvents()) return;
+    AudioSourceEvent e;
+    e.kind = kind;
+    e.source = source.GetName();
+    e.clip = clip ? clip->name() : std::string();
+    e.volume = volume;
+    const AudioMixerGroup* group = source.outputAudioMixerGroup;
+    e.group = group ? group->name() : AudioMixer::Main().master()->name();
+    e.frame = Time::frameCount();
+    backend_->OnSourceEvent(e);
+}
+
 void AudioSystem::Shutdown() {
     backend_.reset();
     frameCarry_ = 0.0;

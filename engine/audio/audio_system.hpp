@@ -8,6 +8,9 @@
 
 namespace eng {
 
+class AudioClip;
+class AudioSource;
+
 // Advances every audio source by the frame's real (unscaled) time and, when the backend takes
 // samples, mixes them into it. Runs once per frame after the frame's game work, so sounds
 // started anywhere in the frame begin with it. The backend opens on first use: the silent one
@@ -25,6 +28,9 @@ class AudioSystem : public EngineSystem {
     AudioBackend& Backend();
     // Advances and mixes `seconds` of real time at once.
     void Step(float seconds);
+    // Tells the current backend (never opening one) what a source did, when it wants to know.
+    void Notify(AudioSourceEvent::Kind kind, const AudioSource& source, const AudioClip* clip,
+                float volume);
 
   private:
     void MixInto(int frames, int rate);

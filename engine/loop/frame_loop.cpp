@@ -1,8 +1,12 @@
 #include "engine/loop/frame_loop.hpp"
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/frame_profile.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/platform.hpp"
@@ -30,10 +34,41 @@ LoopState& L() {
     return s;
 }
 
+const char* SystemName(SystemId id) {
+    switch (id) {
+        case SystemId::Physics:
+            return "Physics";
+        case SystemId::Ui:
+            return "Ui";
+        case SystemId::Navigation:
+            return "Navigation";
+        case SystemId::Animation:
+            return "Animation";
+        case SystemId::Render:
+            return "Render";
+        case SystemId::Particles:
+            return "Particles";
+        case SystemId::Audio:
+            return "Audio";
+    }
+    return "System";
+}
+
+// "Physics FixedStep": the profile's name for one hook of one system, made once.
+const char* ProfileName(SystemId id, const char* hook) {
+    static std::map<std::pair<SystemId, const char*>, std::string> names;
+    auto it = names.find({id, hook});
+    if (it == names.end())
+        it =
+            names.emplace(std::make_pair(id, hook), std::string(SystemName(id)) + " " + hook).first;
+    return it->second.c_str();
+}
+
 template <class Fn>
-void ForSystems(Fn fn) {
+void ForSystems(const char* hook, Fn fn) {
     auto snapshot = L().systems;
     for (EngineSystem* s : snapshot) {
+        FrameProfile::Scope timed(FrameProfile::Enabled() ? ProfileName(s->id(), hook) : nullptr);
         try {
             fn(*s);
         } catch (const std::exception& e) {
@@ -67,6 +102,11 @@ void LoadProjectSettings() {
     }
     if (auto it = project.find("fixedTimestep"); it != project.end() && it->is_number())
         Time::SetFixedDeltaTime(it->get<float>());
+}
+
+void ResumeRoutines(Routines::Phase phase, const char* name) {
+    FrameProfile::Scope timed(name);
+    Routines::Resume(phase);
 }
 
 }  // namespace
@@ -140,7 +180,7 @@ void FrameLoop::Step(float unscaledDelta) {
     ScriptedInput::Apply(t.frameCount);  // this frame's scripted events are seen this frame
     Input::BeginFrame(unscaledDelta);
     platform::Platform::Tick(unscaledDelta);
-    ForSystems([&](EngineSystem& s) { s.FrameBegin(unscaledDelta); });
+    ForSystems("FrameBegin", [&](EngineSystem& s) { s.FrameBegin(unscaledDelta); });
 
     // Fixed steps.
     world.RunStarts();
@@ -153,8 +193,8 @@ void FrameLoop::Step(float unscaledDelta) {
             t.inFixed = true;
             t.fixedTime += t.fixedDelta * t.timeScale;
             world.RunFixedUpdate();
-            ForSystems([&](EngineSystem& s) { s.FixedStep(t.fixedDelta); });
-            Routines::Resume(Routines::Phase::FixedStep);
+            ForSystems("FixedStep", [&](EngineSystem& s) { s.FixedStep(t.fixedDelta); });
+            ResumeRoutines(Routines::Phase::FixedStep, "Routines FixedStep");
             t.inFixed = false;
         }
         if (steps == 8) l.fixedAccumulator = 0;
@@ -163,21 +203,22 @@ void FrameLoop::Step(float unscaledDelta) {
     // Update, routines, late update.
     world.RunStarts();
     world.RunUpdate();
-    Routines::Resume(Routines::Phase::Update);
-    ForSystems([&](EngineSystem& s) { s.PreLateUpdate(t.delta); });
+    ResumeRoutines(Routines::Phase::Update, "Routines Update");
+    ForSystems("PreLateUpdate", [&](EngineSystem& s) { s.PreLateUpdate(t.delta); });
     world.RunLateUpdate();
 
     // End of frame: routines waiting for it, deferred destruction, scene loads.
-    Routines::Resume(Routines::Phase::EndOfFrame);
+    ResumeRoutines(Routines::Phase::EndOfFrame, "Routines EndOfFrame");
     world.FlushDestroyed();
     if (SceneManager::HasPendingLoads()) {
+        FrameProfile::Scope timed("Scene loads");
         SceneManager::ProcessPendingLoads();
         world.FlushDestroyed();
-        ForSystems([&](EngineSystem& s) { s.SceneChanged(); });
+        ForSystems("SceneChanged", [&](EngineSystem& s) { s.SceneChanged(); });
     }
 
     // Draw.
-    ForSystems([&](EngineSystem& s) { s.Render(); });
+    ForSystems("Render", [&](EngineSystem& s) { s.Render(); });
 }
 
 void FrameLoop::StepFrames(int frames) {
@@ -197,7 +238,7 @@ void FrameLoop::Reset() {
     Routines::Reset();
     SceneManager::ClearPendingLoads();
     Prefabs::ClearCache();
-    ForSystems([](EngineSystem& s) { s.Shutdown(); });
+    ForSystems("Shutdown", [](EngineSystem& s) { s.Shutdown(); });
     Time::Reset();
     Input::ResetState();
     ScriptedInput::Clear();

@@ -123,6 +123,8 @@ void PhysicsSystem::Shutdown() {
     fresh_.clear();
     onTransform_.clear();
     tracker_.Clear();
+    pairAnswers_.clear();
+    pairAnswersNext_.clear();
     ResetSettings();
     classifyDirty_ = false;
     registered_ = false;
@@ -257,6 +259,7 @@ void PhysicsSystem::SyncCollider(Collider& c, bool forceRebuild) {
         if (b.built) {
             b.object.setCollisionShape(b.shape.get());
             b.object.setWorldTransform(ShapePose(b, c.KeepsUpright()));
+            b.poseStamp = ++poseStamps_;
             AddToWorld(c);
         }
         UpdateTriggerList(c);
@@ -267,6 +270,7 @@ void PhysicsSystem::SyncCollider(Collider& c, bool forceRebuild) {
         b.position = p;
         b.rotation = r;
         b.object.setWorldTransform(ShapePose(b, c.KeepsUpright()));
+        b.poseStamp = ++poseStamps_;
         world_->updateSingleAabb(&b.object);
     }
     if (c.isTrigger != b.trigger) UpdateTriggerList(c);
@@ -379,7 +383,7 @@ void PhysicsSystem::FindTriggerOverlaps(std::vector<TriggerPair>& out) {
                 rbKnown = true;
             }
             if (rb && rb == oc->attachedRigidbody()) continue;
-            if (!detail::PairOverlaps(*world_, tb.object, oc->body_->object)) continue;
+            if (!PairOverlapsCached(*t, *oc)) continue;
             TriggerPair p;
             p.triggerId = t->GetInstanceID();
             p.otherId = oc->GetInstanceID();
@@ -391,6 +395,28 @@ void PhysicsSystem::FindTriggerOverlaps(std::vector<TriggerPair>& out) {
         }
     }
     std::sort(out.begin(), out.end());
+    pairAnswers_.swap(pairAnswersNext_);  // pairs that are no longer candidates are forgotten
+    pairAnswersNext_.clear();
+}
+
+// The exact test of a candidate pair, skipped when neither body changed since its last answer:
+// static triggers resting on the terrain or on static colliders cost one lookup a step.
+bool PhysicsSystem::PairOverlapsCached(Collider& trigger, Collider& other) {
+    detail::ColliderBody& tb = *trigger.body_;
+    detail::ColliderBody& ob = *other.body_;
+    const uint64_t key =
+        (static_cast<uint64_t>(static_cast<uint32_t>(trigger.GetInstanceID())) << 32) |
+        static_cast<uint32_t>(other.GetInstanceID());
+    PairAnswer answer;
+    if (auto it = pairAnswers_.find(key); it != pairAnswers_.end() &&
+                                          it->second.triggerStamp == tb.poseStamp &&
+                                          it->second.otherStamp == ob.poseStamp) {
+        answer = it->second;
+    } else {
+        answer = {tb.poseStamp, ob.poseStamp, detail::PairOverlaps(*world_, tb.object, ob.object)};
+    }
+    pairAnswersNext_[key] = answer;
+    return answer.overlaps;
 }
 
 }  // namespace eng

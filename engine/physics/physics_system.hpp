@@ -80,6 +80,7 @@ class PhysicsSystem final : public EngineSystem {
     void Classify(Collider& c);
     void UpdateTriggerList(Collider& c);
     void FindTriggerOverlaps(std::vector<TriggerPair>& out);
+    bool PairOverlapsCached(Collider& trigger, Collider& other);
     void ResetSettings();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -104,6 +105,14 @@ class PhysicsSystem final : public EngineSystem {
     bool registered_ = false;
     size_t addsSinceRebuild_ = 0;
     uint32_t layerMatrix_[32];
+    // The last exact answer of each candidate trigger pair, with the bodies' stamps it saw.
+    struct PairAnswer {
+        uint64_t triggerStamp = 0;
+        uint64_t otherStamp = 0;
+        bool overlaps = false;
+    };
+    std::unordered_map<uint64_t, PairAnswer> pairAnswers_, pairAnswersNext_;
+    uint64_t poseStamps_ = 0;
 };
 
 }  // namespace eng

@@ -20,6 +20,20 @@ void CollectRecipients(const Collider* side, std::vector<Ref<Component>>& out) {
             out.emplace_back(c.get());
 }
 
+// Whether any component on the side overrides OnTriggerStay: most pairs that stay (items
+// resting on the ground) have no listener, and a step should not pay for them.
+bool HearsStay(const Collider* side) {
+    GameObject* own = side->gameObject();
+    if (!own) return false;
+    for (auto& c : own->components())
+        if (c->ListensToTriggerStay()) return true;
+    GameObject* attached = side->attachedObject();
+    if (attached && attached != own)
+        for (auto& c : attached->components())
+            if (c->ListensToTriggerStay()) return true;
+    return false;
+}
+
 }  // namespace
 
 void TriggerTracker::Send(Kind kind, const TriggerPair& p, bool triggerSide) {
@@ -28,6 +42,7 @@ void TriggerTracker::Send(Kind kind, const TriggerPair& p, bool triggerSide) {
     // Pointers stay valid while their tokens are alive; a recipient may destroy either collider.
     Collider* arg = triggerSide ? p.other : p.trigger;
     const ObjectTokenPtr argToken = triggerSide ? p.otherToken : p.triggerToken;
+    if (kind == Kind::Stay && !HearsStay(side)) return;
     std::vector<Ref<Component>> recipients;
     CollectRecipients(side, recipients);
     for (auto& ref : recipients) {

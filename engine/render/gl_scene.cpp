@@ -253,8 +253,9 @@ void GlScene::Draw(int width, int height) {
     glUniform3f(g.uLightDir, dir.x, dir.y, dir.z);
     glUniform3f(g.uLightColor, lc.r * li, lc.g * li, lc.b * li);
     glUniform3f(g.uAmbient, amb.r, amb.g, amb.b);
+    // A switched-off adjustment leaves the image as it is.
     ColorAdjustments* ca = cam->GetComponent<ColorAdjustments>();
-    if (!ca) ca = FindObjectOfType<ColorAdjustments>();
+    if (!ca || !ca->isActiveAndEnabled()) ca = FindObjectOfType<ColorAdjustments>();
     glUniform1f(g.uExposure, ca ? ca->postExposure : 0);
     glUniform1f(g.uContrast, ca ? ca->contrast : 0);
     glUniform1f(g.uSaturation, ca ? ca->saturation : 0);

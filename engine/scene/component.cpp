@@ -29,6 +29,10 @@ std::string Component::ToString() const {
     return GetName() + " (" + TypeName() + ")";
 }
 
+bool Component::ListensToTriggerStay() const {
+    return (callbacks_ & detail::kCbTriggerStay) != 0;
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && token_->alive;
 }

@@ -61,6 +61,8 @@ class Component : public Object {
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider*) {}
     virtual void OnTriggerStay(Collider*) {}
+    // Whether the type overrides OnTriggerStay (the physics step skips it otherwise).
+    bool ListensToTriggerStay() const;
     virtual void OnTriggerExit(Collider*) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationFocus(bool) {}

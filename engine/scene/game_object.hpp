@@ -14,7 +14,7 @@ namespace eng {
 class Scene;
 
 namespace detail {
-enum CallbackBits : uint32_t { kCbUpdate = 1, kCbFixed = 2, kCbLate = 4 };
+enum CallbackBits : uint32_t { kCbUpdate = 1, kCbFixed = 2, kCbLate = 4, kCbTriggerStay = 8 };
 template <class T>
 constexpr uint32_t CallbackMask() {
     uint32_t m = 0;
@@ -24,6 +24,8 @@ constexpr uint32_t CallbackMask() {
         m |= kCbFixed;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>)
         m |= kCbLate;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), decltype(&Component::OnTriggerStay)>)
+        m |= kCbTriggerStay;
     return m;
 }
 }  // namespace detail

@@ -92,6 +92,8 @@ class World {
     };
     template <void (Component::*Callback)()>
     void RunPhase(ComponentList& list, const char* what);
+    template <void (Component::*Callback)()>
+    void RunPhaseProfiled(ComponentList& list, const char* what, size_t n);
     void RemoveFromLists(Component* c);
     void CompactLists();
     void DestroyObjectTree(GameObject* go);

@@ -97,19 +97,26 @@ const std::vector<DrawItem>& UiSystem::Layout() {
     State& s = S();
     s.items.clear();
     bool scaleSet = false;
-    ForEachGameObject(
-        [&](GameObject* go) {
-            auto* canvas = go->GetComponent<Canvas>();
-            if (!canvas || !go->activeInHierarchy()) return;
-            // Nested canvases are laid out by their parent canvas.
-            for (Transform* t = go->transform()->parent(); t; t = t->parent())
-                if (t->gameObject()->GetComponent<Canvas>()) return;
-            const float f = canvas->ScaleFactor(s.screen);
-            if (!scaleSet) s.scale = f, scaleSet = true;
-            Rect r{0, 0, s.screen.x / f, s.screen.y / f};
-            Walk(go, r, 1, true, r);
-        },
-        false);
+    const auto layOut = [&](GameObject* go) {
+        auto* canvas = go->GetComponent<Canvas>();
+        if (!canvas || !go->activeInHierarchy()) return;
+        // Nested canvases are laid out by their parent canvas.
+        for (Transform* t = go->transform()->parent(); t; t = t->parent())
+            if (t->gameObject()->GetComponent<Canvas>()) return;
+        const float f = canvas->ScaleFactor(s.screen);
+        if (!scaleSet) s.scale = f, scaleSet = true;
+        Rect r{0, 0, s.screen.x / f, s.screen.y / f};
+        Walk(go, r, 1, true, r);
+    };
+    // One canvas (the game's case) needs no search of the world; with several, the walk over
+    // the hierarchy keeps their drawing order.
+    const auto& canvases = Canvas::All();
+    if (canvases.size() == 1) {
+        GameObject* go = canvases.front()->gameObject();
+        if (go && canvases.front()->Token()->alive && go->Token()->alive) layOut(go);
+    } else if (!canvases.empty()) {
+        ForEachGameObject(layOut, false);
+    }
     return s.items;
 }
 

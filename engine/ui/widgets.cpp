@@ -8,6 +8,23 @@
 
 namespace eng::ui {
 
+namespace {
+std::vector<Canvas*>& Canvases() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+}  // namespace
+
+Canvas::Canvas() {
+    Canvases().push_back(this);
+}
+Canvas::~Canvas() {
+    std::erase(Canvases(), this);
+}
+const std::vector<Canvas*>& Canvas::All() {
+    return Canvases();
+}
+
 float Canvas::ScaleFactor(Vec2 screen) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
     const float lw = std::log2(screen.x / referenceResolution.x);

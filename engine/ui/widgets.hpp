@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/math.hpp"
 #include "engine/core/signal.hpp"
@@ -31,6 +32,14 @@ class IPointerHandler {
 // blending the width and height ratios by matchWidthOrHeight (0 width, 1 height).
 class Canvas : public Component {
   public:
+    Canvas();
+    ~Canvas() override;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    // Every canvas that exists, in creation order (the interface lays out from these instead of
+    // searching the whole world each frame).
+    static const std::vector<Canvas*>& All();
+
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;

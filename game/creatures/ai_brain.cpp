@@ -11,11 +11,14 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/creatures/ai_spawn_info.hpp"
+#include "game/creatures/death_state_notifier.hpp"
 #include "game/creatures/habitat.hpp"
 #include "game/creatures/habitat_zone.hpp"
 #include "game/creatures/npc_damage_taker.hpp"
 #include "game/creatures/npc_manager.hpp"
 #include "game/foundation/input.hpp"
+#include "game/player/player_graphic_root.hpp"
+#include "game/player/player_agressor.hpp"
 #include "game/player/player_manager.hpp"
 
 namespace {
@@ -135,6 +138,12 @@ void AIBrain::SetupOnce() {
             [this](::DamageTaker& s, const ::DamageTaker::DamageTakenArgs& a) {
                 OnDamageTaken(s, a);
             });
+    connections += DeathStateNotifier::DeathAnimationCompleted().Connect(
+        [this](DeathStateNotifier&, const DeathStateNotifier::DeathAnimationEventArgs& a) {
+            OnDeathAnimationCompleted(a.Animator);
+        });
+    ResolveGraphicReferences();
+    CacheDefaultVisual();
     isNeedRespawn = false;
     StartRoutine(WaitForTargetThenSpawn());
 }
@@ -143,8 +152,10 @@ void AIBrain::BindPlayer(eng::GameObject* player) {
     if (!player) return;
     target_ = player;
     targetDT = player->GetComponent<::DamageTaker>();
+    playerAggro = player->GetComponent<PlayerAgressor>();
     const auto* cc = player->GetComponent<eng::CharacterController>();
     playerRadius_ = cc ? cc->radius : 0.0f;
+    playerGraphicRoot = player->GetComponentInChildren<PlayerGraphicRoot>(true);
     hasTarget_ = true;
 }
 
@@ -192,11 +203,11 @@ bool AIBrain::ApplyArgs() {
 
 void AIBrain::Spawn() {
     if (!ApplyArgs()) return;
+    ApplySpawnVisual();
     isDeathAnimationEnded = false;
     isWaitingForDeathAnimation = false;
     deathAnimationElapsedTime = 0.0f;
-    if (_navAgent && !_navAgent->enabled()) _navAgent->SetEnabled(true);
-    if (_animator) _animator->SetEnabled(true);
+    EnableRender();
     habitat = _spawnArgs->habitat;
     curPatrolZone = _spawnArgs->spawnZone;
     InitPatrolWeights();
@@ -205,6 +216,10 @@ void AIBrain::Spawn() {
     prev_state = cur_state;
     cur_state = AI_State::PATROL;
     StartStateRoutine(&AIBrain::Patrol);
+    if (PlayerManager::IsRegistered() && !locationConnection_.Connected())
+        locationConnection_ = PlayerManager::Instance()->LocationChanged.Connect(
+            [this](PlayerManager&, const LocationChangedArgs&) { UpdateRenderState(); });
+    StartPresentationRoutines();
     SpawnStateChanged().Emit(*this, SpawnStateChangedArgs{this, true});
 }
 
@@ -288,6 +303,7 @@ void AIBrain::OnDeathAnimationCompleted(const eng::Animator* animator) {
 
 void AIBrain::CompleteDeath() {
     isWaitingForDeathAnimation = false;
+    ApplyCurrentOpaqueVisual();
     Died().Emit(*this, AIDiedArgs{this});
     stateRoutine_.Stop();
     cur_state = AI_State::DISABLED;

@@ -8,6 +8,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/nav/nav_types.hpp"
 #include "engine/scene/component.hpp"
+#include "game/creatures/creature_look.hpp"
 #include "game/creatures/creature_types.hpp"
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/timer.hpp"
@@ -27,13 +28,19 @@ class Habitat;
 class HabitatZone;
 class NpcDamageTaker;
 class NpcManager;
+class PlayerGraphicRoot;
+class PlayerAgressor;
 
 // The mind of one wild creature. It walks its habitat's zones, notices the player by hearing and
 // sight when its aggression roll made it aggressive, pursues, strikes through the player's damage
 // taker, retreats past its leash, dies and lies disabled until its spawner reuses it. Each state
 // runs one routine that re-checks every 0.1 s of game time (0.2 s in retreat); leaving a state
 // ends its routine, so a creature never runs two. Raises `Died` once per completed death and
-// `SpawnStateChanged` at every spawn and completed death.
+// `SpawnStateChanged` at every spawn and completed death. While patrolling farther than the
+// spawner's simulation range from the player its model, animator and agent are switched off
+// (checked every 2 s while shown, every 0.2 s while hidden), and while it faces the player's way
+// with the player ahead of it its model turns see-through, when its look has a see-through
+// material. A completed death always leaves the opaque look.
 class AIBrain : public eng::Component, public IRespawnable {
   public:
     enum class AI_State : int32_t {
@@ -123,6 +130,22 @@ class AIBrain : public eng::Component, public IRespawnable {
     // Changes the state from outside (the routines use the same rule).
     void ForceState(AI_State next);
 
+    // Presentation (ai_brain_visual.cpp).
+    void ResolveGraphicReferences();
+    void CacheDefaultVisual();
+    void ApplySpawnVisual();
+    void ApplyOpaqueVisual(const CreatureLook::Materials& materials);
+    void ApplyCurrentOpaqueVisual();
+    void ApplyTransparentVisual();
+    void EnableRender();
+    void DisableRender();
+    void UpdateRenderState();
+    bool IsTransparent() const;
+    bool IsRenderDisabled() const { return isRenderDisabled; }
+    bool IsTransparentApplied() const { return look_.IsTransparentApplied(); }
+    eng::GameObject* ModelObj() const { return modelObj.Get(); }
+    const CreatureLook& Look() const { return look_; }
+
     void Start() override;
     void OnEnable() override;
     void OnDestroy() override;
@@ -131,6 +154,9 @@ class AIBrain : public eng::Component, public IRespawnable {
     AIType type = AIType::None;
     std::vector<std::string> attackTriggersNames{"Attack"};
     std::vector<AudioClipVolume> attackClips;
+    eng::Ref<eng::GameObject> graphicGo;
+    float renderDistCheckInterval = 2.0f;
+    float hiddenRenderCheckInterval = 0.2f;
 
   private:
     using StateRoutine = eng::Task<void> (AIBrain::*)();
@@ -143,6 +169,7 @@ class AIBrain : public eng::Component, public IRespawnable {
     void UnregisterColliders();
     void EnterPursuit();
     void LeaveFightTo(AI_State next);
+    void AddAggro();
     bool IsTargetDead() const;
     float DistanceToTarget() const;
     bool ApplyArgs();
@@ -165,6 +192,9 @@ class AIBrain : public eng::Component, public IRespawnable {
     eng::Task<void> Dying();
     eng::Task<void> JumpLinkIfOn(AI_State state, bool& jumped);
     eng::Task<void> TraverseNavLinkParabola(float height, float duration);
+    eng::Task<void> RenderDisabling();
+    eng::Task<void> OcclusionTransparencyProcessing();
+    void StartPresentationRoutines();
 
     AISpawnInfo* _spawnInfo = nullptr;
     AISpawnArgs* _spawnArgs = nullptr;
@@ -178,6 +208,7 @@ class AIBrain : public eng::Component, public IRespawnable {
     eng::AudioSource* _audioSource = nullptr;
     eng::Ref<eng::GameObject> target_;
     ::DamageTaker* targetDT = nullptr;
+    eng::Ref<PlayerAgressor> playerAggro;
     float playerRadius_ = 0.0f;
     bool hasTarget_ = false;
     bool isDeathAnimationEnded = false;
@@ -202,4 +233,12 @@ class AIBrain : public eng::Component, public IRespawnable {
     eng::RoutineHandle stateRoutine_;
     eng::RoutineHandle rotationRoutine_;
     eng::Connection levelUpConnection_;
+    eng::Ref<eng::GameObject> modelObj;
+    float startScale = 1.0f;
+    bool isRenderDisabled = false;
+    CreatureLook look_;
+    eng::Ref<PlayerGraphicRoot> playerGraphicRoot;
+    eng::RoutineHandle renderRoutine_;
+    eng::RoutineHandle occlusionRoutine_;
+    eng::Connection locationConnection_;
 };

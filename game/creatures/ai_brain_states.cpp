@@ -15,6 +15,7 @@
 #include "game/creatures/habitat_zone.hpp"
 #include "game/creatures/npc_manager.hpp"
 #include "game/foundation/input.hpp"
+#include "game/player/player_agressor.hpp"
 
 namespace {
 constexpr float kTick = 0.1f;
@@ -41,12 +42,18 @@ bool AIBrain::PathTo(eng::Vec3 target) {
 }
 
 void AIBrain::EnterPursuit() {
+    if (PlayerAgressor* a = playerAggro.Get()) a->OnEnemyStartAggro(gameObject());
     attackCooldown = Npc().AttackInterval();
     ChangeState(AI_State::PURSUIT, &AIBrain::Pursuit);
 }
 
+void AIBrain::AddAggro() {
+    if (PlayerAgressor* a = playerAggro.Get()) a->OnEnemyAddAggro(this);
+}
+
 void AIBrain::LeaveFightTo(AI_State next) {
     if (_navAgent) _navAgent->stoppingDistance = 0.0f;
+    if (PlayerAgressor* a = playerAggro.Get()) a->OnEnemyRemoveAggro(this);
     if (next == AI_State::RETREAT) ChangeState(next, &AIBrain::Retreat);
 }
 
@@ -85,6 +92,11 @@ eng::Task<void> AIBrain::Patrol() {
     SetMove(arch ? arch->PatrolSpeed() : 2.0f);
     bool firstMove = true;
     while (cur_state == AI_State::PATROL) {
+        // A culled creature neither walks nor notices the player.
+        if (isRenderDisabled) {
+            co_await eng::WaitForSeconds(kTick);
+            continue;
+        }
         bool jumped = false;
         co_await JumpLinkIfOn(AI_State::PATROL, jumped);
         if (!jumped) {
@@ -112,6 +124,11 @@ eng::Task<void> AIBrain::PatrolIdle() {
     StartPatrolWaiting(eng::Random::Global().Range(Npc().StopTimeMin(), Npc().StopTimeMax()));
     if (_navAgent && _navAgent->isActiveAndEnabled()) _navAgent->ResetPath();
     while (cur_state == AI_State::PATROL) {
+        // A culled creature's wait does not run out.
+        if (isRenderDisabled) {
+            co_await eng::WaitForSeconds(kTick);
+            continue;
+        }
         if (isAgressive && IsEnemyDetected()) {
             StopPatrolWaiting();
             EnterPursuit();
@@ -134,6 +151,7 @@ eng::Task<void> AIBrain::Pursuit() {
     unreachableTime_ = 0.0f;
     const AISpawner* spawner = AISpawner::Active();
     while (cur_state == AI_State::PURSUIT) {
+        AddAggro();
         bool jumped = false;
         co_await JumpLinkIfOn(AI_State::PURSUIT, jumped);
         if (!jumped) {
@@ -184,6 +202,7 @@ eng::Task<void> AIBrain::Attack() {
     co_await ResetMove();
     rotationRoutine_ = StartRoutine(AttackRotation());
     while (cur_state == AI_State::ATTACK) {
+        AddAggro();
         if (!hasTarget_ || IsTargetDead() || (RespectPlayerHiding() && IsPlayerHidden())) {
             LeaveFightTo(AI_State::RETREAT);
             co_return;

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/nav/nav_mesh.hpp"
+#include "engine/nav/nav_mesh_agent.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
 #include "engine/time/time.hpp"
@@ -297,6 +298,18 @@ void AISpawner::OnUnspawn(SpawnInfo& s) {
     busySpawnInfos.erase(it);
 }
 
+namespace {
+// How far the creature stands from its navigation mesh (-1: none within 2 m).
+float NavMeshDistance(const AISpawnInfo& info) {
+    const auto* agent = info.GetComponent<eng::NavMeshAgent>();
+    const eng::NavMeshQueryFilter filter{agent ? agent->agentTypeID : 0, -1};
+    eng::NavMeshHit hit;
+    const eng::Vec3 p = info.transform()->position();
+    return eng::NavMesh::SamplePosition(p, hit, 2.0f, filter) ? eng::Distance(hit.position, p)
+                                                               : -1.0f;
+}
+}  // namespace
+
 eng::Json AISpawner::DumpState() const {
     eng::Json list = eng::Json::array();
     for (AISpawnInfo* info : spawnOrder_) {
@@ -311,9 +324,12 @@ eng::Json AISpawner::DumpState() const {
              {"state", AIBrain::StateName(brain ? brain->CurState() : AIBrain::AI_State::DISABLED)},
              {"health", dt ? dt->CurHealth() : 0.0f},
              {"maxHealth", dt ? dt->MaxHealth() : 0.0f},
-             {"position", {p.x, p.y, p.z}}});
+             {"position", {p.x, p.y, p.z}},
+             {"navMeshDistance", NavMeshDistance(*info)},
+             {"culled", brain && brain->IsRenderDisabled()}});
     }
     return eng::Json{{"spawned", list},
                      {"pooled", static_cast<int>(freeSpawnInfos.size())},
+                     {"created", static_cast<int>(spawnOrder_.size())},
                      {"warmupCompleted", isWarmupCompleted}};
 }

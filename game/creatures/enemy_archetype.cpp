@@ -28,3 +28,9 @@ bool EnemyArchetype::TryGetRandomPrefab(eng::PrefabRef& prefab) const {
         eng::Random::Global().Range(0, static_cast<int>(prefabs.size())))];
     return prefab != nullptr;
 }
+
+const EnemyArchetype::EnemyVisual* EnemyArchetype::TryGetRandomVisual() const {
+    if (visuals.empty()) return nullptr;
+    return &visuals[static_cast<size_t>(
+        eng::Random::Global().Range(0, static_cast<int>(visuals.size())))];
+}

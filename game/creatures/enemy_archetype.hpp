@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "engine/render/renderers.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "game/creatures/creature_types.hpp"
@@ -24,6 +26,13 @@ class EnemyScheme : public eng::Component {
 // manager. Its schemes are its EnemyScheme children, collected on first use and kept.
 class EnemyArchetype : public eng::Component {
   public:
+    // One look of the kind: the materials of the model's parts in hierarchy order (parts past
+    // the list keep the template's) and the see-through material, when it has one.
+    struct EnemyVisual {
+        std::vector<eng::render::Material> materials;
+        std::optional<eng::render::Material> transparentMaterial;
+    };
+
     AIType Type() const { return _type; }
     bool IsEdibleCorpse() const { return _isEdibleCorpse; }
     EnemySize Size() const { return _size; }
@@ -36,6 +45,8 @@ class EnemyArchetype : public eng::Component {
     // The first scheme of the role.
     bool TryGetScheme(EnemyRole role, EnemyScheme*& scheme);
     bool TryGetRandomPrefab(eng::PrefabRef& prefab) const;
+    // A uniform draw among the looks; null when there are none.
+    const EnemyVisual* TryGetRandomVisual() const;
     const std::vector<EnemyScheme*>& Schemes();
 
     AIType _type = AIType::None;
@@ -47,6 +58,7 @@ class EnemyArchetype : public eng::Component {
     float _aggroChance = 0.2f;
     bool _isAlwaysAggressive = false;
     std::vector<eng::PrefabRef> prefabs;
+    std::vector<EnemyVisual> visuals;
 
   private:
     std::vector<EnemyScheme*> schemes_;

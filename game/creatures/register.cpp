@@ -4,11 +4,13 @@
 #include "game/creatures/ai_brain.hpp"
 #include "game/creatures/ai_spawn_info.hpp"
 #include "game/creatures/ai_spawner.hpp"
+#include "game/creatures/creature_combat_lookups.hpp"
 #include "game/creatures/enemy_archetype.hpp"
 #include "game/creatures/habitat.hpp"
 #include "game/creatures/habitat_zone.hpp"
 #include "game/creatures/npc_damage_taker.hpp"
 #include "game/creatures/npc_manager.hpp"
+#include "game/creatures/presentation_register.hpp"
 
 template <>
 struct eng::FieldTraits<NpcManager::AggroRange> {
@@ -96,7 +98,8 @@ void RegisterKinds(eng::ComponentRegistry& r) {
         .Field("_respectPlayerHiding", &A::_respectPlayerHiding)
         .Field("_aggroChance", &A::_aggroChance)
         .Field("_isAlwaysAggressive", &A::_isAlwaysAggressive)
-        .Field("prefabs", &A::prefabs);
+        .Field("prefabs", &A::prefabs)
+        .Field("visuals", &A::visuals);
     using S = EnemyScheme;
     r.Register<S>("EnemyScheme")
         .Field("_role", &S::_role)
@@ -109,7 +112,8 @@ void RegisterCreature(eng::ComponentRegistry& r) {
     r.Register<AIBrain>("AIBrain")
         .Field("type", &AIBrain::type)
         .Field("attackTriggersNames", &AIBrain::attackTriggersNames)
-        .Field("attackClips", &AIBrain::attackClips);
+        .Field("attackClips", &AIBrain::attackClips)
+        .Field("graphicGo", &AIBrain::graphicGo);
     using D = NpcDamageTaker;
     r.Register<D>("NpcDamageTaker")
         .Field<float>("dieInterval", &D::dieInterval)
@@ -151,4 +155,6 @@ void RegisterCreatureComponents() {
     RegisterKinds(r);
     RegisterCreature(r);
     RegisterHabitats(r);
+    RegisterCreaturePresentation(r);
+    InstallCreatureCombatLookups();
 }

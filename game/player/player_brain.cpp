@@ -11,9 +11,14 @@
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/player/player_agressor.hpp"
 #include "game/player/player_building_actor.hpp"
+#include "game/player/player_combat_creatures.hpp"
 #include "game/player/player_context.hpp"
+#include "game/player/player_damage_dealer.hpp"
 #include "game/player/player_move.hpp"
+#include "game/player/player_teleporter.hpp"
+#include "game/player/player_target_detector.hpp"
 #include "game/world/items/item_hold_registry.hpp"
 
 using Hub = Tolmek::Input;
@@ -34,6 +39,9 @@ void PlayerBrain::Start() {
     InitializeComponents();
     move_ = GetComponent<PlayerMove>();
     damageTaker_ = GetComponent<DamageTaker>();
+    teleporter_ = GetComponent<PlayerTeleporter>();
+    damageDealer_ = GetComponent<PlayerDamageDealer>();
+    targetDetector_ = GetComponent<PlayerTargetDetector>();
     MakeCommands();
     Subscribe();
     started_ = true;
@@ -44,7 +52,10 @@ void PlayerBrain::Start() {
 }
 
 void PlayerBrain::MakeCommands() {
-    attackCommand_ = std::make_unique<PlayerAttackCommand>(move_, kAttackInterval);
+    attackCommand_ = std::make_unique<PlayerAttackCommand>(
+        move_, damageDealer_ ? damageDealer_->AttackInterval() : kAttackInterval);
+    if (PlayerDamageDealer* dealer = damageDealer_)
+        attackCommand_->action = [dealer] { return dealer->TryAttack(); };
     moveCommand_ = std::make_unique<PlayerMoveCommand>(move_);
     jumpCommand_ = std::make_unique<PlayerJumpCommand>(move_);
     pickDropCommand_ = std::make_unique<PlayerPickDropCommand>(move_);
@@ -54,6 +65,7 @@ void PlayerBrain::MakeCommands() {
     drinkCommand_ = std::make_unique<PlayerDrinkCommand>(move_);
     ruinCommand_ = std::make_unique<PlayerRuinCommand>(move_, kRuinDuration);
     teleportCommand_ = std::make_unique<PlayerTeleportCommand>(move_);
+    if (teleporter_) teleportCommand_->action = [this] { return teleporter_->TryTeleport(); };
 }
 
 void PlayerBrain::Subscribe() {
@@ -63,6 +75,13 @@ void PlayerBrain::Subscribe() {
         connections += damageTaker_->DamageTaken.Connect(
             [this](DamageTaker&, const DamageTaker::DamageTakenArgs& args) {
                 if (args.IsAttack) TryCancelCommand();
+            });
+    }
+    if (teleporter_) {
+        connections += teleporter_->TeleportEvent.Connect([this] { TryCancelCommand(); });
+        connections += teleporter_->ChangeSceneEvent.Connect(
+            [this](PlayerTeleporter::LocationType, PlayerTeleporter::LocationType) {
+                TryCancelCommand();
             });
     }
     connections += Hub::GetWifePressed().Connect([this](void*) {
@@ -136,16 +155,35 @@ void PlayerBrain::Update() {
 }
 
 void PlayerBrain::UpdateAttack(float dt) {
-    if (Input::GetKeyDown(attackButtonCode) || Hub::isAttackPressed)
+    if (Input::GetKeyDown(attackButtonCode) || Hub::isAttackPressed) {
+        AIBrain* assist = nullptr;
+        if (targetDetector_ && !targetDetector_->HasAttackTarget() &&
+            targetDetector_->TryGetAssistTarget(assist))
+            attackAssistTimeLeft = attackAssistDuration;
         ExecuteCommand(attackCommand_.get());
-    // The assist turn needs a target detector; without one the assist ends at once.
-    if (attackAssistTimeLeft > 0.0f) attackAssistTimeLeft = 0.0f;
-    (void)dt;
+    }
+    if (attackAssistTimeLeft > 0.0f) UpdateAttackAssist(dt);
+}
+
+// Turns the player towards the nearest creature until it is within the assist angle or the
+// assist runs out; without a target detector or a mover the assist ends at once.
+void PlayerBrain::UpdateAttackAssist(float dt) {
+    attackAssistTimeLeft -= dt;
+    AIBrain* target = nullptr;
+    if (!targetDetector_ || !move_ || !targetDetector_->TryGetAssistTarget(target)) {
+        attackAssistTimeLeft = 0.0f;
+        return;
+    }
+    const eng::Vec3 direction = CombatCreatures::Position(target) - transform()->position();
+    if (move_->GetAngleTo(direction) > attackAssistMaxAngle)
+        move_->TurnTowards(direction, attackAssistTurnSpeed);
+    else
+        attackAssistTimeLeft = 0.0f;
 }
 
 // The building actions, feeding the family and the scene change do not go through commands:
-// they run even while a command executes. Feeding and the scene change join the player later;
-// until then their presses are consumed.
+// they run even while a command executes. Feeding joins the player later; until then its presses
+// are consumed.
 void PlayerBrain::UpdateActions() {
     using Action = IPlayerBuildingActor::Action;
     IPlayerBuildingActor::RunPressed(gameObject(), Hub::isUpgradePressed, Action::HoleUpgrade);
@@ -160,7 +198,10 @@ void PlayerBrain::UpdateActions() {
         ExecuteCommand(drinkCommand_.get());
     }
     Hub::isMakeEatPressed = false;
-    Hub::isSceneChangePressed = false;
+    if (Hub::isSceneChangePressed) {
+        Hub::isSceneChangePressed = false;
+        if (teleporter_) teleporter_->TryChangeScene();
+    }
     if (Hub::isRuinPressed) {
         Hub::isRuinPressed = false;
         ExecuteCommand(ruinCommand_.get());
@@ -181,7 +222,14 @@ eng::Json PlayerBrain::StateSection() const {
     eng::Json j{{"position", {p.x, p.y, p.z}},
                 {"currentCommand", curCommand_ ? eng::Json(curCommand_->Name()) : eng::Json()},
                 {"commandExecuting", IsCommandExecuting()},
-                {"dead", IsDead()}};
+                {"dead", IsDead()},
+                {"alive", !IsDead()}};
+    if (damageTaker_) {
+        j["health"] = damageTaker_->CurHealth();
+        j["maxHealth"] = damageTaker_->MaxHealth();
+    }
+    if (const auto* agressor = GetComponent<PlayerAgressor>())
+        j["inCombat"] = agressor->IsInCombat();
     if (!move_) return j;
     const eng::Vec3 f = move_->YawForward();
     j["heading"] = std::atan2(f.x, f.z) * eng::mathf::kRad2Deg;

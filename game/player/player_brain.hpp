@@ -11,7 +11,10 @@
 #include "game/world/items/item_holder.hpp"
 
 class DamageTaker;
+class PlayerDamageDealer;
 class PlayerMove;
+class PlayerTeleporter;
+class PlayerTargetDetector;
 
 // Turns input into the player's commands. Each frame it reads the keys and the input hub's flags
 // in a fixed order (attack, move, jump, pick/drop, eat, the building actions, sleep, drink,
@@ -77,6 +80,7 @@ class PlayerBrain : public eng::Component, public IItemHolder {
     void Subscribe();
     bool TryInterruptFor(PlayerCommand* next);
     void UpdateAttack(float dt);
+    void UpdateAttackAssist(float dt);
     void UpdateActions();
     void UpdateCurrentCommand(float dt);
 
@@ -85,6 +89,9 @@ class PlayerBrain : public eng::Component, public IItemHolder {
     PlayerCommand* curCommand_ = nullptr;
     PlayerMove* move_ = nullptr;
     DamageTaker* damageTaker_ = nullptr;
+    PlayerTeleporter* teleporter_ = nullptr;
+    PlayerDamageDealer* damageDealer_ = nullptr;
+    PlayerTargetDetector* targetDetector_ = nullptr;
     std::unique_ptr<PlayerAttackCommand> attackCommand_;
     std::unique_ptr<PlayerMoveCommand> moveCommand_;
     std::unique_ptr<PlayerJumpCommand> jumpCommand_;

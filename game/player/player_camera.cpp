@@ -9,6 +9,7 @@
 #include "engine/scene/transform.hpp"
 #include "game/foundation/state_dump.hpp"
 #include "game/player/player_camera_pivot.hpp"
+#include "game/player/player_teleporter.hpp"
 
 using eng::Vec3;
 
@@ -21,6 +22,9 @@ void PlayerCamera::Start() {
     pivot_ =
         playerCameraPivot ? playerCameraPivot.Get() : GetComponentInParent<PlayerCameraPivot>(true);
     layerMask_ = eng::Layers::GetMask(maskLayers);
+    PlayerTeleporter* teleporter =
+        playerTeleporter ? playerTeleporter.Get() : GetComponentInParent<PlayerTeleporter>(true);
+    if (teleporter) connections += teleporter->TeleportEvent.Connect([this] { Refresh(); });
     Refresh();
     if (parent) transform()->SetParent(parent->parent(), true);
     StartRoutine(FollowAtEndOfFrames());

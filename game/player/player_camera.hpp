@@ -9,6 +9,7 @@
 #include "engine/scene/object.hpp"
 
 class PlayerCameraPivot;
+class PlayerTeleporter;
 
 // Places the camera object at the pivot's computed pose at the end of every frame (and at once
 // when the player teleports or is snapped), then pulls it in towards the mouse when a collider on
@@ -20,6 +21,7 @@ class PlayerCamera : public eng::Component {
 
     // Authored.
     eng::Ref<PlayerCameraPivot> playerCameraPivot;  // the nearest pivot above when none
+    eng::Ref<PlayerTeleporter> playerTeleporter;    // the nearest teleporter above when none
     std::vector<std::string> maskLayers{"Terrain"};
 
     void Start() override;

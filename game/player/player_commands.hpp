@@ -110,9 +110,9 @@ struct PlayerDrinkCommand : PlayerActionCommand {
   private:
     PlayerEater* eater_ = nullptr;
 };
+// Runs the player's ruiner (on the mover's object); its interval is the ruiner's duration.
 struct PlayerRuinCommand : PlayerActionCommand {
-    PlayerRuinCommand(PlayerMove* m, float ruinDuration)
-        : PlayerActionCommand(Kind::Ruin, m, Guard::Grounded, ruinDuration, true) {}
+    PlayerRuinCommand(PlayerMove* m, float ruinDuration);
     // Refused when not running.
     bool TryUndo() override { return IsExecuting() && PlayerActionCommand::TryUndo(); }
 };

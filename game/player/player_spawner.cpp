@@ -8,6 +8,7 @@
 #include "game/foundation/player_component_cache.hpp"
 #include "game/player/player_brain.hpp"
 #include "game/player/player_move.hpp"
+#include "game/player/player_teleporter.hpp"
 
 void PlayerSpawner::Initialize(eng::Transform* parentContainer) {
     if (isInitialized_) return;
@@ -51,6 +52,9 @@ void PlayerSpawner::CreatePlayer(eng::Transform* parentContainer) {
     if (auto* brain = player->GetComponent<PlayerBrain>()) brain->InitializeComponents();
     if (auto* move = player->GetComponent<PlayerMove>()) move->SnapTo(position, rotation, true);
     PlayerContext::SetLocation(location);
+    if (auto* teleporter = player->GetComponent<PlayerTeleporter>())
+        connections += teleporter->ChangeSceneEvent.Connect(
+            [this](LocationType, LocationType) { OnSceneTransition(); });
     auto* damageTaker = player->GetComponent<DamageTaker>();
     if (!damageTaker) return;
     connections += damageTaker->Died.Connect([this](DamageTaker& d) { OnPlayerDead(d); });

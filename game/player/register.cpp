@@ -1,18 +1,25 @@
 #include "game/player/register.hpp"
 
+#include "engine/anim/register.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/reference_field.hpp"
+#include "game/player/player_animator.hpp"
 #include "game/player/player_brain.hpp"
 #include "game/player/player_camera.hpp"
 #include "game/player/player_camera_pivot.hpp"
+#include "game/player/player_combat_register.hpp"
 #include "game/player/player_graphic_root.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_needs_register.hpp"
+#include "game/player/player_ruiner_register.hpp"
 #include "game/player/player_presentation_register.hpp"
 #include "game/player/player_sleeper.hpp"
+#include "game/player/player_sound_register.hpp"
 #include "game/player/player_spawner.hpp"
+#include "game/player/player_teleporter.hpp"
 #include "game/player/rotation_corrector.hpp"
+#include "game/player/teleport.hpp"
 
 namespace {
 
@@ -76,6 +83,7 @@ void RegisterCamera(eng::ComponentRegistry& r) {
         .Field("manualOrbitRestoreRate", &P::manualOrbitRestoreRate);
     r.Register<PlayerCamera>("PlayerCamera")
         .Field("playerCameraPivot", &PlayerCamera::playerCameraPivot)
+        .Field("playerTeleporter", &PlayerCamera::playerTeleporter)
         .Field("maskLayers", &PlayerCamera::maskLayers);
 }
 
@@ -118,6 +126,26 @@ void RegisterSleeper(eng::ComponentRegistry& r) {
     KeyField(b, "sleepButtonCode", &S::sleepButtonCode, eng::KeyCode::Z);
 }
 
+void RegisterTeleports(eng::ComponentRegistry& r) {
+    auto b = r.Register<PlayerTeleporter>("PlayerTeleporter");
+    KeyField(b, "teleportButtonCode", &PlayerTeleporter::teleportButtonCode, eng::KeyCode::T);
+    KeyField(b, "sceneChangeButtonCode", &PlayerTeleporter::sceneChangeButtonCode, eng::KeyCode::C);
+    r.Register<Teleport>("Teleport")
+        .Field("teleportOut", &Teleport::teleportOut)
+        .Field("teleportOutLocation", &Teleport::teleportOutLocation);
+    r.Register<LocationTrigger>("LocationTrigger").Field("location", &LocationTrigger::location);
+    r.Register<SceneChangeTrigger>("SceneChangeTrigger");
+}
+
+// The player template carries an animator beside its animation driver.
+void RegisterAnimator(eng::ComponentRegistry& r) {
+    eng::RegisterAnimComponents();
+    using A = PlayerAnimator;
+    r.Register<A>("PlayerAnimator")
+        .Field("extraIdleMaxTiltAngle", &A::extraIdleMaxTiltAngle)
+        .Field("idleAnimations", &A::idleAnimations);
+}
+
 }  // namespace
 
 void RegisterPlayerComponents() {
@@ -129,5 +157,10 @@ void RegisterPlayerComponents() {
     RegisterBody(r);
     RegisterSleeper(r);
     RegisterPlayerNeedsComponents();
+    RegisterTeleports(r);
+    RegisterPlayerCombatComponents();
+    RegisterAnimator(r);
+    RegisterPlayerSoundComponents();
+    RegisterRuiningComponents();
     RegisterPlayerPresentationComponents();
 }

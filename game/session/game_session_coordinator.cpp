@@ -23,6 +23,7 @@
 #include "game/ui/ui_bootstrap.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/items_manager.hpp"
+#include "game/world/scene_selector.hpp"
 #include "game/world/season_manager.hpp"
 
 namespace {
@@ -179,11 +180,4 @@ void CoreSceneObject::Start() {
 
 void FrameRateUnlock::Start() {
     eng::Application::SetTargetFrameRate(60);
-}
-
-std::string SceneSelector::GetGameSceneName() {
-    PlayerManager* player = Managers::player();
-    SeasonManager* season = Managers::season();
-    if (!player || !season) return "Forest";
-    return player->IsPlayerInForest() ? season->summerForestScene : season->houseScene;
 }

@@ -65,9 +65,3 @@ class FrameRateUnlock : public eng::Component {
   public:
     void Start() override;
 };
-
-// The gameplay scene that matches the player's saved location.
-class SceneSelector {
-  public:
-    static std::string GetGameSceneName();
-};

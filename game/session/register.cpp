@@ -1,6 +1,12 @@
 #include "game/session/register.hpp"
 
+#include "engine/anim/register.hpp"
+#include "engine/audio/register.hpp"
+#include "engine/nav/register.hpp"
+#include "engine/physics/register.hpp"
+#include "engine/render/register.hpp"
 #include "engine/scene/component_registry.hpp"
+#include "engine/ui/register.hpp"
 #include "game/creatures/register.hpp"
 #include "game/family/register.hpp"
 #include "game/foundation/register.hpp"
@@ -41,4 +47,14 @@ void RegisterAllGameComponents() {
         const CheatManager* cheat = ManagerSingleton<CheatManager>::Instance();
         return cheat->isGodModeActive ? cheat->godModeHitPowerMult : 1.0f;
     });
+}
+
+void RegisterEveryComponent() {
+    eng::RegisterAudioComponents();
+    eng::RegisterPhysicsComponents();
+    eng::RegisterRenderComponents();
+    eng::RegisterUiComponents();
+    eng::RegisterAnimComponents();
+    eng::RegisterNavComponents();
+    RegisterAllGameComponents();
 }

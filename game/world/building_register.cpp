@@ -16,15 +16,6 @@
 #include "game/world/player_nest_builder.hpp"
 #include "game/world/repair_site.hpp"
 
-// Authored condition lists: {"conditions": [{"type": 0, "value": 30}, ...]}.
-void from_json(const eng::Json& j, GameCondition& c) {
-    c.type = static_cast<BuildConditionType>(j.at("type").get<int32_t>());
-    c.value = j.at("value").get<int>();
-}
-void from_json(const eng::Json& j, GameConditionList& l) {
-    l.conditions = j.value("conditions", eng::Json::array()).get<std::vector<GameCondition>>();
-}
-
 namespace {
 
 using eng::Json;
@@ -70,7 +61,8 @@ void RegisterBuildingComponents() {
         .Field("upgradeBeh", &CS::upgradeBeh)
         .Field("myMeshObj", &CS::myMeshObj)
         .Field("buildingMeshObj", &CS::buildingMeshObj)
-        .Field("myTrigger", &CS::myTrigger);
+        .Field("myTrigger", &CS::myTrigger)
+        .Field("signalObject", &CS::signalObject);
     r.Register<RepairSite>("RepairSite")
         .Custom("type", "ConstructionType", 0, ConstructionField(&RepairSite::type))
         .Field("repairBeh", &RepairSite::repairBeh);
@@ -82,7 +74,10 @@ void RegisterBuildingComponents() {
         .Field("buildingGOs", &Nest::buildingGOs)
         .Field("myCol", &Nest::myCol)
         .Field("HoleMask", &Nest::HoleMask);
-    r.Register<PlayerHoleBuilder>("PlayerHoleBuilder");
-    r.Register<PlayerNestBuilder>("PlayerNestBuilder");
+    r.Register<PlayerHoleBuilder>("PlayerHoleBuilder")
+        .Field("upgradeButtonCode", &PlayerHoleBuilder::upgradeButtonCode);
+    r.Register<PlayerNestBuilder>("PlayerNestBuilder")
+        .Field("upgradeButtonCode", &PlayerNestBuilder::upgradeButtonCode)
+        .Field("repairButtonCode", &PlayerNestBuilder::repairButtonCode);
     PlayerSleeper::SetBedroomNestSource(&IsBedroomNestIntact);
 }

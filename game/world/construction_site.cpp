@@ -51,6 +51,7 @@ void ConstructionSite::ValidateContent() {
 }
 
 void ConstructionSite::Start() {
+    RegisterStateEntry();
     ValidateContent();
     OnPlayerEnterExit(false);
     CheckMaxUpgrade({});
@@ -68,6 +69,7 @@ void ConstructionSite::Start() {
 
 void ConstructionSite::OnDestroy() {
     connections.Clear();
+    UnregisterStateEntry();
 }
 
 bool ConstructionSite::TryGetNextUpgradeConditions(GameConditionList& out) {
@@ -121,6 +123,9 @@ void ConstructionSite::CheckMaxUpgrade(const MaxUpgradeCallback& onMaxUpgrade) {
 
 void ConstructionSite::UpdateSignalObject() {
     signalReady_ = IsCanUpgrade();
+    if (eng::GameObject* signal = signalObject.Get();
+        signal && signal->activeSelf() != signalReady_)
+        signal->SetActive(signalReady_);
 }
 
 void ConstructionSite::OnPlayerEnterExit(bool entered) {

@@ -19,8 +19,11 @@ class Trigger;
 // requests a save with the cloud; at the highest level the zone's trigger object is deactivated
 // and the caller's callback runs. While the player stands in the zone a building that is not
 // built shows its preview and the site hides its marker; away, the marker shows until the
-// highest level. Content faults (no building, a building without levels, a level without
-// conditions) are logged naming the object; such a site refuses every upgrade.
+// highest level. The ready signal `signalObject`, a marker of primitives over the site, is shown
+// exactly while the next level can be paid; it is re-evaluated on every resource change and
+// level-up. Content faults (no building, a building without levels, a level without conditions)
+// are logged naming the object; such a site refuses every upgrade. Every live site is listed in
+// the snapshot section "buildingSites".
 class ConstructionSite : public eng::Component {
   public:
     using ConstructionType = Tolmek::SaveSystem::Modules::ConstructionType;
@@ -32,6 +35,7 @@ class ConstructionSite : public eng::Component {
     eng::Ref<eng::GameObject> myMeshObj;
     eng::Ref<eng::GameObject> buildingMeshObj;
     eng::Ref<Trigger> myTrigger;
+    eng::Ref<eng::GameObject> signalObject;
 
     eng::Signal<bool> PlayerEnterExitEvent;  // never raised
 
@@ -51,9 +55,14 @@ class ConstructionSite : public eng::Component {
     void UpdateSignalObject();
     bool IsSignalReady() const { return signalReady_; }
 
+    // This site's entry of the snapshot section "buildingSites".
+    eng::Json StateEntry();
+
   private:
     std::string OwnerText() const;
     void ValidateContent();
+    void RegisterStateEntry();
+    void UnregisterStateEntry();
 
     IUpgradableBuilding* upgradableBuilding_ = nullptr;
     bool lookedUp_ = false;

@@ -7,6 +7,15 @@
 #include "game/player/player_manager.hpp"
 #include "game/world/holes_manager.hpp"
 
+void from_json(const eng::Json& j, GameCondition& c) {
+    c.type = static_cast<BuildConditionType>(j.at("type").get<int32_t>());
+    c.value = j.at("value").get<int>();
+}
+
+void from_json(const eng::Json& j, GameConditionList& l) {
+    l.conditions = j.value("conditions", eng::Json::array()).get<std::vector<GameCondition>>();
+}
+
 namespace {
 
 using ItemType = Tolmek::SaveSystem::Modules::ItemType;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/scene/field_traits.hpp"
 #include "game/world/items/world_kinds.hpp"
 
 class HolesManager;
@@ -19,6 +20,10 @@ struct GameCondition {
 struct GameConditionList {
     std::vector<GameCondition> conditions;
 };
+
+// Authored condition lists: {"conditions": [{"type": 0, "value": 30}, ...]}.
+void from_json(const eng::Json& j, GameCondition& c);
+void from_json(const eng::Json& j, GameConditionList& l);
 
 // Answers whether a condition is met and what the current value of its kind is: the player's
 // level for `Level`, the holes' food points (heaps and extra points) for `Food`, the storage

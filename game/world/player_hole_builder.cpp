@@ -47,6 +47,11 @@ void PlayerHoleBuilder::OnTriggerExit(eng::Collider* other) {
     }
 }
 
+void PlayerHoleBuilder::Update() {
+    if (nearConstructionSite_ && eng::Input::GetKeyDown(upgradeButtonCode))
+        Hub::isUpgradePressed = true;
+}
+
 bool PlayerHoleBuilder::RunBuildingAction(Action action) {
     return action == Action::HoleUpgrade && TryUpgrade();
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/signal.hpp"
+#include "engine/input/input.hpp"
 #include "engine/scene/component.hpp"
 #include "game/player/player_building_actor.hpp"
 
@@ -14,7 +15,9 @@ class RepairSite;
 // brain passes on the upgrade button. An upgrade pays exactly the site's next conditions or
 // nothing at all. Emits `NearCSEvent`/`NearRSEvent` when a site enters or leaves reach,
 // `UpgradeEvent` after an upgrade, `MaxUpgradeEvent` when a site reaches its highest level and
-// `RepairEvent` after a repair, and fires the quest and achievement events of building.
+// `RepairEvent` after a repair, and fires the quest and achievement events of building. On the
+// desktop, `upgradeButtonCode` stands in for the building window's build button: pressed inside a
+// construction site it sets the input hub's upgrade flag.
 class PlayerHoleBuilder : public eng::Component, public IPlayerBuildingActor {
   public:
     eng::Signal<ConstructionSite*> NearCSEvent;
@@ -23,10 +26,14 @@ class PlayerHoleBuilder : public eng::Component, public IPlayerBuildingActor {
     eng::Signal<RepairSite*> NearRSEvent;
     eng::Signal<RepairSite*> RepairEvent;
 
+    // Authored.
+    eng::KeyCode upgradeButtonCode = eng::KeyCode::B;
+
     void OnMessage(const std::string& name) override;
     void Init();
     void OnTriggerEnter(eng::Collider* other) override;
     void OnTriggerExit(eng::Collider* other) override;
+    void Update() override;
     bool RunBuildingAction(Action action) override;
 
     ConstructionSite* NearConstructionSite() const { return nearConstructionSite_; }

@@ -42,6 +42,12 @@ void PlayerNestBuilder::OnTriggerExit(eng::Collider* other) {
     NearNestEvent.Emit(nullptr, nullptr);
 }
 
+void PlayerNestBuilder::Update() {
+    if (!nearConstructionSite_) return;
+    if (eng::Input::GetKeyDown(upgradeButtonCode)) Hub::isNestUpgradePressed = true;
+    if (eng::Input::GetKeyDown(repairButtonCode)) Hub::isNestRepairPressed = true;
+}
+
 bool PlayerNestBuilder::RunBuildingAction(Action action) {
     if (action == Action::NestUpgrade) return TryUpgrade();
     if (action == Action::NestRepair) return TryRepair();

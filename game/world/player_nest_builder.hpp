@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/signal.hpp"
+#include "engine/input/input.hpp"
 #include "engine/scene/component.hpp"
 #include "game/player/player_building_actor.hpp"
 
@@ -14,7 +15,9 @@ class RepairSite;
 // the nest when the brain passes on the nest buttons. A repair pays one step's conditions per
 // missing step or nothing, and gives the holes manager's repair experience. Emits
 // `NearNestEvent` when the site enters or leaves reach, `UpgradeNestEvent`, `MaxUpgradeNestEvent`
-// and `RepairNestEvent`, and fires the quest and achievement events of building.
+// and `RepairNestEvent`, and fires the quest and achievement events of building. On the desktop,
+// `upgradeButtonCode` and `repairButtonCode` stand in for the building window's nest buttons:
+// pressed inside the nest site they set the input hub's nest upgrade or repair flag.
 class PlayerNestBuilder : public eng::Component, public IPlayerBuildingActor {
   public:
     eng::Signal<ConstructionSite*, RepairSite*> NearNestEvent;
@@ -22,10 +25,15 @@ class PlayerNestBuilder : public eng::Component, public IPlayerBuildingActor {
     eng::Signal<> MaxUpgradeNestEvent;
     eng::Signal<> RepairNestEvent;
 
+    // Authored.
+    eng::KeyCode upgradeButtonCode = eng::KeyCode::B;
+    eng::KeyCode repairButtonCode = eng::KeyCode::F;
+
     void OnMessage(const std::string& name) override;
     void Init();
     void OnTriggerEnter(eng::Collider* other) override;
     void OnTriggerExit(eng::Collider* other) override;
+    void Update() override;
     bool RunBuildingAction(Action action) override;
 
     ConstructionSite* NearNestConstructionSite() const { return nearConstructionSite_; }

@@ -10,9 +10,11 @@
 #include "game/world/items/register.hpp"
 #include "game/world/items/special_cheese.hpp"
 #include "game/world/items_manager.hpp"
+#include "game/world/places_register.hpp"
 #include "game/world/season_changer.hpp"
 #include "game/world/season_manager.hpp"
 #include "game/world/spawners_register.hpp"
+#include "game/world/statues_register.hpp"
 #include "game/world/storage_register.hpp"
 
 void RegisterWorldComponents() {
@@ -52,4 +54,6 @@ void RegisterWorldComponents() {
         .Field("winterDuration", &SeasonChanger::winterDuration)
         .Field("bedroomMask", &SeasonChanger::bedroomMask);
     RegisterSpawnerComponents();
+    RegisterStatueComponents();
+    RegisterPlacesComponents();
 }

@@ -1,7 +1,9 @@
 #include "game/world/season_changer.hpp"
 
 #include "game/player/player_manager.hpp"
+#include "game/player/player_sleeper.hpp"
 #include "game/save/manager/scene_transition_coordinator.hpp"
+#include "game/world/scene_selector.hpp"
 #include "game/world/season_manager.hpp"
 
 float SeasonChanger::CurSeasonDuration() const {
@@ -19,6 +21,11 @@ SeasonChanger::LocationType SeasonChanger::PlayerLoc() const {
 
 bool SeasonChanger::IsPlayerInBedroom() const {
     return (static_cast<int>(PlayerLoc()) & bedroomMask) != 0;
+}
+
+void SeasonChanger::Awake() {
+    connections += PlayerSleeper::Slept().Connect(
+        [this](PlayerSleeper&, const PlayerSleeper::SleepArgs&) { OnSlept(); });
 }
 
 void SeasonChanger::Update() {
@@ -45,10 +52,6 @@ void SeasonChanger::SetReloadGameScene(std::function<void()> reload) {
 
 void SeasonChanger::ReloadGameScene() {
     if (reload_) return reload_();
-    SceneTransitionCoordinator* transitions = SceneTransitionCoordinator::Instance();
-    const PlayerManager* player = Managers::player();
-    const SeasonManager* season = Managers::season();
-    if (!transitions || !season) return;
-    const bool forest = !player || player->IsPlayerInForest();
-    transitions->LoadSceneAsync(forest ? season->summerForestScene : season->houseScene);
+    if (SceneTransitionCoordinator* transitions = SceneTransitionCoordinator::Instance())
+        transitions->LoadSceneAsync(SceneSelector::GetGameSceneName());
 }

@@ -11,8 +11,9 @@ class SeasonManager;
 
 // Turns the season beside the season manager. Each frame, once the clock has reached the current
 // season's length, the clock resets and the switch arms; the next sleep in a bedroom flips the
-// season, raises `ChangeSeasonEvent`, asks for the gameplay scene to be reloaded and disarms.
-// Without a season manager it does nothing.
+// season, raises `ChangeSeasonEvent`, asks the scene transitions to reload the gameplay scene that
+// the scene selector names (asynchronously) and disarms. It hears every sleep of the player's
+// sleeper from its creation to its destruction. Without a season manager it does nothing.
 class SeasonChanger : public eng::Component {
   public:
     using SeasonType = Tolmek::SaveSystem::Modules::SeasonType;
@@ -28,14 +29,15 @@ class SeasonChanger : public eng::Component {
     bool IsPlayerInBedroom() const;
     LocationType PlayerLoc() const;
 
+    void Awake() override;
     void Update() override;
     // The player slept (the sleeper's `Slept`).
     void OnSlept();
 
     eng::Signal<> ChangeSeasonEvent;
 
-    // How the gameplay scene is reloaded after a turn; installed by the session, which sits above.
-    // None installed: the scene transitions load the summer forest or the house by location.
+    // Replaces the reload of the gameplay scene after a turn (none: through the scene
+    // transitions).
     static void SetReloadGameScene(std::function<void()> reload);
 
   private:

@@ -12,6 +12,7 @@ class SeasonChanger;
 
 // The current season, the season clock and the gameplay scene of each place. Its saved fields are
 // those of the saved module "SeasonManager". Relays the changer's `ChangeSeasonEvent` as its own.
+// From its initialisation the player's teleporter reads the season and the scene names from it.
 class SeasonManager : public ManagerSingleton<SeasonManager>,
                       public SaveableModule<Tolmek::SaveSystem::Modules::SeasonManagerSaveData> {
   public:
@@ -39,6 +40,8 @@ class SeasonManager : public ManagerSingleton<SeasonManager>,
     std::string houseScene = "Cottage";
 
   private:
+    static void InstallSceneNames();
+
     eng::Ref<SeasonChanger> seasonChanger;
     eng::Connection changerConnection_;
 };

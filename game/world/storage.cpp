@@ -14,11 +14,10 @@ HolesManager* Holes() {
 }
 }  // namespace
 
-int Storage::CurUpgrade() const {
-    HolesManager* holes = Holes();
-    if (!holes) return curUpgrade_;
-    const auto* state = holes->FindUpgradeState(type);
-    return state ? state->curUpgrade : -1;
+int Storage::CurUpgrade() {
+    if (HolesManager* holes = Holes())
+        if (const auto* state = holes->FindUpgradeState(type)) curUpgrade_ = state->curUpgrade;
+    return curUpgrade_;
 }
 
 void Storage::SetCurUpgrade(int level) {
@@ -34,7 +33,7 @@ void Storage::Start() {
 }
 
 void Storage::RefreshLevel() {
-    curUpgrade_ = CurUpgrade();
+    CurUpgrade();
     for (size_t i = 0; i < buildingGOs.size(); ++i) {
         eng::GameObject* model = buildingGOs[i].Get();
         const bool want = static_cast<int>(i) == curUpgrade_;

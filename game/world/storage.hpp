@@ -5,6 +5,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
+#include "game/world/building_interfaces.hpp"
 #include "game/world/game_condition.hpp"
 #include "game/world/items/storage_access.hpp"
 
@@ -15,20 +16,24 @@ class GameObject;
 
 // A hole's storage building: it shows exactly the model of its current upgrade level (none while
 // not built) and hands each deposited item to the active heap of the item's kind. The level lives
-// in the holes manager's record of `type`; the storage only caches it. Raises `upgradeEvent`
-// after its level rose.
-class Storage : public eng::Component, public IStorage {
+// in the holes manager's record of `type`; the storage only caches it (and keeps its cache when
+// the record is missing). It is upgraded at a construction site like any building, level i
+// costing `conditionsForUpgrade[i]`. Raises `upgradeEvent` after its level rose, and shows the
+// new level's model then.
+class Storage : public eng::Component, public IStorage, public IUpgradableBuilding {
   public:
     // Authored.
     ConstructionType type = ConstructionType::Forest_Storage;
     std::vector<eng::Ref<eng::GameObject>> buildingGOs;
     std::vector<GameConditionList> conditionsForUpgrade;
 
-    int CurUpgrade() const;
-    void SetCurUpgrade(int level);
-    const std::vector<GameConditionList>& ConditionsForUpgrade() const {
+    // IUpgradableBuilding.
+    int CurUpgrade() override;
+    void SetCurUpgrade(int level) override;
+    const std::vector<GameConditionList>& ConditionsForUpgrade() const override {
         return conditionsForUpgrade;
     }
+    eng::Signal<>& UpgradeEvent() override { return upgradeEvent; }
     const std::vector<StorageHeap*>& Heaps() const { return heaps_; }
 
     void Start() override;

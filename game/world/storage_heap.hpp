@@ -18,14 +18,16 @@ class GameObject;
 class Transform;
 }  // namespace eng
 
-// What a heap needs of the scene's item spawner: a kind's storage points, whether it spawns food
-// of a kind, and a pooled food of a kind at a place. The spawner installs it; without one piles
-// count one per point and no food can be taken out.
+// What a heap needs of the scene's item spawner: whether one is there, a kind's storage points,
+// whether it spawns food of a kind, and a pooled food of a kind at a place. Heaps use the scene's
+// `ItemSpawner` unless another link is set; without a spawner piles count one per point and no
+// food can be taken out.
 struct ItemSpawnerLink {
+    std::function<bool()> present;  // unset: present whenever the other hooks are set
     std::function<int(ItemType)> storagePoints;
     std::function<bool(ItemType)> spawnsFood;
     std::function<Food*(ItemType, eng::Vec3, eng::Quat)> getFood;
-    bool Exists() const { return static_cast<bool>(storagePoints); }
+    bool Exists() const { return storagePoints && (!present || present()); }
 };
 
 // The visible pile of one storable kind under a storage. Its count and maximum are the holes
@@ -68,6 +70,8 @@ class StorageHeap : public eng::Component, public IFoodHeap {
 
     static void SetItemSpawnerLink(ItemSpawnerLink link);
     static const ItemSpawnerLink& SpawnerLink();
+    // The link over the scene's `ItemSpawner` (the one heaps use unless another is set).
+    static ItemSpawnerLink SceneItemSpawnerLink();
 
   private:
     HolesManager* Holes() const;
@@ -81,5 +85,5 @@ class StorageHeap : public eng::Component, public IFoodHeap {
     std::map<Food*, int> issuedFoodStoragePoints_;
     std::map<Food*, eng::Connection> issuedFoodWatch_;
     eng::Connection dataLoaded_;
-    static inline ItemSpawnerLink spawnerLink_;
+    static ItemSpawnerLink spawnerLink_;
 };

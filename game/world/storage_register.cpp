@@ -10,7 +10,8 @@ void RegisterStorageComponents() {
     auto& r = eng::ComponentRegistry::Get();
     r.Register<Storage>("Storage")
         .Field("type", &Storage::type)
-        .Field("buildingGOs", &Storage::buildingGOs);
+        .Field("buildingGOs", &Storage::buildingGOs)
+        .Field("conditionsForUpgrade", &Storage::conditionsForUpgrade);
     r.Register<StorageHeap>("StorageHeap")
         .Field("type", &StorageHeap::type)
         .Field("MeshObjsParent", &StorageHeap::MeshObjsParent);

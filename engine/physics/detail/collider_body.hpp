@@ -33,6 +33,9 @@ struct ColliderBody {
     bool fresh = false;     // enabled since the last full sync
     bool badPose = false;   // the transform held a non-finite value at the last sync
     uint32_t syncPass = 0;  // the last sync pass that re-read it
+    // Changes whenever the shape or its pose does: a trigger pair between two unchanged bodies
+    // keeps its last answer.
+    uint64_t poseStamp = 0;
 };
 
 }  // namespace eng::detail

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_profile.hpp"
 #include "engine/loop/engine_system.hpp"
 #include "engine/loop/frame_loop.hpp"
 #include "engine/routine/routines.hpp"
@@ -113,6 +116,41 @@ TEST_F(FrameLoopTest, SystemsRunInTheTablesOrderWhateverOrderTheyRegisteredIn) {
     }
     EXPECT_EQ(CallersOf("FixedStep"), expected);
     EXPECT_EQ(CallersOf("Shutdown"), expected);
+}
+
+class Thrower : public Component {
+  public:
+    void Update() override { throw std::runtime_error("broken update"); }
+};
+
+// With the profiler on, each component type's phase and each system's hook is charged with its
+// calls, and the frame behaves as without it: the same calls in the same order, and a throwing
+// component is reported while the ones after it still run.
+TEST_F(FrameLoopTest, TheProfilerChargesEveryCallAndChangesNothing) {
+    Add(SystemId::Physics, "system");
+    GameObject::Create("T")->AddComponent<Thrower>();
+    GameObject::Create("A")->AddComponent<Phases>();
+    GameObject::Create("B")->AddComponent<Phases>();
+    Frames(1);
+    g_calls.clear();
+    Frames(1);
+    const std::vector<std::string> plain = g_calls;
+    g_calls.clear();
+    FrameProfile::Clear();
+    FrameProfile::SetEnabled(true);
+    Frames(1);
+    FrameProfile::SetEnabled(false);
+    EXPECT_EQ(g_calls, plain);
+    std::map<std::string, int64_t> calls;
+    for (const auto& e : FrameProfile::Totals())
+        calls[e.name] = e.calls;
+    EXPECT_EQ(calls["Update Phases"], 2);
+    EXPECT_EQ(calls["LateUpdate Phases"], 2);
+    EXPECT_EQ(calls["Update Thrower"], 1);
+    EXPECT_EQ(calls["Physics FrameBegin"], 1);
+    EXPECT_EQ(calls["Physics Render"], 1);
+    EXPECT_EQ(calls["Routines Update"], 1);
+    FrameProfile::Clear();
 }
 
 }  // namespace

@@ -56,6 +56,23 @@ TEST_F(PhysicsTriggerTest, EnterStayExitInOrderOnBothSides) {
     EXPECT_EQ(Take(), (Lines{"Zone Exit Ball", "Ball Exit Zone"}));
 }
 
+// A pair whose bodies did not change keeps its last answer between steps; a move of either
+// side, the trigger's included, is seen on the next step. A side without any OnTriggerStay
+// listener does not keep the other side from hearing its stays.
+TEST_F(PhysicsTriggerTest, ResultsFollowMovesOfEitherSideAndStaysReachListeners) {
+    SphereCollider* rock = Sphere("Rock", {0.5f, 0, 0}, 0.5f);  // no listener at all
+    FixedSteps(2);
+    EXPECT_EQ(Take(), (Lines{"Zone Enter Rock", "Zone Stay Rock"}));
+    zone->transform()->SetPosition({10, 0, 0});  // the trigger moves onto the ball, off the rock
+    FixedSteps(1);
+    EXPECT_EQ(Take(), (Lines{"Zone Exit Rock", "Zone Enter Ball", "Ball Enter Zone"}));
+    FixedSteps(1);
+    EXPECT_EQ(Take(), (Lines{"Zone Stay Ball", "Ball Stay Zone"}));
+    rock->transform()->SetPosition({10.5f, 0, 0});  // the rock follows
+    FixedSteps(1);
+    EXPECT_EQ(Take(), (Lines{"Zone Enter Rock", "Zone Stay Ball", "Ball Stay Zone"}));
+}
+
 TEST_F(PhysicsTriggerTest, LeavingTheWorldEndsTheOverlapOnce) {
     struct Case {
         const char* name;

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/anim/register.hpp"
 #include "engine/core/log.hpp"
 #include "engine/nav/nav_geometry.hpp"
 #include "engine/nav/nav_mesh_agent.hpp"
 #include "engine/nav/nav_mesh_surface.hpp"
 #include "engine/nav/nav_settings.hpp"
 #include "engine/nav/register.hpp"
+#include "engine/physics/register.hpp"
+#include "engine/render/register.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/creatures/ai_brain.hpp"
@@ -23,6 +27,7 @@
 #include "game/creatures/npc_manager.hpp"
 #include "game/foundation/gameplay_effect_registry.hpp"
 #include "game/player/player_manager.hpp"
+#include "game/session/register.hpp"
 #include "tests/support/engine_fixture.hpp"
 #include "tests/support/managers_fixture.hpp"
 
@@ -86,6 +91,14 @@ class CreatureWorldTest : public EngineTest {
         EngineTest::TearDown();
     }
 
+    // Every component type content may name: physics, rendering, animation and the game's.
+    static void RegisterContentComponents() {
+        eng::RegisterPhysicsComponents();
+        eng::RegisterRenderComponents();
+        eng::RegisterAnimComponents();
+        RegisterAllGameComponents();
+    }
+
     EnemyArchetype* Archetype(AIType kind, float health, float hitPower) {
         auto* go = eng::GameObject::Create(AITypeName(kind), npc->transform());
         auto* a = go->AddComponent<EnemyArchetype>();
@@ -112,8 +125,9 @@ class CreatureWorldTest : public EngineTest {
     }
 
     // A creature built the way its template is, spawned at `pos` in `habitat` the way the
-    // spawner does it.
-    AIBrain* Creature(Habitat* habitat, Vec3 pos, int level = 1, EnemyArchetype* a = nullptr) {
+    // spawner does it; `build` adds to it before it first spawns.
+    AIBrain* Creature(Habitat* habitat, Vec3 pos, int level = 1, EnemyArchetype* a = nullptr,
+                      const std::function<void(AIBrain*)>& build = nullptr) {
         a = a ? a : archetype;
         auto* go = eng::GameObject::Create(AITypeName(a->Type()));
         go->SetActive(false);
@@ -124,6 +138,7 @@ class CreatureWorldTest : public EngineTest {
         go->AddComponent<NpcDamageTaker>();
         auto* brain = go->AddComponent<AIBrain>();
         brain->type = a->Type();
+        if (build) build(brain);
         Respawn(info, habitat, level, a);
         return brain;
     }

@@ -28,6 +28,8 @@ class CreatureSpawnerTest : public CreatureWorldTest {
         spawner->objectPool = eng::GameObject::Create("Pool");
         spawner->spawnEnvironment = EnemyEnvironment::Forest;
         spawner->_spawnCooldown = 3.0f;
+        // The player stands up to 65 m from the habitats: every creature is simulated.
+        spawner->_simulationRange = 100.0f;
         npc->_spawnPointStanTime = 4.0f;
     }
     Habitat* Place(const std::string& name, std::vector<Vec3> centres) {
@@ -160,6 +162,10 @@ TEST_F(CreatureSpawnerTest, TheStateSnapshotListsEveryLiveCreature) {
     EXPECT_TRUE(level == 1 || level == 2) << "a level-1 mouse meets levels 1 and 2";
     EXPECT_FLOAT_EQ(list[0]["health"].get<float>(), 100.0f + 10.0f * (level - 1));
     EXPECT_EQ(list[0]["position"].size(), 3u);
+    EXPECT_LT(list[0]["navMeshDistance"].get<float>(), 0.05f);
+    EXPECT_GE(list[0]["navMeshDistance"].get<float>(), 0.0f);
+    EXPECT_EQ(list[0]["culled"], false);
+    EXPECT_EQ(dump["creatures"]["created"], 1);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/transform.hpp"
 #include "game/foundation/gameplay_effect_registry.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/mod_char.hpp"
 #include "game/world/holes_manager.hpp"
+#include "game/world/storage_heap.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace holes_testing {
@@ -73,5 +75,18 @@ class HolesTest : public EngineTest {
     std::vector<ResourceSpentArgs> spent;
     std::vector<QuestEventType> quests;
 };
+
+// A heap of `type` named "Heap" under `parent` with `piles` piles, initialised at once.
+inline StorageHeap* MakeHeap(ItemType type, int piles, eng::Transform* parent = nullptr) {
+    eng::GameObject* go = eng::GameObject::Create("Heap", parent);
+    eng::GameObject* pilesParent = eng::GameObject::Create("Piles", go->transform());
+    for (int i = 0; i < piles; ++i)
+        eng::GameObject::Create("Pile", pilesParent->transform());
+    auto* heap = go->AddComponent<StorageHeap>();
+    heap->type = type;
+    heap->MeshObjsParent = pilesParent->transform();
+    heap->Init();
+    return heap;
+}
 
 }  // namespace holes_testing

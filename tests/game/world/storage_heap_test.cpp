@@ -29,15 +29,7 @@ class StorageHeapTest : public HolesTest {
         HolesTest::TearDown();
     }
     StorageHeap* MakeHeap(ItemType type, int piles = 0) {
-        eng::GameObject* go = eng::GameObject::Create("Heap", storageObject->transform());
-        eng::GameObject* parent = eng::GameObject::Create("Piles", go->transform());
-        for (int i = 0; i < piles; ++i)
-            eng::GameObject::Create("Pile", parent->transform());
-        auto* heap = go->AddComponent<StorageHeap>();
-        heap->type = type;
-        heap->MeshObjsParent = parent->transform();
-        heap->Init();
-        return heap;
+        return holes_testing::MakeHeap(type, piles, storageObject->transform());
     }
     void InstallSpawner() {
         ItemSpawnerLink link;

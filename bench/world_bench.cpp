@@ -1,0 +1,131 @@
+// The whole game headless, as the executable runs it: the menu, Play, the forest with its
+// authored population (creatures, items, physics, navigation, the mouse walking in wide
+// circles), then the same in the cottage. Prints for each scene the mean cost of a frame without
+// the profiler, the split of that cost by component type and engine system (a second run with
+// the profiler on, whose own overhead is reported), and the wall time of the scene change.
+//   build/bench/bench/world_bench [frames per measure, default 3600]
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/frame_profile.hpp"
+#include "engine/core/log.hpp"
+#include "engine/input/input.hpp"
+#include "engine/loop/frame_loop.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene/scene.hpp"
+#include "game/foundation/managers.hpp"
+#include "game/save/manager/scene_transition_coordinator.hpp"
+#include "game/session/register.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Boot(const std::string& dataDir) {
+    eng::Log::SetConsoleEnabled(false);
+    eng::EngineConfig cfg;
+    cfg.contentRoot = std::string(BRAMBLETON_SOURCE_DIR) + "/content";
+    cfg.dataDir = dataDir;
+    cfg.headless = true;
+    eng::FrameLoop::Init(cfg);
+    eng::render::Renderer::UseNull();
+    ApplicationQuittingChecker::Initialize();
+    RegisterEveryComponent();
+}
+
+std::string ActiveScene() {
+    const eng::Scene* s = eng::SceneManager::GetActiveScene();
+    return s ? s->name() : std::string();
+}
+
+// The mouse walks forward and turns for a while every few seconds: wide circles through the place.
+void Walk(long frame) {
+    eng::Input::SetKey(eng::KeyCode::W, true);
+    eng::Input::SetKey(eng::KeyCode::A, frame % 300 < 40);
+}
+
+// Steps `frames` walking frames and returns the mean wall time of one.
+double MeasureFrames(int frames, long& frame) {
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        Walk(++frame);
+        eng::FrameLoop::Step(eng::FrameLoop::HeadlessDelta());
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count() / frames;
+}
+
+void Report(const char* place, int frames, long& frame) {
+    MeasureFrames(600, frame);  // warm-up of the place: spawners, creatures, caches
+    const double plain = MeasureFrames(frames, frame);
+    eng::FrameProfile::Clear();
+    eng::FrameProfile::SetEnabled(true);
+    const double profiled = MeasureFrames(frames, frame);
+    eng::FrameProfile::SetEnabled(false);
+    std::printf("\n%s: %.3f ms a frame (%.1f %% of a 60 Hz frame); with the profiler %.3f ms\n",
+                place, plain * 1e3, plain * 60 * 100, profiled * 1e3);
+    double listed = 0;
+    for (const auto& e : eng::FrameProfile::Totals()) {
+        const double perFrame = e.seconds / frames;
+        listed += perFrame;
+        if (perFrame < 1e-6) continue;
+        std::printf("  %8.1f us  %6.1f calls  %s\n", perFrame * 1e6,
+                    static_cast<double>(e.calls) / frames, e.name.c_str());
+    }
+    std::printf("  %8.1f us  measured in all (the rest is the loop, input and the clock)\n",
+                listed * 1e6);
+}
+
+// Steps until the active scene is `name` and its first frames ran; returns the wall seconds.
+double StepUntilScene(const std::string& name, long& frame) {
+    const auto start = Clock::now();
+    for (int i = 0; i < 600 && ActiveScene() != name; ++i) {
+        ++frame;
+        eng::FrameLoop::Step(eng::FrameLoop::HeadlessDelta());
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 3600;
+    const auto data = std::filesystem::temp_directory_path() /
+                      ("brambleton-world-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data);
+    Boot(data.string());
+    long frame = 0;
+    if (!eng::SceneManager::LoadSceneNow("Menu")) {
+        std::fprintf(stderr, "world_bench: the menu scene did not load\n");
+        return 1;
+    }
+    eng::ScriptedInput::Load(eng::Json::parse(
+        R"([{"frame": 150, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}])"));
+    for (; frame < 149; ++frame)  // the click comes with the next frame
+        eng::FrameLoop::Step(eng::FrameLoop::HeadlessDelta());
+    const double toForest = StepUntilScene("Forest", frame);
+    if (ActiveScene() != "Forest") {
+        std::fprintf(stderr, "world_bench: Play did not reach the forest\n");
+        return 1;
+    }
+    std::printf("menu -> forest: %.0f ms of wall time\n", toForest * 1e3);
+    Report("Forest", frames, frame);
+
+    auto* transitions = SceneTransitionCoordinator::Instance();
+    if (transitions) {
+        SceneTransitionCoordinator::TransitionOptions player{true, true};
+        const auto start = Clock::now();
+        transitions->LoadScene("Cottage", player);
+        StepUntilScene("Cottage", frame);
+        std::printf("\nforest -> cottage: %.0f ms of wall time\n",
+                    std::chrono::duration<double>(Clock::now() - start).count() * 1e3);
+        if (ActiveScene() == "Cottage") Report("Cottage", frames, frame);
+    }
+    eng::FrameLoop::Shutdown();
+    std::filesystem::remove_all(data);
+    return 0;
+}

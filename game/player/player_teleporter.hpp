@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/signal.hpp"
+#include "engine/input/input.hpp"
+#include "engine/scene/component.hpp"
+#include "engine/scene/object.hpp"
+#include "game/save/json/modules/saved_kinds.hpp"
+
+class PlayerMove;
+class SceneChangeTrigger;
+class Teleport;
+
+// The only way the player's location changes. Stepping into a location trigger changes it at
+// once; inside a teleport's trigger the teleport command puts the player at the teleport's exit;
+// inside a scene-change trigger the scene change moves the player between the forest (and its
+// hole) and the cottage: the location flips to the cottage's hole lobby or to the open forest and
+// the other scene is loaded through the scene transitions, which write the device save first.
+// Only colliders on the layer "Teleport" count.
+// Emits NearTeleportEvent (entering a teleport's trigger; null on leaving the near one),
+// TeleportEvent (placed at an exit, before the location changes), InputTeleportCompleted (after a
+// teleport the player asked for), ChangeLocationEvent (previous, current) on every in-scene
+// change, also to the same location, ChangeSceneEvent (previous, new) before the other scene
+// loads, and NearSceneChangeEvent on entering or leaving a scene-change trigger and after a scene
+// change. A scene change asked while a scene transition runs is refused and changes nothing.
+// On the desktop, `teleportButtonCode` and `sceneChangeButtonCode` press the hub's teleport and
+// scene-change buttons while the matching trigger is near.
+class PlayerTeleporter : public eng::Component {
+  public:
+    using LocationType = Tolmek::SaveSystem::Modules::LocationType;
+    using SeasonType = Tolmek::SaveSystem::Modules::SeasonType;
+
+    // The season and the gameplay scene names; the season manager sits above and installs the
+    // source. None installed: summer, "Forest" and "Cottage".
+    struct SceneNames {
+        SeasonType curSeason = SeasonType::Summer;
+        std::string summerForestScene = "Forest";
+        std::string winterForestScene = "ForestWinter";
+        std::string houseScene = "Cottage";
+    };
+    static void SetSceneNamesSource(std::function<SceneNames()> source);
+    static SceneNames CurSceneNames();
+
+    // Logged with "previous -> current" on every change of the player manager's location while
+    // this teleporter lives.
+    static constexpr const char* kLocationChangedText = "Location changed: ";
+
+    // Authored.
+    eng::KeyCode teleportButtonCode = eng::KeyCode::T;
+    eng::KeyCode sceneChangeButtonCode = eng::KeyCode::C;
+
+    void OnMessage(const std::string& name) override;
+    void Init();
+    void Update() override;
+    void OnDestroy() override;
+    void OnTriggerEnter(eng::Collider* other) override;
+    void OnTriggerExit(eng::Collider* other) override;
+
+    bool CanTeleport() const { return static_cast<bool>(nearTP); }
+    bool TryTeleport();
+    void Teleporting(Teleport* teleport);
+    void ChangeLoc(LocationType next);
+    bool CanChangeScene() const { return static_cast<bool>(nearSCTrigger); }
+    bool TryChangeScene();
+    void ChangeScene(const std::string& sceneName);
+
+    Teleport* NearTeleport() const { return nearTP.Get(); }
+    LocationType CurLocation() const;
+    int ForestMask() const;
+
+    eng::Signal<Teleport*> NearTeleportEvent;
+    eng::Signal<> TeleportEvent;
+    eng::Signal<PlayerTeleporter&> InputTeleportCompleted;
+    eng::Signal<LocationType, LocationType> ChangeLocationEvent;
+    eng::Signal<LocationType, LocationType> ChangeSceneEvent;
+    eng::Signal<> NearSceneChangeEvent;
+
+  private:
+    bool IsTeleportCollider(eng::Collider* other);
+
+    eng::Ref<Teleport> nearTP;
+    eng::Ref<SceneChangeTrigger> nearSCTrigger;
+    int teleportLayer = -1;
+    PlayerMove* playerMove = nullptr;
+    eng::Connection locationLog_;
+    static inline std::function<SceneNames()> sceneNames_;
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the components of the world's places: explore areas and the player's explorer, the
+// first-visit rewarder, the golden-cheese user and the colour post effect.
+void RegisterPlacesComponents();

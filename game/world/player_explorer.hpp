@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/component.hpp"
+#include "game/foundation/game_events.hpp"
+#include "game/save/json/modules/saved_kinds.hpp"
+
+// The quest event argument of a newly explored area.
+class ExploreQEA : public QuestEventArgs {
+  public:
+    explicit ExploreQEA(Tolmek::SaveSystem::Modules::ExploreAreaId areaId) : id(areaId) {}
+    Tolmek::SaveSystem::Modules::ExploreAreaId id;
+};
+
+// On the player: entering an explore area's trigger (layer "ExploreArea") explores it and fires
+// the quest event ExploreArea with the area's id. An explored area's trigger is off, so each area
+// reports once.
+class PlayerExplorer : public eng::Component {
+  public:
+    void OnMessage(const std::string& name) override;
+    void Init();
+    void OnTriggerEnter(eng::Collider* other) override;
+
+  private:
+    int exploreLayer = -1;
+};
