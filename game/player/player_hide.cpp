@@ -5,9 +5,24 @@
 #include "engine/physics/collider.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/layers.hpp"
+#include "game/foundation/state_dump.hpp"
+
+namespace {
+constexpr const char* kStateSection = "playerHide";
+}
 
 void PlayerHide::Start() {
     HideLayer();
+    StateDump::Register(
+        kStateSection,
+        [this] {
+            return eng::Json{{"hidden", IsHidden()}, {"hideColliders", hideCols.size()}};
+        },
+        this);
+}
+
+void PlayerHide::OnDestroy() {
+    StateDump::Unregister(kStateSection, this);
 }
 
 int PlayerHide::HideLayer() {

@@ -23,6 +23,7 @@ class PlayerHide : public eng::Component {
     eng::Signal<bool> HideEvent;
 
     void Start() override;
+    void OnDestroy() override;
     void OnTriggerEnter(eng::Collider* other) override;
     void OnTriggerExit(eng::Collider* other) override;
 

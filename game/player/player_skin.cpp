@@ -3,9 +3,14 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
+#include "game/foundation/state_dump.hpp"
 #include "game/player/character_pick_slot.hpp"
 #include "game/player/character_skin_graphic.hpp"
 #include "game/player/player_graphic_root.hpp"
+
+namespace {
+constexpr const char* kStateSection = "playerSkin";
+}
 
 void PlayerSkin::OnMessage(const std::string& message) {
     if (message == "Init") Init();
@@ -29,10 +34,21 @@ void PlayerSkin::Init() {
             [this](SkinType type) { OnGraphicSkinChanged(type); });
     }
     isInited = true;
+    StateDump::Register(
+        kStateSection,
+        [this] {
+            eng::Transform* root = playerGraphicRoot ? playerGraphicRoot->GraphicRoot() : nullptr;
+            eng::Json j{{"skin", shownSkin ? SkinTypeName(*shownSkin) : ""}, {"model", ""}};
+            if (root && root->childCount() > 0)
+                j["model"] = root->GetChild(0)->gameObject()->GetName();
+            return j;
+        },
+        this);
 }
 
 void PlayerSkin::OnDestroy() {
     skinChanged.Disconnect();
+    StateDump::Unregister(kStateSection, this);
 }
 
 void PlayerSkin::UpdateSkin(SkinType type) {
@@ -57,6 +73,7 @@ void PlayerSkin::UpdateSkin(SkinType type) {
         if (playerPickSlot && skinGraphic)
             playerPickSlot->BindPickSlot(skinGraphic->PickSlotBone());
     }
+    shownSkin = type;
     if (eng::Animator* a = animator.Get()) {
         if (a->HasParameter(eng::Animator::StringToHash(kRespawnTrigger),
                             eng::AnimatorControllerParameterType::Trigger))

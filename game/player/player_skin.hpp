@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/anim/animator.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
@@ -27,6 +30,8 @@ class PlayerSkin : public eng::Component {
     void OnGraphicSkinChanged(SkinType type) { UpdateSkin(type); }
     void ClearGraphicInstances();
     bool IsInited() const { return isInited; }
+    // The skin whose graphic is shown, once one was.
+    const std::optional<SkinType>& ShownSkin() const { return shownSkin; }
 
   private:
     eng::Ref<eng::Animator> animator;
@@ -35,6 +40,7 @@ class PlayerSkin : public eng::Component {
     eng::Ref<PlayerGraphicRoot> playerGraphicRoot;
     eng::Ref<CharacterPickSlot> playerPickSlot;
     eng::Vec3 graphicLocalPosition{};
+    std::optional<SkinType> shownSkin;
     eng::Connection skinChanged;
     bool isInited = false;
 };
