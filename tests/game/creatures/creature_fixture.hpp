@@ -93,10 +93,7 @@ class CreatureWorldTest : public EngineTest {
 
     // Every component type content may name: physics, rendering, animation and the game's.
     static void RegisterContentComponents() {
-        eng::RegisterPhysicsComponents();
-        eng::RegisterRenderComponents();
-        eng::RegisterAnimComponents();
-        RegisterAllGameComponents();
+        RegisterEveryComponent();
     }
 
     EnemyArchetype* Archetype(AIType kind, float health, float hitPower) {
