@@ -17,10 +17,6 @@ bool IsSkinMember(modules::SkinType type) {
     return std::any_of(SkinNames::members.begin(), SkinNames::members.end(),
                        [type](const auto& m) { return m.first == type; });
 }
-
-void LogMissingConfig(modules::SkinType type) {
-    eng::Log::Error("Skins: config for '" + SkinTypeName(type) + "' is missing.");
-}
 }  // namespace
 
 SkinManager::SkinManager() : SaveableModule(modules::SkinManagerSaveSchema()) {}
@@ -51,28 +47,14 @@ void SkinManager::InitializeSkinConfigs() {
                             it->second->GetName() + "' and '" + config->GetName() +
                             "'. The first config is kept.");
     }
-    for (const auto& [type, name] : SkinNames::members)
-        if (!skinConfigs.count(type)) LogMissingConfig(type);
 }
 
 void SkinManager::RefreshActiveSkin() {
     activeSkinSourceKey.reset();
-    if (!GetSkinConfig(curSkin)) {
-        LogMissingConfig(curSkin);
-        return;
-    }
-    activeSkinSourceKey = "Skin:" + SkinTypeName(curSkin);
+    if (GetSkinConfig(curSkin)) activeSkinSourceKey = "Skin:" + SkinTypeName(curSkin);
 }
 
-void SkinManager::OnSaveLoaded(bool success) {
-    if (!success) skinBuyStates.clear();
-    for (const auto& [type, name] : SkinNames::members) {
-        const bool hasRow = std::any_of(skinBuyStates.begin(), skinBuyStates.end(),
-                                        [t = type](const auto& row) { return row.type == t; });
-        if (!hasRow) skinBuyStates.push_back({type, false});
-    }
-    for (auto& row : skinBuyStates)
-        if (row.type == SkinType::Simple || row.type == SkinType::Home) row.isBuyed = true;
+void SkinManager::OnSaveLoaded(bool) {
     RefreshActiveSkin();
 }
 
@@ -82,6 +64,7 @@ SkinConfig* SkinManager::GetSkinConfig(SkinType type) const {
 }
 
 bool SkinManager::IsSkinOwned(SkinType type) const {
+    if (type == SkinType::Simple || type == SkinType::Home) return true;
     return std::any_of(skinBuyStates.begin(), skinBuyStates.end(),
                        [type](const auto& row) { return row.type == type && row.isBuyed; });
 }

@@ -12,10 +12,9 @@
 class SkinConfig;
 
 // Skins: their configurations (the SkinConfig components below the manager, one per skin type),
-// the owned ones and the worn one (the saved module "SkinManager"). After a load every skin type
-// has one ownership row and the simple and house skins are always owned. It is the mice's source
-// of skin graphics while it exists. Configuration problems are logged and the faulty
-// configuration is skipped.
+// the owned ones and the worn one (the saved module "SkinManager", kept as loaded); the simple
+// and house skins are always owned. It is the mice's source of skin graphics while it exists. A
+// configuration of an undefined type or a second one for a type is logged and skipped.
 class SkinManager : public ManagerSingleton<SkinManager>,
                     public SaveableModule<Tolmek::SaveSystem::Modules::SkinManagerSaveData>,
                     public ISkinGraphicSource {

@@ -81,23 +81,18 @@ TEST_F(SkinsTest, ConfigurationProblemsAreLoggedAndTheFirstConfigIsKept) {
     EXPECT_TRUE(Logged(
         "Skins: duplicate 'Simple' in 'Simple' and 'SimpleAgain'. The first config is kept."));
     EXPECT_TRUE(Logged("Skins: 'Eight' has an undefined skin type."));
-    EXPECT_TRUE(Logged("Skins: config for 'Wizard' is missing."));
     EXPECT_EQ(manager->GetSkinConfig(SkinType::Simple)->GetName(), "Simple");
     EXPECT_EQ(manager->GetSkinConfig(SkinType::Wizard), nullptr);
 }
 
-TEST_F(SkinsTest, AfterALoadEverySkinHasARowAndTheSimpleAndHouseSkinsAreOwned) {
+TEST_F(SkinsTest, TheSimpleAndHouseSkinsAreOwnedWhateverWasLoaded) {
     manager->skinBuyStates = {{SkinType::Wizard, true}, {SkinType::Simple, false}};
     manager->OnSaveLoaded(true);
-    EXPECT_EQ(manager->skinBuyStates.size(), SkinNames::members.size());
-    EXPECT_TRUE(manager->IsSkinOwned(SkinType::Wizard)) << "a loaded row is kept";
+    EXPECT_EQ(manager->skinBuyStates.size(), 2u) << "the loaded rows stay as they were";
+    EXPECT_TRUE(manager->IsSkinOwned(SkinType::Wizard));
     EXPECT_TRUE(manager->IsSkinOwned(SkinType::Simple));
     EXPECT_TRUE(manager->IsSkinOwned(SkinType::Home));
-    EXPECT_FALSE(manager->IsSkinOwned(SkinType::Gold)) << "a new row is not owned";
-
-    manager->OnSaveLoaded(false);  // a new game
-    EXPECT_FALSE(manager->IsSkinOwned(SkinType::Wizard));
-    EXPECT_EQ(manager->skinBuyStates.size(), SkinNames::members.size());
+    EXPECT_FALSE(manager->IsSkinOwned(SkinType::Gold)) << "no row: not owned";
 }
 
 TEST_F(SkinsTest, DressingShowsTheNewGraphicAtOnceUnlessTheMouseIsRespawning) {
