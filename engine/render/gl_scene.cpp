@@ -230,11 +230,31 @@ void DrawItem(const Item& it) {
     glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
 }
 
+// The fragment shader's adjustment, for the background that no geometry covers: the whole
+// image is adjusted alike.
+Color Adjusted(Color c, const ColorAdjustments* ca) {
+    if (!ca) return c;
+    const float gain = std::exp2(ca->postExposure);
+    const float contrast = 1.0f + ca->contrast / 100.0f;
+    const float saturation = 1.0f + ca->saturation / 100.0f;
+    float rgb[3] = {c.r * gain * ca->colorFilter.r, c.g * gain * ca->colorFilter.g,
+                    c.b * gain * ca->colorFilter.b};
+    for (float& v : rgb)
+        v = (v - 0.5f) * contrast + 0.5f;
+    const float l = rgb[0] * 0.2126f + rgb[1] * 0.7152f + rgb[2] * 0.0722f;
+    for (float& v : rgb)
+        v = std::clamp(l + (v - l) * saturation, 0.0f, 1.0f);
+    return {rgb[0], rgb[1], rgb[2], c.a};
+}
+
 }  // namespace
 
 void GlScene::Draw(int width, int height) {
     Camera* cam = Camera::main();
-    const Color bg = cam ? cam->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
+    // A switched-off adjustment leaves the image as it is.
+    ColorAdjustments* ca = cam ? cam->GetComponent<ColorAdjustments>() : nullptr;
+    if (cam && (!ca || !ca->isActiveAndEnabled())) ca = FindObjectOfType<ColorAdjustments>();
+    const Color bg = Adjusted(cam ? cam->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1}, ca);
     glViewport(0, 0, width, height);
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -253,9 +273,6 @@ void GlScene::Draw(int width, int height) {
     glUniform3f(g.uLightDir, dir.x, dir.y, dir.z);
     glUniform3f(g.uLightColor, lc.r * li, lc.g * li, lc.b * li);
     glUniform3f(g.uAmbient, amb.r, amb.g, amb.b);
-    // A switched-off adjustment leaves the image as it is.
-    ColorAdjustments* ca = cam->GetComponent<ColorAdjustments>();
-    if (!ca || !ca->isActiveAndEnabled()) ca = FindObjectOfType<ColorAdjustments>();
     glUniform1f(g.uExposure, ca ? ca->postExposure : 0);
     glUniform1f(g.uContrast, ca ? ca->contrast : 0);
     glUniform1f(g.uSaturation, ca ? ca->saturation : 0);
