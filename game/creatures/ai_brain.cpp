@@ -17,8 +17,8 @@
 #include "game/creatures/npc_damage_taker.hpp"
 #include "game/creatures/npc_manager.hpp"
 #include "game/foundation/input.hpp"
-#include "game/player/player_graphic_root.hpp"
 #include "game/player/player_agressor.hpp"
+#include "game/player/player_graphic_root.hpp"
 #include "game/player/player_manager.hpp"
 
 namespace {

@@ -306,7 +306,7 @@ float NavMeshDistance(const AISpawnInfo& info) {
     eng::NavMeshHit hit;
     const eng::Vec3 p = info.transform()->position();
     return eng::NavMesh::SamplePosition(p, hit, 2.0f, filter) ? eng::Distance(hit.position, p)
-                                                               : -1.0f;
+                                                              : -1.0f;
 }
 }  // namespace
 

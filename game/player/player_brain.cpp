@@ -17,8 +17,8 @@
 #include "game/player/player_context.hpp"
 #include "game/player/player_damage_dealer.hpp"
 #include "game/player/player_move.hpp"
-#include "game/player/player_teleporter.hpp"
 #include "game/player/player_target_detector.hpp"
+#include "game/player/player_teleporter.hpp"
 #include "game/world/items/item_hold_registry.hpp"
 
 using Hub = Tolmek::Input;
