@@ -37,7 +37,7 @@ class CombatWorldTest : public creature_test::CreatureWorldTest {
 
     void SetUp() override {
         creature_test::CreatureWorldTest::SetUp();
-        RegisterContentComponents();
+        RegisterEveryComponent();
         eng::Object::DestroyImmediate(player);
         auto* floor = eng::GameObject::Create("Floor");
         floor->SetLayer(eng::Layers::NameToLayer("Terrain"));
