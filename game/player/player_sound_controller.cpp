@@ -17,6 +17,7 @@
 #include "game/player/player_move.hpp"
 #include "game/player/player_picker.hpp"
 #include "game/player/player_sound_sources.hpp"
+#include "game/player/player_teleporter.hpp"
 #include "game/world/items/water.hpp"
 
 namespace {
@@ -54,9 +55,10 @@ void PlayerSoundController::TakeComponents() {
         oneShotSource_ = sources->OneShotSource();
         continuousAudioSource_ = sources->ContinuousAudioSource();
     }
-    // A player without health never dies, and one without an animator walks.
-    playerDamageTaker_ = GetComponent<DamageTaker>();
-    animator_ = GetComponent<eng::Animator>();
+    playerTeleporter_ = require(GetComponent<PlayerTeleporter>(), "PlayerTeleporter");
+    // Without them the mouse still sounds: it never dies, and it walks.
+    playerDamageTaker_ = require(GetComponent<DamageTaker>(), "DamageTaker");
+    animator_ = require(GetComponent<eng::Animator>(), "Animator");
 }
 
 void PlayerSoundController::Subscribe() {
@@ -69,6 +71,8 @@ void PlayerSoundController::Subscribe() {
     }
     if (DamageTaker* taker = playerDamageTaker_.Get())
         connections += taker->DeathStarted.Connect([this](DamageTaker&) { OnDeathStarted(); });
+    if (playerTeleporter_)
+        connections += playerTeleporter_->TeleportEvent.Connect([this] { OnTeleported(); });
 }
 
 void PlayerSoundController::OnDestroy() {

@@ -19,6 +19,7 @@ class CharacterController;
 class PlayerEater;
 class PlayerMove;
 class PlayerPicker;
+class PlayerTeleporter;
 
 // The mouse's sounds. A jump plays a random jump clip, a picked or dropped item its pick or put
 // sound, the start of dying the game-over sound (and stops the continuous sound); while the mouse
@@ -28,9 +29,9 @@ class PlayerPicker;
 // distance scaled by the input curve, in "Run" the running distance, none in other states; a
 // player without an animator walks. No footsteps while the forward speed is about zero, the
 // mouse touches water, is away from the ground, waits to land after a jump, or is dead; each of
-// these forgets the step walked so far. A respawn brings the sounds back, and a teleport or a
-// respawn does not count the distance jumped. The sounds and footsteps are brought up to date
-// in late update, after the frame's movement and actions.
+// these forgets the step walked so far. A respawn brings the sounds back, and a teleport (the
+// teleporter's TeleportEvent) or a respawn does not count the distance jumped. The sounds and
+// footsteps are brought up to date in late update, after the frame's movement and actions.
 class PlayerSoundController : public eng::Component, public IRespawnable {
   public:
     using SoundGroup = PlayerSoundGroup;
@@ -100,6 +101,7 @@ class PlayerSoundController : public eng::Component, public IRespawnable {
     PlayerMove* playerMove_ = nullptr;
     PlayerPicker* playerPicker_ = nullptr;
     PlayerEater* playerEater_ = nullptr;
+    PlayerTeleporter* playerTeleporter_ = nullptr;
     eng::Ref<DamageTaker> playerDamageTaker_;
     eng::Ref<eng::AudioSource> oneShotSource_;
     eng::Ref<eng::AudioSource> continuousAudioSource_;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Black-box runs of the mouse's daily round: Play from the menu, then scripted keys. The mouse
-# walks to a branch and picks it up (E), carries it through the forest hole's entrance into the
-# storage room (T at each door) and deposits it (E), walks back out to a berry and eats it (R),
-# then drinks at the pond (Q). Snapshots taken just before and just after each step show its effect: the branch
-# heap's count +1, satiety up by the berry's share and hydration refilled with the water's
-# satiety. The content copy raises the needs' fall so that both can be seen rising; a heap of a
-# kind without a storage record is logged by name and the round still plays.
+# walks to a branch and picks it up (E), carries it through the forest hole's entrance and the
+# lobby into the storage room (T at each teleport) and deposits it (E), walks back out to a berry
+# and eats it (R), then drinks at the pond (Q). Snapshots taken just before and just after each
+# step show its effect: the branch heap's count +1, satiety up by the berry's share and hydration
+# refilled with the water's satiety. The content copy raises the needs' fall so that both can be
+# seen rising, and keeps the forest's creatures out of the round; a heap of a kind without a
+# storage record is logged by name and the round still plays.
 #   home_needs_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over snapshots a (before) and b (after)> <a> <b>
@@ -22,8 +23,7 @@ if not ok:
 sys.exit(0 if ok else 1)
 PY
 }
-# The content with faster needs: thirst in 30 s, satiety falling by 40 units every 10 s, and no
-# creatures to break off the round.
+# The content with faster needs: thirst in 30 s, satiety falling by 40 units every 10 s.
 variant() {
     mkdir -p "$work/$1"
     cp -r "$content/." "$work/$1/"
@@ -45,22 +45,22 @@ fields["_satietyDecValue"] = -40
 spawners = find(forest["objects"], lambda o: o.get("name") == "Spawners")
 spawners["children"] = [o for o in spawners["children"] if o.get("name") != "ForestCreatures"]
 exec(sys.argv[2])
+json.dump(forest, open(root + "/scenes/Forest.json", "w"))
 json.dump(menu, open(root + "/scenes/Menu.json", "w"))
 json.dump(hole, open(root + "/prefabs/ForestHole.json", "w"))
-json.dump(forest, open(root + "/scenes/Forest.json", "w"))
 PY
 }
 # run <name> <frames> <content>: the round up to <frames>, with a snapshot at exit.
 round='[{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"},
  {"frame": 300, "key": "W", "down": True}, {"frame": 335, "key": "W", "down": False},
  {"frame": 370, "tap": "E"},
- {"frame": 380, "key": "W", "down": True}, {"frame": 1500, "key": "W", "down": False},
- {"frame": 1300, "tap": "T"}, {"frame": 1440, "tap": "T"},
+ {"frame": 380, "key": "W", "down": True}, {"frame": 1270, "tap": "T"}, {"frame": 1400, "tap": "T"},
+ {"frame": 1500, "key": "W", "down": False},
  {"frame": 1540, "tap": "E"},
- {"frame": 1560, "key": "S", "down": True}, {"frame": 1825, "key": "S", "down": False},
- {"frame": 1830, "tap": "T"},
- {"frame": 1835, "key": "W", "down": True}, {"frame": 2010, "key": "W", "down": False},
- {"frame": 1950, "tap": "T"},
+ {"frame": 1560, "key": "S", "down": True}, {"frame": 1815, "tap": "T"},
+ {"frame": 1825, "key": "S", "down": False},
+ {"frame": 1835, "key": "W", "down": True}, {"frame": 1950, "tap": "T"},
+ {"frame": 2018, "key": "W", "down": False},
  {"frame": 2050, "tap": "R"},
  {"frame": 2120, "key": "W", "down": True}, {"frame": 2510, "key": "W", "down": False},
  {"frame": 2530, "key": "A", "down": True}, {"frame": 2566, "key": "A", "down": False},

@@ -92,12 +92,7 @@ class CreatureWorldTest : public EngineTest {
     }
 
     // Every component type content may name: physics, rendering, animation and the game's.
-    static void RegisterContentComponents() {
-        eng::RegisterPhysicsComponents();
-        eng::RegisterRenderComponents();
-        eng::RegisterAnimComponents();
-        RegisterAllGameComponents();
-    }
+    static void RegisterContentComponents() { RegisterEveryComponent(); }
 
     EnemyArchetype* Archetype(AIType kind, float health, float hitPower) {
         auto* go = eng::GameObject::Create(AITypeName(kind), npc->transform());

@@ -37,9 +37,7 @@ class CombatWorldTest : public creature_test::CreatureWorldTest {
 
     void SetUp() override {
         creature_test::CreatureWorldTest::SetUp();
-        eng::RegisterPhysicsComponents();
-        eng::RegisterRenderComponents();
-        RegisterAllGameComponents();
+        RegisterEveryComponent();
         eng::Object::DestroyImmediate(player);
         auto* floor = eng::GameObject::Create("Floor");
         floor->SetLayer(eng::Layers::NameToLayer("Terrain"));

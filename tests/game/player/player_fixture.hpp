@@ -53,9 +53,7 @@ class PlayerWorldTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        eng::RegisterPhysicsComponents();
-        eng::RegisterRenderComponents();
-        RegisterAllGameComponents();
+        RegisterEveryComponent();
     }
 
     static int Layer(const char* name) { return eng::Layers::NameToLayer(name); }

@@ -42,9 +42,7 @@ class InterfaceTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterRenderComponents();
-        RegisterUiComponents();
-        RegisterAllGameComponents();
+        RegisterEveryComponent();
     }
     void TearDown() override {
         ManagerSingleton<SettingsManager>::ClearRegistration();
@@ -173,8 +171,6 @@ std::vector<std::string> ContentErrors(const LogCapture& log) {
 // The cottage and the library prefabs load clean, with their asset and object references
 // resolved.
 TEST_F(InterfaceTest, TheCottageAndTheInterfacePrefabsLoadWithEveryReferenceResolved) {
-    RegisterAudioComponents();
-    RegisterAnimComponents();
     LogCapture log;
     ASSERT_TRUE(SceneManager::LoadSceneNow("Cottage"));
     GameObject* clock = GameObject::Find("CottageClock");

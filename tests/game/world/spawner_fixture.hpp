@@ -24,8 +24,7 @@ class SpawnerTest : public EngineTest {
     }
     void SetUp() override {
         EngineTest::SetUp();
-        eng::RegisterRenderComponents();
-        RegisterAllGameComponents();
+        RegisterEveryComponent();
         player = eng::GameObject::Create("Player");
         auto* obj = eng::GameObject::Create("ItemSpawner");
         spawner = obj->AddComponent<ItemSpawner>();
