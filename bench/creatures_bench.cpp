@@ -10,7 +10,9 @@
 //   The parts of that frame, each timed alone over the same world: BM_PartAgents (the agents'
 //   step), BM_PartAnimators (the animators' step), BM_PartPresentation (the animation driver,
 //   ground correction and the see-through test at its 1 s period), BM_PartPerception (the
-//   detection test at its 0.1 s period).
+//   detection test at its 0.1 s period), BM_PartPhysics (one fixed step: the creatures' trigger
+//   spheres; a 60 Hz frame holds 0.83 of the 50 Hz steps). The brains' routines and patrol are
+//   the rest of the frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,6 +30,7 @@
 #include "engine/nav/nav_system.hpp"
 #include "engine/nav/register.hpp"
 #include "engine/physics/box_collider.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/physics/register.hpp"
 #include "engine/render/register.hpp"
 #include "engine/scene/game_object.hpp"
@@ -256,6 +259,14 @@ void BM_PartPresentation(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PartPresentation)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+void BM_PartPhysics(benchmark::State& state) {
+    Meadow m;
+    m.Presented(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        eng::PhysicsSystem::Get().FixedStep(0.02f);
+}
+BENCHMARK(BM_PartPhysics)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 void BM_PartPerception(benchmark::State& state) {
     Meadow m;

@@ -7,16 +7,10 @@
 #include <chrono>
 #include <string>
 
-#include "engine/anim/register.hpp"
-#include "engine/audio/register.hpp"
 #include "engine/core/log.hpp"
 #include "engine/loop/frame_loop.hpp"
-#include "engine/nav/register.hpp"
-#include "engine/physics/register.hpp"
-#include "engine/render/register.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene.hpp"
-#include "engine/ui/register.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/save/manager/scene_transition_coordinator.hpp"
 #include "game/session/game_session_coordinator.hpp"
@@ -36,13 +30,7 @@ class Game {
         cfg.headless = true;
         eng::FrameLoop::Init(cfg);
         eng::render::Renderer::UseNull();
-        eng::RegisterAudioComponents();
-        eng::RegisterPhysicsComponents();
-        eng::RegisterRenderComponents();
-        eng::RegisterUiComponents();
-        eng::RegisterAnimComponents();
-        eng::RegisterNavComponents();
-        RegisterAllGameComponents();
+        RegisterEveryComponent();
         eng::SceneManager::LoadSceneNow("Menu");
         GameSessionCoordinator* session = GameSessionCoordinator::Instance();
         for (int i = 0; i < 600 && !(session && session->IsSessionReady()); ++i)

@@ -28,6 +28,11 @@ AnimatorRegistry& Registry() {
     return r;
 }
 
+// A clip file's own name; a bare clip name as authored.
+const std::string& ClipName(const AnimatorState& st) {
+    return st.motion ? st.motion->name() : st.clip;
+}
+
 std::string HashLabel(int32_t hash) {
     return "#" + std::to_string(hash);
 }
@@ -329,7 +334,7 @@ std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) co
     float w = s.inTransition && s.transitionDuration > 0
                   ? 1.0f - s.transitionElapsed / s.transitionDuration
                   : 1.0f;
-    return {{st.clip, w}};
+    return {{ClipName(st), w}};
 }
 
 std::vector<AnimatorClipInfo> Animator::GetNextAnimatorClipInfo(int layer) const {
@@ -338,7 +343,7 @@ std::vector<AnimatorClipInfo> Animator::GetNextAnimatorClipInfo(int layer) const
     const AnimatorState& st = controller_->layers()[layer].states[s.next];
     if (st.clip.empty()) return {};
     float w = s.transitionDuration > 0 ? s.transitionElapsed / s.transitionDuration : 1.0f;
-    return {{st.clip, w}};
+    return {{ClipName(st), w}};
 }
 
 // ---- play requests --------------------------------------------------------------------------

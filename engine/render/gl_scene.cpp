@@ -43,14 +43,22 @@ struct Mesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
     int version = -1;
+    // Bounding sphere in the mesh's own space.
+    Vec3 center{};
+    float radius = 0;
 };
+
+// Grass further from the eye than this is not drawn: its blades are a few pixels high there.
+constexpr float kGrassDrawDistance = 90.0f;
+constexpr int kGrassChunks = 8;  // per side of a terrain
 
 struct Gl {
     GLuint program = 0;
     GLint uViewProj = -1, uModel, uColor, uLightDir, uLightColor, uAmbient, uExposure, uContrast,
           uSaturation, uFilter;
     Mesh prims[4];
-    std::map<const Component*, Mesh> owned;  // meshes and terrains
+    std::map<const Component*, Mesh> owned;               // meshes and terrains
+    std::map<const Component*, std::vector<Mesh>> grass;  // a terrain's grass, by chunk
     bool failed = false;
 } g;
 
@@ -104,6 +112,58 @@ void Upload(Mesh& m, const std::vector<Vec3>& pos, std::vector<Vec3> nrm,
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
     glBindVertexArray(0);
     m.count = static_cast<GLsizei>(idx.size());
+    Vec3 lo = pos.empty() ? Vec3{} : pos[0], hi = lo;
+    for (const Vec3& q : pos) {
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+    }
+    m.center = (lo + hi) * 0.5f;
+    m.radius = 0;
+    for (const Vec3& q : pos)
+        m.radius = std::max(m.radius, (q - m.center).Length());
+}
+
+void DeleteMesh(Mesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+    m = Mesh{};
+}
+
+// The six planes of the view volume (a, b, c, d with a·x + b·y + c·z + d >= 0 inside), from the
+// rows of the view-projection matrix.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& vp) {
+        auto row = [&](int r) { return Vec4{vp.m[0][r], vp.m[1][r], vp.m[2][r], vp.m[3][r]}; };
+        auto sum = [](Vec4 a, Vec4 b, float k) {
+            return Vec4{a.x + k * b.x, a.y + k * b.y, a.z + k * b.z, a.w + k * b.w};
+        };
+        const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        const Vec4 all[6] = {sum(r3, r0, 1),  sum(r3, r0, -1), sum(r3, r1, 1),
+                             sum(r3, r1, -1), sum(r3, r2, 1),  sum(r3, r2, -1)};
+        for (int i = 0; i < 6; ++i) {
+            const float len =
+                std::sqrt(all[i].x * all[i].x + all[i].y * all[i].y + all[i].z * all[i].z);
+            planes[i] = len > 0
+                            ? Vec4{all[i].x / len, all[i].y / len, all[i].z / len, all[i].w / len}
+                            : all[i];
+        }
+    }
+    bool Sees(Vec3 c, float r) const {
+        for (const Vec4& p : planes)
+            if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
+        return true;
+    }
+};
+
+// The world-space bounding sphere of a mesh drawn with `model`.
+void WorldSphere(const Mesh& m, const Mat4& model, Vec3& center, float& radius) {
+    center = model.MultiplyPoint(m.center);
+    float scale = 0;
+    for (int c = 0; c < 3; ++c)
+        scale = std::max(scale, Vec3{model.m[c][0], model.m[c][1], model.m[c][2]}.Length());
+    radius = m.radius * scale;
 }
 
 void BuildCube(Mesh& m) {
@@ -167,20 +227,36 @@ void BuildTerrain(Mesh& m, const Terrain& t) {
             unsigned a = static_cast<unsigned>(z * res + x), b = a + static_cast<unsigned>(res);
             idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
         }
-    // Grass: small upright triangles on a regular jittered grid at the requested density.
+    Upload(m, p, {}, idx);
+    // Grass: small upright triangles on a regular jittered grid at the requested density, in
+    // square chunks so that the ones out of view or far away are skipped.
+    std::vector<Mesh>& chunks = g.grass[&t];
+    for (Mesh& c : chunks)
+        DeleteMesh(c);
+    chunks.assign(kGrassChunks * kGrassChunks, Mesh{});
+    std::vector<std::vector<Vec3>> cp(chunks.size());
+    std::vector<std::vector<unsigned>> ci(chunks.size());
     const float area = t.size.x * t.size.z;
     const int blades = static_cast<int>(std::min(200000.0f, std::max(0.0f, t.grassDensity) * area));
     uint32_t seed = 12345;
     auto rnd = [&]() { return (seed = seed * 1664525u + 1013904223u) / 4294967296.0f; };
     for (int i = 0; i < blades; ++i) {
         float x = rnd() * t.size.x, z = rnd() * t.size.z, h = t.SampleHeight(x, z);
-        unsigned base = static_cast<unsigned>(p.size());
-        p.push_back({x - 0.05f, h, z});
-        p.push_back({x + 0.05f, h, z});
-        p.push_back({x, h + 0.3f + 0.2f * rnd(), z + 0.02f});
-        idx.insert(idx.end(), {base, base + 1, base + 2});
+        const float top = h + 0.3f + 0.2f * rnd();
+        const int cx =
+            std::clamp(static_cast<int>(x / t.size.x * kGrassChunks), 0, kGrassChunks - 1);
+        const int cz =
+            std::clamp(static_cast<int>(z / t.size.z * kGrassChunks), 0, kGrassChunks - 1);
+        auto& pos = cp[cz * kGrassChunks + cx];
+        unsigned base = static_cast<unsigned>(pos.size());
+        pos.push_back({x - 0.05f, h, z});
+        pos.push_back({x + 0.05f, h, z});
+        pos.push_back({x, top, z + 0.02f});
+        ci[cz * kGrassChunks + cx].insert(ci[cz * kGrassChunks + cx].end(),
+                                          {base, base + 1, base + 2});
     }
-    Upload(m, p, {}, idx);
+    for (size_t c = 0; c < chunks.size(); ++c)
+        if (!ci[c].empty()) Upload(chunks[c], cp[c], {}, ci[c]);
 }
 
 bool Ensure() {
@@ -231,11 +307,31 @@ void DrawItem(const Item& it) {
     glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
 }
 
+// The fragment shader's adjustment, for the background that no geometry covers: the whole
+// image is adjusted alike.
+Color Adjusted(Color c, const ColorAdjustments* ca) {
+    if (!ca) return c;
+    const float gain = std::exp2(ca->postExposure);
+    const float contrast = 1.0f + ca->contrast / 100.0f;
+    const float saturation = 1.0f + ca->saturation / 100.0f;
+    float rgb[3] = {c.r * gain * ca->colorFilter.r, c.g * gain * ca->colorFilter.g,
+                    c.b * gain * ca->colorFilter.b};
+    for (float& v : rgb)
+        v = (v - 0.5f) * contrast + 0.5f;
+    const float l = rgb[0] * 0.2126f + rgb[1] * 0.7152f + rgb[2] * 0.0722f;
+    for (float& v : rgb)
+        v = std::clamp(l + (v - l) * saturation, 0.0f, 1.0f);
+    return {rgb[0], rgb[1], rgb[2], c.a};
+}
+
 }  // namespace
 
 void GlScene::Draw(int width, int height) {
     Camera* cam = Camera::main();
-    const Color bg = cam ? cam->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1};
+    // A switched-off adjustment leaves the image as it is.
+    ColorAdjustments* ca = cam ? cam->GetComponent<ColorAdjustments>() : nullptr;
+    if (cam && (!ca || !ca->isActiveAndEnabled())) ca = FindObjectOfType<ColorAdjustments>();
+    const Color bg = Adjusted(cam ? cam->backgroundColor : Color{0.1f, 0.1f, 0.12f, 1}, ca);
     glViewport(0, 0, width, height);
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -254,9 +350,6 @@ void GlScene::Draw(int width, int height) {
     glUniform3f(g.uLightDir, dir.x, dir.y, dir.z);
     glUniform3f(g.uLightColor, lc.r * li, lc.g * li, lc.b * li);
     glUniform3f(g.uAmbient, amb.r, amb.g, amb.b);
-    // A switched-off adjustment leaves the image as it is.
-    ColorAdjustments* ca = cam->GetComponent<ColorAdjustments>();
-    if (!ca || !ca->isActiveAndEnabled()) ca = FindObjectOfType<ColorAdjustments>();
     glUniform1f(g.uExposure, ca ? ca->postExposure : 0);
     glUniform1f(g.uContrast, ca ? ca->contrast : 0);
     glUniform1f(g.uSaturation, ca ? ca->saturation : 0);
@@ -264,10 +357,18 @@ void GlScene::Draw(int width, int height) {
                 ca ? ca->colorFilter.b : 1);
 
     const Vec3 eye = cam->transform()->position();
+    const Frustum view(vp);
     std::vector<Item> opaque, transparent;
-    auto add = [&](const Mesh* m, const Transform* t, const Material& mat) {
-        Item it{m, t->localToWorldMatrix(), mat.color, (t->position() - eye).Length()};
+    auto addAt = [&](const Mesh* m, const Mat4& model, const Material& mat) {
+        Vec3 center;
+        float radius;
+        WorldSphere(*m, model, center, radius);
+        if (!view.Sees(center, radius)) return;
+        Item it{m, model, mat.color, (center - eye).Length()};
         (mat.transparent || mat.color.a < 1 ? transparent : opaque).push_back(it);
+    };
+    auto add = [&](const Mesh* m, const Transform* t, const Material& mat) {
+        addAt(m, t->localToWorldMatrix(), mat);
     };
     for (PrimitiveRenderer* r : FindObjectsOfType<PrimitiveRenderer>())
         add(&g.prims[static_cast<int>(r->shape)], r->transform(), r->material);
@@ -281,6 +382,15 @@ void GlScene::Draw(int width, int height) {
         Mesh& m = g.owned[t];
         if (m.version != t->version) BuildTerrain(m, *t), m.version = t->version;
         add(&m, t->transform(), Material{t->color, false});
+        const Mat4 model = t->transform()->localToWorldMatrix();
+        for (const Mesh& chunk : g.grass[t]) {
+            if (!chunk.count) continue;
+            Vec3 center;
+            float radius;
+            WorldSphere(chunk, model, center, radius);
+            if ((center - eye).Length() - radius > kGrassDrawDistance) continue;
+            addAt(&chunk, model, Material{t->color, false});
+        }
     }
     // Particles: small spheres in their system's space, fading out over their life.
     for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
@@ -311,22 +421,19 @@ void GlScene::Draw(int width, int height) {
 }
 
 void GlScene::Forget() {
-    for (auto& [k, m] : g.owned) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-    }
+    for (auto& [k, m] : g.owned)
+        DeleteMesh(m);
     g.owned.clear();
+    for (auto& [k, chunks] : g.grass)
+        for (Mesh& m : chunks)
+            DeleteMesh(m);
+    g.grass.clear();
 }
 
 void GlScene::Release() {
     Forget();
-    for (Mesh& m : g.prims) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-        m = Mesh{};
-    }
+    for (Mesh& m : g.prims)
+        DeleteMesh(m);
     if (g.program) glDeleteProgram(g.program);
     g = Gl{};
 }

@@ -4,6 +4,7 @@
 #include "engine/input/input.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/component_registry.hpp"
+#include "engine/ui/debug_overlay.hpp"
 #include "engine/ui/ui_draw.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -38,6 +39,7 @@ void RegisterUiComponents() {
                                  [] {
                                      UiSystem::SetScreenSize(render::Renderer::ScreenSize());
                                      UiDraw::Draw();
+                                     DebugOverlay::Draw();
                                  });
     ScriptedInput::RegisterAction("click", [](const Json& a) {
         if (auto it = a.find("click"); it != a.end() && it->is_string())

@@ -104,7 +104,7 @@ class AIBrain : public eng::Component, public IRespawnable {
     float AggroChance() const;
     bool IsAlwaysAggressive() const;
     bool RespectPlayerHiding() const;
-    bool IsPlayerHidden() const { return false; }
+    bool IsPlayerHidden() const;
     bool ShouldIgnorePlayerDetection() const;
     float CurCommonAggro() const;
     void CalcCurAggroState();

@@ -11,6 +11,8 @@
 #include "game/creatures/habitat_zone.hpp"
 #include "game/creatures/npc_manager.hpp"
 #include "game/foundation/gameplay_effect_registry.hpp"
+#include "game/foundation/player_component_cache.hpp"
+#include "game/player/player_hide.hpp"
 #include "game/player/player_manager.hpp"
 
 namespace {
@@ -52,6 +54,12 @@ bool AIBrain::IsAlwaysAggressive() const {
 bool AIBrain::RespectPlayerHiding() const {
     const EnemyArchetype* a = ArchetypeOf(enemyLevelData);
     return a && a->RespectPlayerHiding();
+}
+
+bool AIBrain::IsPlayerHidden() const {
+    // A player without the hiding component is never hidden.
+    const PlayerHide* hide = PlayerComponentCache::Get<PlayerHide>();
+    return hide && hide->IsHidden();
 }
 
 bool AIBrain::ShouldIgnorePlayerDetection() const {

@@ -277,6 +277,7 @@ eng::Task<void> AIBrain::Retreat() {
 }
 
 eng::Task<void> AIBrain::Dying() {
+    const int64_t killFrame = eng::Time::frameCount();
     isDeathAnimationEnded = false;
     deathAnimationElapsedTime = 0.0f;
     if (_collider) _collider->SetEnabled(false);
@@ -297,6 +298,10 @@ eng::Task<void> AIBrain::Dying() {
                 break;
             }
         }
+    } else if (eng::Time::frameCount() == killFrame) {
+        // Not inside the hit that killed: the damage taker still starts its dying sequence on
+        // this object after the hit returns.
+        co_await eng::NextFrame{};
     }
     CompleteDeath();
 }

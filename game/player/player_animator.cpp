@@ -10,6 +10,7 @@
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/utils/math_utils.hpp"
+#include "game/player/player_agressor.hpp"
 #include "game/player/player_brain.hpp"
 #include "game/player/player_eater.hpp"
 #include "game/player/player_move.hpp"
@@ -37,16 +38,7 @@ const Hashes& H() {
 
 constexpr float kTurnAxisDeadZone = 0.01f;
 constexpr float kTurnAngleTolerance = 0.1f;  // degrees of yaw change per frame
-
-std::function<bool()>& CombatSource() {
-    static std::function<bool()> source;
-    return source;
-}
 }  // namespace
-
-void PlayerAnimator::SetCombatSource(std::function<bool()> source) {
-    CombatSource() = std::move(source);
-}
 
 void PlayerAnimator::OnMessage(const std::string& name) {
     if (name == kInitMessage) Init();
@@ -57,6 +49,7 @@ void PlayerAnimator::Init() {
     animator_ = GetComponent<eng::Animator>();
     move_ = GetComponent<PlayerMove>();
     damageTaker_ = GetComponent<DamageTaker>();
+    agressor_ = GetComponent<PlayerAgressor>();
     brain_ = GetComponent<PlayerBrain>();
     eater_ = GetComponent<PlayerEater>();
     if (move_) connections += move_->JumpEvent.Connect([this] { OnJump(); });
@@ -140,7 +133,7 @@ bool PlayerAnimator::CanUseIdle() const {
     if (damageTaker_ && damageTaker_->IsDead()) return false;
     if (!move_->IsGrounded() || animator_->GetBool(H().isFalling)) return false;
     if (!Tolmek::MathUtils::ApproximatelyZero(animator_->GetFloat(H().forwardSpeed))) return false;
-    if (CombatSource() && CombatSource()()) return false;
+    if (agressor_ && agressor_->IsInCombat()) return false;
     if (brain_ && brain_->IsCommandExecuting()) return false;
     if (hasEatingParameters_ &&
         (animator_->GetBool(H().isEating) || animator_->GetBool(H().isDrinking)))

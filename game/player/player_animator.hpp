@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@ namespace eng {
 class Animator;
 }
 class DamageTaker;
+class PlayerAgressor;
 class PlayerBrain;
 class PlayerEater;
 class PlayerMove;
@@ -68,9 +68,6 @@ class PlayerAnimator : public eng::Component {
                                                       {IdleType::Idle2, {3.0f, 6.0f}},
                                                       {IdleType::Lie, {3.0f, 6.0f}}};
 
-    // Whether the player is in combat; none installed reads as never.
-    static void SetCombatSource(std::function<bool()> source);
-
     void OnMessage(const std::string& name) override;
     void Init();
     void LateUpdate() override;
@@ -103,6 +100,7 @@ class PlayerAnimator : public eng::Component {
     eng::Animator* animator_ = nullptr;
     PlayerMove* move_ = nullptr;
     DamageTaker* damageTaker_ = nullptr;
+    PlayerAgressor* agressor_ = nullptr;
     PlayerBrain* brain_ = nullptr;
     PlayerEater* eater_ = nullptr;
     int prevIdleType = 0;

@@ -17,6 +17,7 @@ class PlayerGraphicRoot : public eng::Component {
     float tiltRotationSpringFreq = 12.0f;
     eng::Ref<eng::Transform> graphicRoot;    // moved to the smoothed pose
     eng::Ref<eng::Transform> graphicAnchor;  // optional, carried along at a fixed offset
+    eng::Ref<eng::Transform> particlesRoot;  // where the mouse's effects are placed
 
     void Awake() override;
 

@@ -80,10 +80,12 @@ void PlayerSpawner::OnPlayerDead(DamageTaker&) {
     if (!player) return;
     for (auto& c : player->components())
         if (auto* r = dynamic_cast<IRespawnable*>(c.get())) r->OnRespawn();
-    if (isDeadFromStart_)
+    if (isDeadFromStart_) {
         isDeadFromStart_ = false;
-    else
-        TeleportToMainHomeExit();
+        return;
+    }
+    TeleportToMainHomeExit();
+    eng::Log::Info(kRespawnText);
 }
 
 void PlayerSpawner::OnSceneTransition() {

@@ -17,6 +17,8 @@ class PlayerSpawner : public eng::Component {
     using LocationType = PlayerContext::LocationType;
     static constexpr const char* kMissingTemplateText =
         "PlayerSpawner: no player could be made from the player template.";
+    static constexpr const char* kRespawnText =
+        "PlayerSpawner: the player died and is back at the main home exit.";
 
     // Authored: the player template and the spawn points of the scene.
     eng::PrefabRef playerTemplate;

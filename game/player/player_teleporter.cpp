@@ -100,7 +100,7 @@ void PlayerTeleporter::OnTriggerExit(eng::Collider* other) {
 
 bool PlayerTeleporter::TryTeleport() {
     Teleport* tp = nearTP.Get();
-    if (!tp) return false;
+    if (!tp || !tp->teleportOut) return false;  // one without an exit takes nobody
     Teleporting(tp);
     InputTeleportCompleted.Emit(*this);
     return true;

@@ -12,6 +12,7 @@
 #include "game/player/player_graphic_root.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_needs_register.hpp"
+#include "game/player/player_presentation_register.hpp"
 #include "game/player/player_ruiner_register.hpp"
 #include "game/player/player_sleeper.hpp"
 #include "game/player/player_sound_register.hpp"
@@ -93,7 +94,8 @@ void RegisterBody(eng::ComponentRegistry& r) {
         .Field("horizontalRotationLerpRate", &G::horizontalRotationLerpRate)
         .Field("tiltRotationSpringFreq", &G::tiltRotationSpringFreq)
         .Field("graphicRoot", &G::graphicRoot)
-        .Field("graphicAnchor", &G::graphicAnchor);
+        .Field("graphicAnchor", &G::graphicAnchor)
+        .Field("particlesRoot", &G::particlesRoot);
     using C = RotationCorrector;
     r.Register<C>("RotationCorrector")
         .Field("center", &C::center)
@@ -160,4 +162,5 @@ void RegisterPlayerComponents() {
     RegisterAnimator(r);
     RegisterPlayerSoundComponents();
     RegisterRuiningComponents();
+    RegisterPlayerPresentationComponents();
 }

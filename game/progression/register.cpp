@@ -3,7 +3,22 @@
 #include "engine/scene/component_registry.hpp"
 #include "game/player/player_progression_processor.hpp"
 #include "game/progression/quest_manager.hpp"
+#include "game/progression/skin_config.hpp"
+#include "game/progression/skin_dresser.hpp"
 #include "game/progression/skin_manager.hpp"
+
+namespace {
+void RegisterSkinComponents(eng::ComponentRegistry& r) {
+    using C = SkinConfig;
+    r.Register<C>("SkinConfig")
+        .Field("_type", &C::_type)
+        .Field("_graphicTemplate", &C::_graphicTemplate)
+        .Field("_avatar", &C::_avatar)
+        .Field("_animatorController", &C::_animatorController)
+        .Field("_requiredLevel", &C::_requiredLevel);
+    r.Register<SkinDresser>("SkinDresser");
+}
+}  // namespace
 
 void RegisterProgressionComponents() {
     auto& r = eng::ComponentRegistry::Get();
@@ -15,4 +30,5 @@ void RegisterProgressionComponents() {
                    : 1.0f;
     });
     r.Register<SkinManager>("SkinManager");
+    RegisterSkinComponents(r);
 }

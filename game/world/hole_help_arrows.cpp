@@ -2,7 +2,9 @@
 
 #include "engine/scene/game_object.hpp"
 #include "game/foundation/managers.hpp"
+#include "game/player/player_context.hpp"
 #include "game/player/player_manager.hpp"
+#include "game/player/player_teleporter.hpp"
 #include "game/save/manager/service_manager.hpp"
 
 int HoleHelpArrows::curForestHoleArrowsCount() const {
@@ -19,15 +21,27 @@ int HoleHelpArrows::maxForestHoleArrowsCount() const {
 
 void HoleHelpArrows::Start() {
     gameObject()->SetActive(false);
-    if (!PlayerManager::IsRegistered()) return;
-    connections += Managers::player()->LocationChanged.Connect(
-        [this](PlayerManager&, const LocationChangedArgs& args) {
-            OnChangeLocation(args.PrevLocation, args.CurLocation);
-        });
+    if (eng::GameObject* player = PlayerContext::PlayerObject()) {
+        TakeTeleporter(player);
+        return;
+    }
+    if (PlayerManager::IsRegistered())
+        spawnConnection_ += Managers::player()->PlayerSpawned.Connect(
+            [this](eng::GameObject* player) { TakeTeleporter(player); });
 }
 
 void HoleHelpArrows::OnDestroy() {
+    spawnConnection_.Clear();
     connections.Clear();
+}
+
+void HoleHelpArrows::TakeTeleporter(eng::GameObject* player) {
+    if (teleporter || !player) return;
+    teleporter = player->GetComponent<PlayerTeleporter>();
+    if (!teleporter) return;
+    spawnConnection_.Clear();
+    connections += teleporter->ChangeLocationEvent.Connect(
+        [this](LocationType prev, LocationType next) { OnChangeLocation(prev, next); });
 }
 
 void HoleHelpArrows::OnChangeLocation(LocationType prev, LocationType next) {

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/scene/object.hpp"
 #include "game/world/items/world_kinds.hpp"
 
+class PlayerTeleporter;
+namespace eng {
+class GameObject;
+}
+
 // The guide arrows of the forest hole. The object hides itself at start; it is shown when the
-// player enters the forest hole's rooms (`forestHoleMask`) from outside them while the saved
-// count of showings is below its maximum (the count then grows by one), stays while the player
-// moves between those rooms, and is hidden once the player leaves them. With a maximum of 1 the
-// arrows appear on the first entry ever made with this save and never again. Location changes
-// are heard from the player manager's `LocationChanged`, which the player's every move between
-// places raises with the previous and the new location.
+// player's teleporter moves the player into the forest hole's rooms (`forestHoleMask`) from
+// outside them while the saved count of showings is below its maximum (the count then grows by
+// one), stays while the player moves between those rooms, and is hidden once the player leaves
+// them. With a maximum of 1 the arrows appear on the first entry ever made with this save and
+// never again. The teleporter is taken from the player at start, or when the player manager
+// announces the player, whichever comes first.
 class HoleHelpArrows : public eng::Component {
   public:
     // Authored.
@@ -19,13 +26,18 @@ class HoleHelpArrows : public eng::Component {
     int curForestHoleArrowsCount() const;
     void setCurForestHoleArrowsCount(int value);
     int maxForestHoleArrowsCount() const;
+    PlayerTeleporter* Teleporter() const { return teleporter.Get(); }
 
     void Start() override;
     void OnDestroy() override;
     void OnChangeLocation(LocationType prev, LocationType next);
 
   private:
+    void TakeTeleporter(eng::GameObject* player);
     bool InHole(LocationType location) const {
         return (static_cast<int>(location) & forestHoleMask) != 0;
     }
+
+    eng::Ref<PlayerTeleporter> teleporter;
+    eng::ConnectionList spawnConnection_;
 };

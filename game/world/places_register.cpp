@@ -18,6 +18,7 @@
 #include "game/world/player_explorer.hpp"
 #include "game/world/player_rewarder.hpp"
 #include "game/world/player_special_cheese_user.hpp"
+#include "game/world/teleport_enviroment_setting.hpp"
 
 namespace {
 
@@ -29,7 +30,8 @@ std::string MemberName(E value) {
 }
 
 // Where the player is and has been: the scene, the location, every visited location, the explored
-// areas, whether the first-visit reward was given, and what the teleporter stands in.
+// areas, whether the first-visit reward was given, what the teleporter stands in and whether the
+// scene shows its underground look.
 eng::Json PlacesSection() {
     eng::Json out = eng::Json::object();
     const eng::Scene* scene = eng::SceneManager::GetActiveScene();
@@ -56,6 +58,8 @@ eng::Json PlacesSection() {
     if (teleporter)
         out["teleporter"] = {{"nearTeleport", teleporter->CanTeleport()},
                              {"nearSceneChange", teleporter->CanChangeScene()}};
+    if (const auto* look = eng::FindObjectOfType<TeleportEnviromentSetting>())
+        out["underground"] = look->IsUnderground();
     return out;
 }
 
@@ -77,5 +81,17 @@ void RegisterPlacesComponents() {
     r.Register<C>("ColorAdjustmentsPostProcess")
         .Field("saturation", &C::saturation)
         .Field("brightness", &C::brightness);
+    using E = TeleportEnviromentSetting;
+    r.Register<E>("TeleportEnviromentSetting")
+        .Field("holeSkyColor", &E::holeSkyColor)
+        .Field("holeEquatorColor", &E::holeEquatorColor)
+        .Field("holeGroundColor", &E::holeGroundColor)
+        .Field("forestSkyColor", &E::forestSkyColor)
+        .Field("forestEquatorColor", &E::forestEquatorColor)
+        .Field("forestGroundColor", &E::forestGroundColor)
+        .Field("holeObjects", &E::holeObjects)
+        .Field("itemInsideMaterials", &E::itemInsideMaterials)
+        .Field("itemOutsideMaterials", &E::itemOutsideMaterials)
+        .Field("notHoleMask", &E::notHoleMask);
     StateDump::Register("places", &PlacesSection);
 }

@@ -2,7 +2,6 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "game/world/placed_items.hpp"
-#include "game/world/room_passage.hpp"
 #include "game/world/storage.hpp"
 #include "game/world/storage_heap.hpp"
 
@@ -16,7 +15,4 @@ void RegisterStorageComponents() {
         .Field("type", &StorageHeap::type)
         .Field("MeshObjsParent", &StorageHeap::MeshObjsParent);
     r.Register<PlacedItems>("PlacedItems");
-    r.Register<RoomPassage>("RoomPassage")
-        .Field("target", &RoomPassage::target)
-        .Field("location", &RoomPassage::location);
 }

@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the storage, its heaps, the hand-placed item groups and the room passages by name with
-// their authored fields.
+// Registers the storage, its heaps and the hand-placed item groups by name with their authored
+// fields.
 void RegisterStorageComponents();

@@ -11,7 +11,8 @@
 // written through a local copy (the copy alone serves a type without a record). At start the
 // kind's view is wired to `UpgradeEvent` ahead of the kind's `OnUpgrade`, and the view is shown
 // once; so after every upgrade the view is refreshed first, and `OnUpgrade` runs once per level
-// built, never when a scene loads.
+// built, never when a scene loads. More levels than the record can keep is logged at start as a
+// content error naming the object.
 class StoredLevelBuilding : public eng::Component, public IUpgradableBuilding {
   public:
     using ConstructionType = Tolmek::SaveSystem::Modules::ConstructionType;

@@ -96,7 +96,11 @@ expect "climb: the mouse stands on the table" \
 # Through the mouse hole and the lobby into the storage.
 variant hole 'spawn_at([0, 0.5, -12.5], 180); sp = find(c["objects"], "Spawners"); sp["children"] = [x for x in sp["children"] if x.get("name") != "CottageCreatures"]'
 save "$work/hole" 16
-run hole 420 "$work/hole" "$work/hole" "$(walk 330)"
+# T takes the entrance and then the lobby's door to the storage.
+doors="[{'frame': 200, 'key': 'W', 'down': True}, {'frame': 240, 'key': 'W', 'down': False},
+ {'frame': 240, 'tap': 'T'}, {'frame': 245, 'key': 'W', 'down': True},
+ {'frame': 380, 'key': 'W', 'down': False}, {'frame': 382, 'tap': 'T'}]"
+run hole 420 "$work/hole" "$work/hole" "$doors"
 expect "hole: the mouse is in the house storage" \
     'd["location"]["current"] == "House_Storage" and p["grounded"]' "$work/hole.json"
 

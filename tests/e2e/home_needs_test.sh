@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Black-box runs of the mouse's daily round: Play from the menu, then scripted keys. The mouse
-# walks to a branch and picks it up (E), carries it through the forest hole's entrance into the
-# storage room and deposits it (E), walks back out to a berry and eats it (R), then drinks at the
-# pond (Q). Snapshots taken just before and just after each step show its effect: the branch
-# heap's count +1, satiety up by the berry's share and hydration refilled with the water's
-# satiety. The content copy raises the needs' fall so that both can be seen rising; a heap of a
-# kind without a storage record is logged by name and the round still plays.
+# walks to a branch and picks it up (E), carries it through the forest hole's entrance and the
+# lobby into the storage room (T at each teleport) and deposits it (E), walks back out to a berry
+# and eats it (R), then drinks at the pond (Q). Snapshots taken just before and just after each
+# step show its effect: the branch heap's count +1, satiety up by the berry's share and hydration
+# refilled with the water's satiety. The content copy raises the needs' fall so that both can be
+# seen rising, and keeps the forest's creatures out of the round; a heap of a kind without a
+# storage record is logged by name and the round still plays.
 #   home_needs_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over snapshots a (before) and b (after)> <a> <b>
@@ -31,6 +32,7 @@ import json, sys
 root = sys.argv[1]
 menu = json.load(open(root + "/scenes/Menu.json"))
 hole = json.load(open(root + "/prefabs/ForestHole.json"))
+forest = json.load(open(root + "/scenes/Forest.json"))
 def find(objs, pred):
     for o in objs:
         if pred(o): return o
@@ -40,7 +42,10 @@ pm = find(menu["objects"], lambda o: any(c["type"] == "PlayerManager" for c in o
 fields = [c for c in pm["components"] if c["type"] == "PlayerManager"][0].setdefault("fields", {})
 fields["thirstInterval"] = 30
 fields["_satietyDecValue"] = -40
+spawners = find(forest["objects"], lambda o: o.get("name") == "Spawners")
+spawners["children"] = [o for o in spawners["children"] if o.get("name") != "ForestCreatures"]
 exec(sys.argv[2])
+json.dump(forest, open(root + "/scenes/Forest.json", "w"))
 json.dump(menu, open(root + "/scenes/Menu.json", "w"))
 json.dump(hole, open(root + "/prefabs/ForestHole.json", "w"))
 PY
@@ -49,10 +54,13 @@ PY
 round='[{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"},
  {"frame": 300, "key": "W", "down": True}, {"frame": 335, "key": "W", "down": False},
  {"frame": 370, "tap": "E"},
- {"frame": 380, "key": "W", "down": True}, {"frame": 1500, "key": "W", "down": False},
+ {"frame": 380, "key": "W", "down": True}, {"frame": 1270, "tap": "T"}, {"frame": 1400, "tap": "T"},
+ {"frame": 1500, "key": "W", "down": False},
  {"frame": 1540, "tap": "E"},
- {"frame": 1560, "key": "S", "down": True}, {"frame": 1825, "key": "S", "down": False},
- {"frame": 1835, "key": "W", "down": True}, {"frame": 2010, "key": "W", "down": False},
+ {"frame": 1560, "key": "S", "down": True}, {"frame": 1815, "tap": "T"},
+ {"frame": 1825, "key": "S", "down": False},
+ {"frame": 1835, "key": "W", "down": True}, {"frame": 1950, "tap": "T"},
+ {"frame": 2018, "key": "W", "down": False},
  {"frame": 2050, "tap": "R"},
  {"frame": 2120, "key": "W", "down": True}, {"frame": 2510, "key": "W", "down": False},
  {"frame": 2530, "key": "A", "down": True}, {"frame": 2566, "key": "A", "down": False},

@@ -105,6 +105,8 @@ TEST_F(AnimationClipTest, TransitionBlendsTheOutgoingAndIncomingPosesByItsProgre
     a->Update(0.25f);
     ASSERT_EQ(a->GetNextAnimatorClipInfo(0).size(), 1u);
     EXPECT_NEAR(a->GetNextAnimatorClipInfo(0)[0].weight, 0.5f, 1e-4f);
+    EXPECT_EQ(a->GetNextAnimatorClipInfo(0)[0].clipName, "lift") << "the clip file's name";
+    EXPECT_NEAR(a->GetCurrentAnimatorClipInfo(0)[0].weight, 0.5f, 1e-4f);
     // Outgoing (0.75, 0, 0) and incoming (0, 2, 0) at weight 0.5.
     EXPECT_NEAR(PartPosition().x, 0.375f, 1e-3f);
     EXPECT_NEAR(PartPosition().y, 1.0f, 1e-3f);

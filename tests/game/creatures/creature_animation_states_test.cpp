@@ -117,6 +117,22 @@ TEST_F(AnimationStatesTest, ADeactivatedDyingBodyIsReportedAtTheEndOfThatFrame) 
     EXPECT_FALSE(TrackableStateMachineBehaviour::IsLoopRunning());
 }
 
+TEST_F(AnimationStatesTest, ADyingBodyDestroyedOrReboundLeavesNothingTracked) {
+    eng::Animator* destroyed = Body();
+    eng::Animator* rebound = Body();
+    Frames(1);
+    destroyed->SetTrigger("Die");
+    rebound->SetTrigger("Die");
+    Frames(10);
+    ASSERT_EQ(TrackableStateMachineBehaviour::TrackedMachineCount(), 2u);
+    eng::Object::Destroy(destroyed->gameObject());
+    rebound->Rebind();  // its behaviours are made anew
+    Frames(2);
+    EXPECT_EQ(TrackableStateMachineBehaviour::TrackedMachineCount(), 0u);
+    EXPECT_FALSE(TrackableStateMachineBehaviour::IsLoopRunning());
+    EXPECT_TRUE(completions.empty()) << "the behaviours went with their animators";
+}
+
 TEST_F(AnimationStatesTest, AOneShotIdlePlaysOnce) {
     eng::Animator* a = Body();
     Frames(1);

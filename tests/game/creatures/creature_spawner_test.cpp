@@ -78,8 +78,8 @@ TEST_F(CreatureSpawnerTest, WarmupFillsTheRowAndTheDeadAreReusedFromThePool) {
     AIBrain* victim = out.front();
     eng::GameObject* body = victim->gameObject();
     victim->DamageTaker()->TakeDamage(player, 1e6f, true);
-    Frames(2);
-    EXPECT_EQ(spawner->BusyCount(), 2);
+    // The template's death animation runs to its end first.
+    ASSERT_TRUE(StepUntil([&] { return spawner->BusyCount() == 2; }, 2.0f));
     EXPECT_EQ(spawner->FreeCount(), 1);
     EXPECT_FALSE(body->activeSelf());
 

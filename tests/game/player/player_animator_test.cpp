@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/anim/animator.hpp"
+#include "game/creatures/ai_brain.hpp"
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/input.hpp"
+#include "game/player/player_agressor.hpp"
 #include "game/player/player_animator.hpp"
 #include "tests/game/player/player_fixture.hpp"
 
@@ -33,7 +35,6 @@ class PlayerAnimatorTest : public PlayerWorldTest {
     }
     void TearDown() override {
         Tolmek::Input::horAxis = 0.0f;
-        PlayerAnimator::SetCombatSource(nullptr);
         PlayerWorldTest::TearDown();
     }
 
@@ -176,9 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
                         t.driver->turn = 0.05f;  // 0.25 degrees a frame
                         Tolmek::Input::horAxis = 0.0f;
                     }},
-        CalmBreaker{
-            "combat",
-            [](PlayerAnimatorTest&) { PlayerAnimator::SetCombatSource([] { return true; }); }},
+        CalmBreaker{"combat",
+                    [](PlayerAnimatorTest& t) {
+                        auto* agressor = t.move->gameObject()->AddComponent<PlayerAgressor>();
+                        agressor->aggressionDuration = 100.0f;
+                        auto* creature = eng::GameObject::Create("Badger");
+                        creature->SetActive(false);
+                        agressor->OnEnemyAddAggro(creature->AddComponent<AIBrain>());
+                        ASSERT_TRUE(agressor->IsInCombat());
+                    }},
         CalmBreaker{"eating", [](PlayerAnimatorTest& t) { t.animator->SetBool("isEating", true); }},
         CalmBreaker{"drinking",
                     [](PlayerAnimatorTest& t) { t.animator->SetBool("isDrinking", true); }},

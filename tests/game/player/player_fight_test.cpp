@@ -84,6 +84,7 @@ TEST_F(PlayerFightTest, ACreaturePatrolsHuntsStrikesGivesUpAndDiesFromTheMousesH
     scheme->_baseHealth = 300.0f;  // takes more than one of the mouse's hits
     Habitat* h = MakeHabitat("Meadow", {{-8, 0, -8}, {-2, 0, -8}, {4, 0, -8}});
     PlaceMouse({-25, 0.5f, 28});
+    creature_test::LogCapture errors(eng::LogType::Error);
     AIBrain* b = Fighter(h, {-8, 0, -8});
     Listen(b);
 
@@ -133,7 +134,7 @@ TEST_F(PlayerFightTest, ACreaturePatrolsHuntsStrikesGivesUpAndDiesFromTheMousesH
     ASSERT_TRUE(StepFight(State::DISABLED, 6.0f));
 
     // The mouse's bite turns the patrol into a pursuit that reaches the attack within the frame;
-    // without a death animation the killing bite completes the death inside the hit.
+    // without a death animation the death completes in the frame after the killing bite.
     const std::vector<std::string> expected{"PATROL",
                                             "spawned",
                                             "PURSUIT",
@@ -146,13 +147,14 @@ TEST_F(PlayerFightTest, ACreaturePatrolsHuntsStrikesGivesUpAndDiesFromTheMousesH
                                             "ATTACK",
                                             "in combat",
                                             "DYING",
-                                            "Died",
-                                            "DISABLED",
-                                            "unspawned",
                                             "experience 25",
                                             "out of combat",
-                                            "combat ends: Victory"};
+                                            "combat ends: Victory",
+                                            "Died",
+                                            "DISABLED",
+                                            "unspawned"};
     EXPECT_EQ(events, expected);
+    EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
 }
 
 }  // namespace

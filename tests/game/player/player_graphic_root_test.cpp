@@ -60,6 +60,40 @@ TEST_F(PlayerGraphicRootTest, WithoutASpringTheTiltFollowsAtOnceAndWithItWithout
     EXPECT_NEAR(last, 30.0f, 0.1f);
 }
 
+// Frame by frame the remaining distance and heading shrink by e^(-rate x dt) per frame: after n
+// frames of 1/60 s at rate r, e^(-r n / 60) of the way is left.
+struct SmoothingCase {
+    float positionRate, headingRate;
+    int frames;
+    float positionLeft, headingLeftDegrees;  // of 1 m and of a 90 degree turn
+};
+
+class PlayerGraphicRootSmoothingTest : public PlayerGraphicRootTest,
+                                       public ::testing::WithParamInterface<SmoothingCase> {};
+
+TEST_P(PlayerGraphicRootSmoothingTest, TheModelTrailsTheBodyByTheExponentialShare) {
+    const SmoothingCase c = GetParam();
+    root->positionLerpRate = c.positionRate;
+    root->horizontalRotationLerpRate = c.headingRate;
+    root->Snap({0, 0, 0}, Quat{});
+    for (int i = 0; i < c.frames; ++i) {
+        root->SetTargetPose({1, 0, 0}, Quat::Euler(0, 90, 0));
+        root->UpdateCurrentPose(kFrame);
+    }
+    EXPECT_NEAR(1.0f - root->Position().x, c.positionLeft, 1e-4f);
+    EXPECT_NEAR(eng::Angle(root->Forward(), Vec3::Right()), c.headingLeftDegrees, 0.05f);
+    EXPECT_NEAR(TiltAngle(), 0.0f, 1e-3f) << "a turn on flat ground does not tilt";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, PlayerGraphicRootSmoothingTest,
+    ::testing::Values(SmoothingCase{20, 999, 1, 0.71653f, 0.0f},  // the defaults
+                      SmoothingCase{20, 999, 3, 0.36788f, 0.0f},
+                      SmoothingCase{20, 999, 10, 0.03567f, 0.0f},
+                      SmoothingCase{20, 6, 1, 0.71653f, 81.435f},  // a slow heading
+                      SmoothingCase{20, 6, 10, 0.03567f, 33.109f},
+                      SmoothingCase{0, 0, 1, 0.0f, 0.0f}));  // no smoothing: exactly the body
+
 // In the forest the model pitches with the ground but never leans sideways.
 TEST_F(PlayerGraphicRootTest, InTheForestTheRollIsRemoved) {
     root->Snap({0, 0, 0}, Quat{});

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "tests/game/world/places_fixture.hpp"
 
@@ -55,6 +56,22 @@ TEST_F(TeleporterTest, ATeleportPutsThePlayerAtItsExitThenChangesTheLocation) {
     EXPECT_EQ(managerChanges, changes);
     EXPECT_EQ(quests, (std::vector<QuestEventType>{QuestEventType::ChangeLocation}));
     EXPECT_TRUE(player->VisitedLocations() == static_cast<LocationType>(3));
+}
+
+// An authored teleport without an exit point is reported and takes nobody.
+TEST_F(TeleporterTest, ATeleportWithoutAnExitIsReportedAndTakesNobody) {
+    eng::LogCapture log;
+    Teleport* broken = MakeTeleport("Broken", {}, LocationType::ForestHole_Lobby);
+    broken->teleportOut = nullptr;
+    Frames(1);
+    EXPECT_TRUE(
+        log.Contains("Teleport 'Broken': no exit point; it takes nobody", eng::LogType::Error));
+    int teleports = 0;
+    teleporter->TeleportEvent.ConnectForever([&] { ++teleports; });
+    teleporter->OnTriggerEnter(ColliderOf(broken));
+    EXPECT_FALSE(teleporter->TryTeleport());
+    EXPECT_EQ(teleports, 0);
+    EXPECT_EQ(player->CurLocation(), LocationType::Forest);
 }
 
 TEST_F(TeleporterTest, LeavingATeleportThatIsNotTheNearOneKeepsIt) {

@@ -52,7 +52,7 @@ TEST_F(ColorAdjustmentsTest, TheAdjustmentIsOffWhileTheEffectIsOffAndGoesWithIt)
     post->SetEnabled(true);
     EXPECT_TRUE(m->enabled());
     eng::Object::Destroy(post);
-    Frames(1);
+    Frames(2);
     EXPECT_FALSE(m);
 }
 

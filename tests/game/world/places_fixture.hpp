@@ -22,6 +22,8 @@ namespace places_testing {
 
 using namespace save_testing;
 using LocationType = Tolmek::SaveSystem::Modules::LocationType;
+using ItemType = Tolmek::SaveSystem::Modules::ItemType;
+using SeasonType = Tolmek::SaveSystem::Modules::SeasonType;
 
 // A launched session (saved progress applied) with the scene transitions on a persistent object,
 // the content of three tiny scenes named like the game's, and a player that owns a teleporter.
@@ -42,6 +44,7 @@ class PlacesTest : public SaveManagerTest {
     // Managers from the saved document at the main file (a new game when there is none).
     void Launch() {
         BuildManagers();
+        Managers::player()->Init();
         Managers::season()->Init();
         StartUp();
         player = Managers::player();

@@ -5,8 +5,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
 #include "game/player/player_manager.hpp"
+#include "game/player/player_teleporter.hpp"
 #include "game/save/manager/service_manager.hpp"
 #include "game/world/construction_site.hpp"
 #include "game/world/hole_entrance.hpp"
@@ -30,7 +32,8 @@ GameConditionList Food(int amount) {
 
 // One launch of the managers with 1000 corn (1000 food points) and the given building records,
 // then buildings placed on objects of their own, each with a construction site beside it; every
-// resource added is recorded.
+// resource added is recorded. A building's own levels ask only for the first player level, so
+// whatever food a build costs comes from the entrance stages.
 class StatueTest : public SaveManagerTest {
   protected:
     void Launch(std::vector<State> buildings) {
@@ -59,7 +62,7 @@ class StatueTest : public SaveManagerTest {
         objects.clear();
     }
 
-    // A building of kind K with `levels` levels (each costing 1 food point) and its site; the
+    // A building of kind K with `levels` levels and its site; the
     // building's view objects start shown, so that their first state is the building's own.
     template <class K>
     K* Place(CT type, int levels, ConstructionSite** siteOut = nullptr) {
@@ -67,7 +70,7 @@ class StatueTest : public SaveManagerTest {
         objects.push_back(go);
         K* building = go->AddComponent<K>();
         building->type = type;
-        building->conditionsForUpgrade.assign(static_cast<size_t>(levels), Food(1));
+        building->conditionsForUpgrade.assign(static_cast<size_t>(levels), {{{BCT::Level, 1}}});
         eng::GameObject* view = eng::GameObject::Create("View", go->transform());
         if constexpr (std::is_base_of_v<Statue, K>)
             building->myMeshObj = view;
@@ -89,6 +92,12 @@ class StatueTest : public SaveManagerTest {
         return shown;
     }
     int Level(CT type) { return holes->FindUpgradeState(type)->curUpgrade; }
+    // A player object with a teleporter, not yet announced.
+    PlayerTeleporter* MakePlayer() {
+        eng::GameObject* go = eng::GameObject::Create("Player");
+        objects.push_back(go);
+        return go->AddComponent<PlayerTeleporter>();
+    }
     int ExtraFood() const { return holes->extraFoodPoints; }
 
     HolesManager* holes = nullptr;
@@ -113,7 +122,7 @@ TEST_F(StatueTest, TheMoneybagPaysOnBuildingAndNeverOnALoad) {
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0].extraFoodAmount, 300);
     EXPECT_EQ(added[0].reason, ResourceAddedReason::BuildingReward);
-    EXPECT_EQ(holes->CurFood(), 999 + 300);
+    EXPECT_EQ(holes->CurFood(), 1000 + 300);
 
     save->SaveMain(false, false);
     Launch({{CT::House_Moneybag_Statue, -1, 1}});
@@ -158,7 +167,7 @@ TEST_F(StatueTest, OtherStatuesOnlyShowTheirModel) {
         ASSERT_TRUE(site->TryUpgrade({}));
         EXPECT_TRUE(Shown(statue));
         EXPECT_EQ(ExtraFood(), 0);
-        EXPECT_EQ(holes->CurFood(), 999);
+        EXPECT_EQ(holes->CurFood(), 1000);
     }
 }
 
@@ -172,6 +181,15 @@ TEST_F(StatueTest, AStatueWithoutARecordKeepsItsOwnLevel) {
     EXPECT_EQ(statue->CurUpgrade(), 0);
     EXPECT_TRUE(Shown(statue));
     EXPECT_EQ(holes->FindUpgradeState(CT::Forest_Heart_Statue), nullptr);
+}
+
+// Levels that the record cannot keep are named at start: they would be lost at the next load.
+TEST_F(StatueTest, MoreLevelsThanTheRecordKeepsAreReported) {
+    Launch({{CT::House_Moneybag_Statue, -1, 0}});
+    eng::LogCapture log;
+    Place<MoneybagStatue>(CT::House_Moneybag_Statue, 2);
+    EXPECT_EQ(log.CountOfType(eng::LogType::Error), 1);
+    EXPECT_TRUE(log.Contains("(House_Moneybag_Statue) has 2 levels", eng::LogType::Error));
 }
 
 // The next forest entrance costs the stage of how many forest entrances are built, whichever
@@ -234,15 +252,17 @@ TEST_F(StatueTest, HouseEntrancesHaveTheirOwnStages) {
 
     holes->_houseEntranceConditions.clear();
     ASSERT_TRUE(second->TryGetNextUpgradeConditions(price));
-    EXPECT_EQ(price.conditions[0].value, 1);
+    ASSERT_EQ(price.conditions.size(), 1u);
+    EXPECT_EQ(price.conditions[0].type, BCT::Level);
     ASSERT_TRUE(second->TryUpgrade({}));
-    EXPECT_EQ(holes->CurFood(), 949);
+    EXPECT_EQ(holes->CurFood(), 950);
     EXPECT_EQ(Shown(entrance), (std::vector<bool>{true, true}));
 }
 
 // The arrows show on the first entry into the forest hole, stay between its rooms, hide when the
 // player leaves, and never show again with the default maximum; the count is the service
-// manager's.
+// manager's. The player's teleporter is taken when the player is announced after the arrows
+// started.
 TEST_F(StatueTest, HelpArrowsShowOnTheFirstEntryIntoTheForestHole) {
     using L = LocationType;
     Launch({});
@@ -251,6 +271,9 @@ TEST_F(StatueTest, HelpArrowsShowOnTheFirstEntryIntoTheForestHole) {
     auto* arrows = go->AddComponent<HoleHelpArrows>();
     Frames(1);
     EXPECT_FALSE(go->activeSelf());
+    auto* teleporter = MakePlayer();
+    Managers::player()->OnPlayerSpawned(teleporter->gameObject());
+    EXPECT_EQ(arrows->Teleporter(), teleporter);
     struct Step {
         L to;
         bool shown;
@@ -260,14 +283,17 @@ TEST_F(StatueTest, HelpArrowsShowOnTheFirstEntryIntoTheForestHole) {
         {L::Forest, false, 0},
         {L::ForestHole_Lobby, true, 1},
         {L::ForestHole_Storage, true, 1},
+        {L::ForestHole_Storage, true, 1},
         {L::ForestHole_Bedroom, true, 1},
         {L::ForestHole_Lobby, true, 1},
         {L::Forest, false, 1},
         {L::ForestHole_Lobby, false, 1},
         {L::House, false, 1},
     };
+    L at = L::Forest;
     for (const Step& s : steps) {
-        Managers::player()->SetCurLocation(s.to);
+        teleporter->ChangeLocationEvent.Emit(at, s.to);
+        at = s.to;
         EXPECT_EQ(go->activeSelf(), s.shown) << static_cast<int>(s.to);
         EXPECT_EQ(arrows->curForestHoleArrowsCount(), s.count);
         EXPECT_EQ(Managers::service()->curForestHoleArrowsCount, s.count);
@@ -275,9 +301,26 @@ TEST_F(StatueTest, HelpArrowsShowOnTheFirstEntryIntoTheForestHole) {
 
     // A larger maximum shows them again on the next entry from outside.
     Managers::service()->maxForestHoleArrowsCount = 2;
-    Managers::player()->SetCurLocation(L::ForestHole_Storage);
+    teleporter->ChangeLocationEvent.Emit(L::House, L::ForestHole_Storage);
     EXPECT_TRUE(go->activeSelf());
     EXPECT_EQ(arrows->curForestHoleArrowsCount(), 2);
+}
+
+// A player already there when the arrows start gives its teleporter at once; a saved count at
+// the maximum shows nothing.
+TEST_F(StatueTest, HelpArrowsTakeAPlayerThatIsAlreadyThere) {
+    Launch({});
+    auto* teleporter = MakePlayer();
+    Managers::player()->OnPlayerSpawned(teleporter->gameObject());
+    Managers::service()->curForestHoleArrowsCount = 1;
+    eng::GameObject* go = eng::GameObject::Create("HoleHelpArrows");
+    objects.push_back(go);
+    auto* arrows = go->AddComponent<HoleHelpArrows>();
+    Frames(1);
+    EXPECT_EQ(arrows->Teleporter(), teleporter);
+    teleporter->ChangeLocationEvent.Emit(LocationType::Forest, LocationType::ForestHole_Lobby);
+    EXPECT_FALSE(go->activeSelf());
+    EXPECT_EQ(arrows->curForestHoleArrowsCount(), 1);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "game/world/holes_manager.hpp"
+#include "game/world/items/item.hpp"
+#include "game/world/items/item_hold_registry.hpp"
+#include "game/world/items/item_holder.hpp"
 #include "game/world/scene_selector.hpp"
 #include "tests/game/world/places_fixture.hpp"
 
@@ -42,6 +46,38 @@ TEST_F(TransitionTest, ThePlayersSceneChangeSavesBeforeTheOldSceneGoes) {
     EXPECT_EQ(order, (std::vector<std::string>{"started, saved -1", "player",
                                                "completed in Cottage, saved 32"}));
     EXPECT_FALSE(transitions->IsTransitionStarted());
+}
+
+struct Carrier : IItemHolder {};
+
+// A carried branch goes with the old scene: it is let go of before the old scene unloads, and it
+// neither reaches the storage nor stays held, in the game or in the saved document.
+TEST_F(TransitionTest, AnItemCarriedThroughASceneChangeIsNeitherLostFromStorageNorDuplicated) {
+    Launch();
+    Managers::holes()->storageResources = {{ItemType::Branch, 2, 30}};
+    transitions->LoadSceneAsync("Forest");
+    Frames(3);
+    eng::GameObject* go = eng::GameObject::Create("Branch");  // in the forest scene
+    auto* branch = go->AddComponent<Item>();
+    branch->m_type = ItemType::Branch;
+    branch->Setup([](Item*) {}, false);
+    Carrier mouse;
+    ASSERT_TRUE(ItemHoldRegistry::TryHold(branch, &mouse));
+    bool heldAtStart = true;
+    transitions->SceneChangeStarted.ConnectForever(
+        [&] { heldAtStart = ItemHoldRegistry::IsHeld(branch); });
+    eng::Ref<Item> ref(branch);
+    transitions->LoadScene("Cottage", {true, true});
+    Frames(2);
+    EXPECT_FALSE(heldAtStart);
+    EXPECT_FALSE(ref);
+    std::vector<Item*> held;
+    ItemHoldRegistry::FillHeldItems(held);
+    EXPECT_TRUE(held.empty());
+    EXPECT_EQ(Managers::holes()->GetResourceCount(ItemType::Branch), 2);
+    SaveRoot root = ReadDocument(MainJson());
+    EXPECT_EQ((*root.TryGetModule("HolesManager"))["storageResources"][0]["curCount"].get<int>(),
+              2);
 }
 
 // Starting from the menu and the season reload use the default options: no save, no notice.

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the mouse's look: skins, the pick slot, hiding and the developer views.
+void RegisterPlayerPresentationComponents();

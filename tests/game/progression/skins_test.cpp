@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/render/register.hpp"
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "game/progression/skin_config.hpp"
+#include "game/progression/skin_dresser.hpp"
+#include "game/progression/skin_manager.hpp"
+#include "game/session/register.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+namespace {
+
+using SkinType = ISkinGraphicSource::SkinType;
+using SkinNames = Tolmek::SaveSystem::Json::SaveEnumNames<SkinType>;
+
+// A registered skin manager with the repository's skin configurations and dresser below it.
+class SkinsTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        eng::RegisterRenderComponents();
+        RegisterAllGameComponents();
+        logId =
+            eng::Log::AddCallback([this](const std::string& m, const std::string&, eng::LogType t) {
+                if (t == eng::LogType::Error) errors.push_back(m);
+            });
+        manager = eng::GameObject::Create("SkinManager")->AddComponent<SkinManager>();
+        ASSERT_TRUE(ManagerSingleton<SkinManager>::TryRegisterInstance(manager));
+        eng::Prefabs::Instantiate("Skins", manager->transform());
+        graphicChanges =
+            manager->GraphicSkinChanged().Connect([this](SkinType t) { shown.push_back(t); });
+    }
+    void TearDown() override {
+        eng::Log::RemoveCallback(logId);
+        ManagerSingleton<SkinManager>::ClearRegistration();
+        EngineTest::TearDown();
+    }
+    void AddConfig(const std::string& name, int type) {
+        auto* c = eng::GameObject::Create(name, manager->transform())->AddComponent<SkinConfig>();
+        c->_type = static_cast<SkinType>(type);
+    }
+    bool Logged(const std::string& text) const {
+        for (auto& e : errors)
+            if (e == text) return true;
+        return false;
+    }
+    SkinDresser* Dresser() const { return SkinDresser::Instance(); }
+
+    SkinManager* manager = nullptr;
+    std::vector<std::string> errors;
+    std::vector<SkinType> shown;
+    eng::Connection graphicChanges;
+    int logId = 0;
+};
+
+TEST_F(SkinsTest, EverySkinIsConfiguredWithAGraphicThatLoads) {
+    manager->InitializeSkinConfigs();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    for (const auto& [type, name] : SkinNames::members) {
+        SkinGraphicSetup setup;
+        ASSERT_TRUE(manager->GetSkinGraphic(type, setup)) << name;
+        ASSERT_TRUE(setup.graphicTemplate) << name;
+        eng::GameObject* g = setup.graphicTemplate->Instantiate();
+        ASSERT_NE(g, nullptr) << name;
+        EXPECT_EQ(g->GetName(), "Mouse") << name;
+    }
+    EXPECT_TRUE(errors.empty()) << "every recoloured part exists: " << errors.front();
+}
+
+TEST_F(SkinsTest, ConfigurationProblemsAreLoggedAndTheFirstConfigIsKept) {
+    for (auto* c : manager->gameObject()->GetComponentsInChildren<SkinConfig>(true))
+        if (c->Type() != SkinType::Simple) eng::Object::DestroyImmediate(c->gameObject());
+    AddConfig("SimpleAgain", 0);
+    AddConfig("Eight", 8);
+    manager->InitializeSkinConfigs();
+    EXPECT_TRUE(Logged(
+        "Skins: duplicate 'Simple' in 'Simple' and 'SimpleAgain'. The first config is kept."));
+    EXPECT_TRUE(Logged("Skins: 'Eight' has an undefined skin type."));
+    EXPECT_EQ(manager->GetSkinConfig(SkinType::Simple)->GetName(), "Simple");
+    EXPECT_EQ(manager->GetSkinConfig(SkinType::Wizard), nullptr);
+}
+
+TEST_F(SkinsTest, TheSimpleAndHouseSkinsAreOwnedWhateverWasLoaded) {
+    manager->skinBuyStates = {{SkinType::Wizard, true}, {SkinType::Simple, false}};
+    manager->OnSaveLoaded(true);
+    EXPECT_EQ(manager->skinBuyStates.size(), 2u) << "the loaded rows stay as they were";
+    EXPECT_TRUE(manager->IsSkinOwned(SkinType::Wizard));
+    EXPECT_TRUE(manager->IsSkinOwned(SkinType::Simple));
+    EXPECT_TRUE(manager->IsSkinOwned(SkinType::Home));
+    EXPECT_FALSE(manager->IsSkinOwned(SkinType::Gold)) << "no row: not owned";
+}
+
+TEST_F(SkinsTest, DressingShowsTheNewGraphicAtOnceUnlessTheMouseIsRespawning) {
+    manager->InitializeSkinConfigs();
+    manager->OnSaveLoaded(false);
+    Frames(1);
+    ASSERT_NE(Dresser(), nullptr);
+    EXPECT_FALSE(Dresser()->TryDressSkin(SkinType::Gold)) << "not owned";
+    EXPECT_TRUE(Dresser()->TryDressSkin(SkinType::Home));
+    EXPECT_EQ(manager->curSkin, SkinType::Home);
+    EXPECT_EQ(shown, std::vector<SkinType>{SkinType::Home});
+
+    // Held back while respawning: shown once the respawn completes, only when it differs.
+    Dresser()->BeginRespawn();
+    EXPECT_TRUE(Dresser()->TryDressSkin(SkinType::Simple));
+    EXPECT_EQ(manager->curSkin, SkinType::Simple);
+    EXPECT_EQ(Dresser()->AppliedGraphicSkin(), SkinType::Home);
+    EXPECT_EQ(manager->AppliedGraphicSkin(), SkinType::Home);
+    Dresser()->CompleteRespawn();
+    EXPECT_EQ(shown, (std::vector<SkinType>{SkinType::Home, SkinType::Simple}));
+
+    Dresser()->BeginRespawn();
+    Dresser()->TryDressSkin(SkinType::Home);
+    Dresser()->TryDressSkin(SkinType::Simple);  // back to the one still shown
+    Dresser()->CompleteRespawn();
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(Dresser()->AppliedGraphicSkin(), SkinType::Simple);
+}
+
+}  // namespace
