@@ -49,14 +49,16 @@ struct Mesh {
 };
 
 // Grass further from the eye than this is not drawn: its blades are a few pixels high there.
-constexpr float kGrassDrawDistance = 90.0f;
-constexpr int kGrassChunks = 8;  // per side of a terrain
+constexpr float kGrassDrawDistance = 50.0f;
+constexpr int kGrassChunks = 16;  // per side of a terrain
+constexpr float kLowDetailPixels = 24.0f;
 
 struct Gl {
     GLuint program = 0;
     GLint uViewProj = -1, uModel, uColor, uLightDir, uLightColor, uAmbient, uExposure, uContrast,
           uSaturation, uFilter;
     Mesh prims[4];
+    Mesh lowRound[2];  // the sphere and the capsule with fewer faces, for small on-screen sizes
     std::map<const Component*, Mesh> owned;               // meshes and terrains
     std::map<const Component*, std::vector<Mesh>> grass;  // a terrain's grass, by chunk
     bool failed = false;
@@ -185,8 +187,7 @@ void BuildCube(Mesh& m) {
 }
 
 // A sphere of radius 0.5; a capsule stretches its middle into a cylinder of height 1.
-void BuildRound(Mesh& m, float halfMiddle) {
-    const int rings = 12, segs = 18;
+void BuildRound(Mesh& m, float halfMiddle, int rings = 12, int segs = 18) {
     std::vector<Vec3> p, n;
     std::vector<unsigned> idx;
     for (int r = 0; r <= rings; ++r) {
@@ -290,6 +291,8 @@ bool Ensure() {
     BuildRound(g.prims[1], 0);
     BuildRound(g.prims[2], 0.5f);
     BuildPlane(g.prims[3]);
+    BuildRound(g.lowRound[0], 0, 6, 8);
+    BuildRound(g.lowRound[1], 0.5f, 6, 8);
     return true;
 }
 
@@ -370,8 +373,26 @@ void GlScene::Draw(int width, int height) {
     auto add = [&](const Mesh* m, const Transform* t, const Material& mat) {
         addAt(m, t->localToWorldMatrix(), mat);
     };
+    // Round shapes smaller than kLowDetailPixels on screen are drawn with fewer faces.
+    const float pixelsPerUnit = static_cast<float>(height) * 0.5f /
+                                std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    auto addPrimitive = [&](int shape, const Transform* t, const Material& mat) {
+        const Mat4 model = t->localToWorldMatrix();
+        const Mesh* mesh = &g.prims[shape];
+        constexpr int kSphere = static_cast<int>(PrimitiveType::Sphere);
+        constexpr int kCapsule = static_cast<int>(PrimitiveType::Capsule);
+        if (shape == kSphere || shape == kCapsule) {
+            Vec3 center;
+            float radius;
+            WorldSphere(*mesh, model, center, radius);
+            const float dist = std::max(0.01f, (center - eye).Length());
+            if (radius / dist * pixelsPerUnit < kLowDetailPixels)
+                mesh = &g.lowRound[shape - kSphere];
+        }
+        addAt(mesh, model, mat);
+    };
     for (PrimitiveRenderer* r : FindObjectsOfType<PrimitiveRenderer>())
-        add(&g.prims[static_cast<int>(r->shape)], r->transform(), r->material);
+        addPrimitive(static_cast<int>(r->shape), r->transform(), r->material);
     for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>()) {
         Mesh& m = g.owned[r];
         if (m.version != r->version)
@@ -433,6 +454,8 @@ void GlScene::Forget() {
 void GlScene::Release() {
     Forget();
     for (Mesh& m : g.prims)
+        DeleteMesh(m);
+    for (Mesh& m : g.lowRound)
         DeleteMesh(m);
     if (g.program) glDeleteProgram(g.program);
     g = Gl{};
