@@ -3,9 +3,10 @@
 // circles), then the same in the cottage. Prints for each scene the mean cost of a frame without
 // the profiler, the split of that cost by component type and engine system (a second run with
 // the profiler on, whose own overhead is reported), and the wall time of the scene change.
-//   build/bench/bench/world_bench [frames per measure, default 3600] [--window]
+//   build/bench/bench/world_bench [frames per measure, default 3600] [--window] [--creatures N]
 // With --window the frames are drawn in a real window (1280 x 720), and the frames per second
-// and the split between drawing and simulation are printed too.
+// and the split between drawing and simulation are printed too. --creatures N adds N creature
+// models (brains off) in front of the mouse, which then stands still.
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -19,7 +20,11 @@
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/renderers.hpp"
+#include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "engine/scene/transform.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/save/manager/scene_transition_coordinator.hpp"
 #include "game/session/register.hpp"
@@ -45,10 +50,34 @@ std::string ActiveScene() {
     return s ? s->name() : std::string();
 }
 
+// Places `count` more creature models (of the forest's kinds, their brains switched off) in a
+// ring in front of the mouse, so that the window draws a fuller population than a new game's.
+void AddCreatureModels(int count) {
+    static const char* kinds[] = {"Squirrel", "Mouse",  "Spider", "Snake",
+                                  "Hornet",   "Badger", "Weasel"};
+    eng::GameObject* player = eng::GameObject::FindWithTag("Player");
+    if (!player || count <= 0) return;
+    const eng::Vec3 at = player->transform()->position();
+    const eng::Vec3 ahead = player->transform()->forward();
+    for (int i = 0; i < count; ++i) {
+        const float side = (static_cast<float>(i % 5) - 2.0f) * 2.5f, dist = 6.0f + 3.0f * (i / 5);
+        const eng::Vec3 right{ahead.z, 0, -ahead.x};
+        const eng::Vec3 p = at + ahead * dist + right * side;
+        eng::GameObject* c = eng::Prefabs::Instantiate(
+            std::string("prefabs/creatures/") + kinds[i % 7] + ".json", p, eng::Quat::Identity());
+        if (!c) continue;
+        for (auto& comp : c->components())
+            if (comp.get() != c->transform() &&
+                !dynamic_cast<eng::render::PrimitiveRenderer*>(comp.get()))
+                comp->SetEnabled(false);
+    }
+}
+
 // The mouse walks forward and turns for a while every few seconds: wide circles through the place.
+bool g_walk = true;
 void Walk(long frame) {
-    eng::Input::SetKey(eng::KeyCode::W, true);
-    eng::Input::SetKey(eng::KeyCode::A, frame % 300 < 40);
+    eng::Input::SetKey(eng::KeyCode::W, g_walk);
+    eng::Input::SetKey(eng::KeyCode::A, g_walk && frame % 300 < 40);
 }
 
 // Steps `frames` walking frames and returns the mean wall time of one.
@@ -104,11 +133,15 @@ double StepUntilScene(const std::string& name, long& frame) {
 
 int main(int argc, char** argv) {
     int frames = 3600;
+    int extraCreatures = 0;
     bool window = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--window")
+        if (std::string(argv[i]) == "--window") {
             window = true;
-        else
+        } else if (std::string(argv[i]) == "--creatures" && i + 1 < argc) {
+            extraCreatures = std::atoi(argv[++i]);
+            g_walk = false;  // the mouse stands and looks at them
+        } else
             frames = std::max(60, std::atoi(argv[i]));
     }
     const auto data = std::filesystem::temp_directory_path() /
@@ -130,6 +163,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("menu -> forest: %.0f ms of wall time\n", toForest * 1e3);
+    MeasureFrames(120, frame);  // the creatures' warm-up
+    AddCreatureModels(extraCreatures);
+    if (extraCreatures > 0)
+        std::printf("%d more creature models stand in front of the standing mouse\n",
+                    extraCreatures);
     Report("Forest", frames, frame);
 
     auto* transitions = SceneTransitionCoordinator::Instance();
