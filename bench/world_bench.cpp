@@ -3,7 +3,9 @@
 // circles), then the same in the cottage. Prints for each scene the mean cost of a frame without
 // the profiler, the split of that cost by component type and engine system (a second run with
 // the profiler on, whose own overhead is reported), and the wall time of the scene change.
-//   build/bench/bench/world_bench [frames per measure, default 3600]
+//   build/bench/bench/world_bench [frames per measure, default 3600] [--window]
+// With --window the frames are drawn in a real window (1280 x 720), and the frames per second
+// and the split between drawing and simulation are printed too.
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -26,14 +28,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void Boot(const std::string& dataDir) {
+void Boot(const std::string& dataDir, bool window) {
     eng::Log::SetConsoleEnabled(false);
     eng::EngineConfig cfg;
     cfg.contentRoot = std::string(BRAMBLETON_SOURCE_DIR) + "/content";
     cfg.dataDir = dataDir;
-    cfg.headless = true;
+    cfg.headless = !window;
     eng::FrameLoop::Init(cfg);
-    eng::render::Renderer::UseNull();
+    if (!window || !eng::render::Renderer::OpenWindow({})) eng::render::Renderer::UseNull();
     ApplicationQuittingChecker::Initialize();
     RegisterEveryComponent();
 }
@@ -78,6 +80,14 @@ void Report(const char* place, int frames, long& frame) {
     }
     std::printf("  %8.1f us  measured in all (the rest is the loop, input and the clock)\n",
                 listed * 1e6);
+    if (!eng::render::Renderer::IsNull()) {
+        double drawing = 0;
+        for (const auto& e : eng::FrameProfile::Totals())
+            if (e.name == "Render Render") drawing = e.seconds / frames;
+        std::printf("  window: %.1f frames a second; drawing %.3f ms, simulation %.3f ms a frame\n",
+                    1.0 / plain, drawing * 1e3,
+                    profiled - drawing > 0 ? (profiled - drawing) * 1e3 : 0);
+    }
 }
 
 // Steps until the active scene is `name` and its first frames ran; returns the wall seconds.
@@ -93,11 +103,18 @@ double StepUntilScene(const std::string& name, long& frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 3600;
+    int frames = 3600;
+    bool window = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--window")
+            window = true;
+        else
+            frames = std::max(60, std::atoi(argv[i]));
+    }
     const auto data = std::filesystem::temp_directory_path() /
                       ("brambleton-world-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(data);
-    Boot(data.string());
+    Boot(data.string(), window);
     long frame = 0;
     if (!eng::SceneManager::LoadSceneNow("Menu")) {
         std::fprintf(stderr, "world_bench: the menu scene did not load\n");

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "game/player/player_sleeper.hpp"
 #include "tests/game/player/player_combat_fixture.hpp"
 
 namespace combat_test {
@@ -152,6 +153,15 @@ TEST_F(PlayerAgressorTest, TheLastCreatureLeavingWhileTheMouseIsDyingIsADeath) {
     agressor->OnEnemyRemoveAggro(b);
     Frames(1);
     EXPECT_EQ(outcomes.size(), 1u);
+}
+
+TEST_F(PlayerAgressorTest, TheMouseDoesNotFallAsleepWhileInCombat) {
+    auto* sleeper = player->GetComponent<PlayerSleeper>();
+    ASSERT_NE(sleeper, nullptr);
+    agressor->OnEnemyAddAggro(a);
+    EXPECT_FALSE(sleeper->TrySleep());
+    agressor->OnEnemyRemoveAggro(a);
+    EXPECT_TRUE(sleeper->TrySleep());
 }
 
 }  // namespace

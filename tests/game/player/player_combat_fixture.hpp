@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine/physics/box_collider.hpp"
-#include "engine/physics/register.hpp"
 #include "engine/physics/sphere_collider.hpp"
-#include "engine/render/register.hpp"
+#include "engine/render/renderers.hpp"
 #include "engine/scene/layers.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/time/time.hpp"
+#include "game/creatures/corpse_source.hpp"
 #include "game/foundation/input.hpp"
 #include "game/player/player_agressor.hpp"
 #include "game/player/player_brain.hpp"
@@ -80,12 +80,20 @@ class CombatWorldTest : public creature_test::CreatureWorldTest {
         return t;
     }
 
-    // A creature with a body on the creatures' layer, so the mouse's queries find it.
+    // A creature with a body on the creatures' layer, so the mouse's queries find it, and a
+    // model it can leave as a corpse.
     AIBrain* Fighter(Habitat* habitat, Vec3 pos, int level = 1) {
-        AIBrain* b = Creature(habitat, pos, level);
-        b->gameObject()->SetLayer(eng::Layers::NameToLayer("AI"));
-        b->gameObject()->AddComponent<eng::SphereCollider>()->radius = 0.5f;
-        return b;
+        return Creature(habitat, pos, level, nullptr, [](AIBrain* b) {
+            b->gameObject()->SetLayer(eng::Layers::NameToLayer("AI"));
+            b->gameObject()->AddComponent<eng::SphereCollider>()->radius = 0.5f;
+            auto* graphic = eng::GameObject::Create("Graphic", b->transform());
+            auto* model = eng::GameObject::Create("Model", graphic->transform());
+            eng::GameObject::Create("Body", model->transform())
+                ->AddComponent<eng::render::PrimitiveRenderer>()
+                ->shape = eng::render::PrimitiveType::Sphere;
+            b->graphicGo = graphic;
+            b->gameObject()->AddComponent<CorpseSource>();
+        });
     }
 
     // Puts the mouse at `p` facing `yaw` degrees from +z.

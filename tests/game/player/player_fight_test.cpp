@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "game/creatures/corpse_spawner.hpp"
 #include "game/creatures/enemy_archetype.hpp"
 #include "tests/game/player/player_combat_fixture.hpp"
 
@@ -18,7 +19,12 @@ class PlayerFightTest : public CombatWorldTest {
                 if (&s == brain) Note(a.IsSpawned ? "spawned" : "unspawned");
             });
         c += AIBrain::Died().Connect([this](AIBrain& s, const AIBrain::AIDiedArgs&) {
-            if (&s == brain) Note("Died");
+            if (&s != brain) return;
+            Note("Died");
+            // The corpse spawner heard the death first.
+            if (corpses &&
+                corpses->SpawnedPlainCorpses().size() + corpses->SpawnedEdibleCorpses().size() == 1)
+                Note("corpse");
         });
         c += agressor->CombatEnded.Connect(
             [this](PlayerAgressor&, const PlayerAgressor::CombatEndedArgs& e) {
@@ -63,6 +69,7 @@ class PlayerFightTest : public CombatWorldTest {
         Tolmek::Input::isAttackPressed = false;
     }
 
+    CorpseSpawner* corpses = nullptr;
     AIBrain* brain = nullptr;
     State lastState = State::DISABLED;
     std::vector<std::string> events;
@@ -84,6 +91,8 @@ TEST_F(PlayerFightTest, ACreaturePatrolsHuntsStrikesGivesUpAndDiesFromTheMousesH
     scheme->_baseHealth = 300.0f;  // takes more than one of the mouse's hits
     Habitat* h = MakeHabitat("Meadow", {{-8, 0, -8}, {-2, 0, -8}, {4, 0, -8}});
     PlaceMouse({-25, 0.5f, 28});
+    corpses = eng::Prefabs::Instantiate("creatures/Corpses")->GetComponent<CorpseSpawner>();
+    corpses->Initialize();
     creature_test::LogCapture errors(eng::LogType::Error);
     AIBrain* b = Fighter(h, {-8, 0, -8});
     Listen(b);
@@ -151,6 +160,7 @@ TEST_F(PlayerFightTest, ACreaturePatrolsHuntsStrikesGivesUpAndDiesFromTheMousesH
                                             "out of combat",
                                             "combat ends: Victory",
                                             "Died",
+                                            "corpse",
                                             "DISABLED",
                                             "unspawned"};
     EXPECT_EQ(events, expected);

@@ -33,8 +33,8 @@ class PlayerTemplateSoundTest : public PlayerWorldTest {
         fs::remove_all(content_);
         fs::copy(std::string(BRAMBLETON_SOURCE_DIR) + "/content", content_,
                  fs::copy_options::recursive);
-        const fs::path player = content_ / "prefabs" / "player.json";
-        eng::Json j = eng::Json::parse(std::ifstream(player));
+        const fs::path templatePath = content_ / "prefabs" / "player.json";
+        eng::Json j = eng::Json::parse(std::ifstream(templatePath));
         bool hasTaker = false;
         for (const auto& c : j["components"])
             hasTaker =
@@ -42,7 +42,7 @@ class PlayerTemplateSoundTest : public PlayerWorldTest {
         if (!hasTaker)
             j["components"].push_back(
                 {{"type", "DamageTaker"}, {"fields", {{"dieInterval", 0.5}}}});
-        std::ofstream(player) << j.dump(1);
+        std::ofstream(templatePath) << j.dump(1);
     }
     ~PlayerTemplateSoundTest() override {
         std::error_code ec;
