@@ -9,9 +9,10 @@
 namespace eng::ui {
 
 namespace {
+// Never destroyed: a canvas that outlives the statics at exit still leaves the list safely.
 std::vector<Canvas*>& Canvases() {
-    static std::vector<Canvas*> all;
-    return all;
+    static auto* all = new std::vector<Canvas*>();
+    return *all;
 }
 }  // namespace
 
