@@ -18,20 +18,11 @@ eng::Json eng::FieldTraits<PlayerSoundGroup>::Write(const PlayerSoundGroup& g) {
 }
 
 LinearCurve::LinearCurve(std::vector<Key> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const Key& a, const Key& b) { return a.time < b.time; });
+    SortCurveKeys(keys_);
 }
 
 float LinearCurve::Evaluate(float time) const {
-    if (keys_.empty()) return 0.0f;
-    if (!(time > keys_.front().time)) return keys_.front().value;
-    if (time >= keys_.back().time) return keys_.back().value;
-    const auto hi = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                     [](float t, const Key& k) { return t < k.time; });
-    const Key& b = *hi;
-    const Key& a = *(hi - 1);
-    const float span = b.time - a.time;
-    return span > 0.0f ? a.value + (b.value - a.value) * (time - a.time) / span : b.value;
+    return EvaluateCurveKeys(keys_, time, 0.0f);
 }
 
 bool eng::FieldTraits<LinearCurve>::Read(const Json& j, LinearCurve& out, std::string& err) {

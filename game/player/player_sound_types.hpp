@@ -5,6 +5,7 @@
 
 #include "engine/scene/field_traits.hpp"
 #include "game/foundation/damage_taker.hpp"
+#include "game/foundation/utils/curve_keys.hpp"
 
 // Clips played at random, one at a time: a clip sounds at its own volume times the group's.
 // Authored as {"volume": number, "clips": [{"clip": content path, "volume": number}, ...]}.
@@ -24,10 +25,7 @@ struct eng::FieldTraits<PlayerSoundGroup> {
 // and after the last; with no keys it reads 0. Authored as {"keys": [[time, value], ...]}.
 class LinearCurve {
   public:
-    struct Key {
-        float time = 0.0f;
-        float value = 0.0f;
-    };
+    using Key = CurveKey;
     LinearCurve() = default;
     explicit LinearCurve(std::vector<Key> keys);
 

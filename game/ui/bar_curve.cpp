@@ -10,20 +10,11 @@ BarCurve::BarCurve(std::vector<Key> keys) : keys_(std::move(keys)) {
     for (const Key& k : keys_)
         if (!std::isfinite(k.time) || !std::isfinite(k.value))
             throw std::invalid_argument("curve keys must be finite numbers");
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const Key& a, const Key& b) { return a.time < b.time; });
+    SortCurveKeys(keys_);
 }
 
 float BarCurve::Evaluate(float time) const {
-    if (keys_.empty()) return 1;
-    if (!(time > keys_.front().time)) return keys_.front().value;
-    if (time >= keys_.back().time) return keys_.back().value;
-    const auto hi = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                     [](float t, const Key& k) { return t < k.time; });
-    const Key& b = *hi;
-    const Key& a = *(hi - 1);
-    if (b.time <= a.time) return b.value;
-    return a.value + (b.value - a.value) * (time - a.time) / (b.time - a.time);
+    return EvaluateCurveKeys(keys_, time, 1.0f);
 }
 
 void from_json(const eng::Json& j, BarCurve& c) {

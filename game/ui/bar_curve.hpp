@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/scene/field_traits.hpp"
+#include "game/foundation/utils/curve_keys.hpp"
 
 namespace Tolmek::UI {
 
@@ -10,10 +11,7 @@ namespace Tolmek::UI {
 // and after the last. With no keys it reads 1 everywhere. Authored as {"keys": [[t, v], ...]}.
 class BarCurve {
   public:
-    struct Key {
-        float time = 0;
-        float value = 0;
-    };
+    using Key = CurveKey;
     BarCurve() = default;
     explicit BarCurve(std::vector<Key> keys);
 
