@@ -3,8 +3,10 @@
 # timeline data/mouse_day.json: Play, pick up the branch by the spawn (E), carry it into the forest
 # hole's storage room and deposit it (E), walk back out and eat the berry by the entrance (R),
 # fight at the pond until the hornet that comes there dies (V), drink (Q), walk round the pond to
-# the way to the cottage (C) and back (C), walk home into the bedroom, wait there until the mouse
-# is tired enough to sleep, sleep in the nest (Z) and quit. Each stage is a run stopped at its
+# the way to the cottage (C) and back (C), where the first visit stocks the storage; carry the two
+# branches and the mushroom lying by the hole's door into the storage one by one, build the first
+# storage upgrade at its site (B), walk into the bedroom, wait there until the mouse is tired
+# enough to sleep, sleep in the nest (Z) and quit. Each stage is a run stopped at its
 # frame with a snapshot; the whole day runs twice and gives the same snapshot byte for byte; a
 # relaunch on the day's data folder brings the progress back from the device save, the mouse
 # at the hole's main exit.
@@ -20,6 +22,7 @@ d = json.load(open(sys.argv[2], encoding="utf-8"))
 b = json.load(open(sys.argv[3], encoding="utf-8"))
 heap = lambda s, kind: [r for r in s["holes"]["storage"] if r["type"] == kind][0]["curCount"]
 near = lambda x, y: abs(x - y) < 1e-3
+site = lambda s: [x for x in s["buildingSites"] if x["type"] == "Forest_Storage"][0]
 ok = eval("(" + sys.argv[1] + ")")
 if not ok:
     keys = ("player", "picker", "eater", "sleeper", "needs", "location", "progress", "corpses")
@@ -39,7 +42,8 @@ run() {
 
 # Stages, each stopped at its frame; the whole day twice (it quits at its last entry).
 stages=(picked:380 deposited:1550 hungry:2040 eaten:2115 fighting:2935 fought:3100
-    thirsty:3990 drunk:4150 cottage:5600 back:5750)
+    thirsty:3990 drunk:4150 cottage:5600 back:5750 branch2:7320 branch3:8370 stocked:9470
+    built:9830)
 for stage in "${stages[@]}"; do run "${stage%%:*}" "${stage##*:}" & done
 run day 31000 &
 run replay 31000 &
@@ -73,11 +77,20 @@ expect "C at the way: in the cottage, its first visit rewarded" \
 expect "C at the cottage's way: back in the forest at the way's landing point" \
     'd["places"]["scene"] == "Forest" and d["location"]["current"] == "Forest" and abs(d["player"]["position"][0] - 190) < 3' \
     "$work/back.json"
+expect "the branches by the hole's door carried in one by one: the branch heap 1 -> 2 -> 3" \
+    'heap(b, "Branch") == 2 and heap(d, "Branch") == 3 and d["picker"]["carrying"] is None' \
+    "$work/branch3.json" "$work/branch2.json"
+expect "the mushroom deposited: 20 food points and 3 branches, the storage site ready and its marker shown" \
+    'd["holes"]["food"]["curFood"] == 20 and heap(d, "MushroomGood") == 2 and site(d)["level"] == 0 and site(d)["canUpgrade"] and site(d)["signalShown"] and not site(b)["canUpgrade"]' \
+    "$work/stocked.json" "$work/branch3.json"
+expect "B at the storage site: the first upgrade built for its 3 branches and 20 food points" \
+    'site(d)["level"] == 1 and d["holes"]["buildings"]["Forest_Storage"]["curUpgrade"] == 1 and heap(d, "Branch") == 0 and d["holes"]["food"]["curFood"] == 0 and not site(d)["signalShown"]' \
+    "$work/built.json" "$work/stocked.json"
 expect "Z in the bedroom: slept in the nest, cheerfulness restored, the nest down by a sleep" \
     'd["location"]["current"] == "ForestHole_Bedroom" and d["sleeper"]["sleepCount"] == 1 and d["sleeper"]["lastSleep"]["place"] == "Nest" and d["sleeper"]["cheerful"] >= 98 and d["holes"]["nestDurability"]["Forest_Bedroom_Nest"] == 75' \
     "$work/day.json"
-expect "the day's progress stands at quit: the branch stored, the kill's and the day's experience" \
-    'heap(d, "Branch") == 1 and d["progress"]["exp"] >= 39 and d["player"]["alive"]' "$work/day.json"
+expect "the day's progress stands at quit: the storage at level 1, the kill's and the day's experience" \
+    'd["holes"]["buildings"]["Forest_Storage"]["curUpgrade"] == 1 and d["progress"]["exp"] >= 39 and d["player"]["alive"]' "$work/day.json"
 if cmp -s "$work/day.json" "$work/replay.json"; then
     ok "two runs of the day give the same snapshot byte for byte"
 else

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Black-box runs of the mouse in the forest: Play from the menu, then scripted keys; the state
 # snapshot shows where the mouse went, whether it stands on the terrain, its jump, a tree in its
-# way and the camera pulled in by a hill; broken content is logged and the game goes on.
+# way, the forest's edges holding it in and the camera pulled in by a hill; broken content is
+# logged and the game goes on.
 #   player_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d` (p: player, c: camera)> <file>
@@ -95,7 +96,20 @@ run hill 200 "$work/hill" "[]"
 expect "camera: a hill between camera and mouse pulls it in" \
     'c["distance"] < c["offsetDistance"] - 0.2' "$work/hill.json"
 
-# 5. Broken content: the errors are logged and the game goes on.
+# 5. The forest's edges hold the mouse in: walking backwards from the spawn for 25 s reaches the
+#    south edge at z = 0 and stops there on the terrain, in summer and in winter.
+S='{"frame": 300, "key": "S", "down": True}'
+run edge 1800 "$content" "[$S]"
+expect "edge: stopped at the forest's south edge, on the terrain" \
+    'p["grounded"] and abs(p["feetHeight"] - p["terrainHeight"]) < 0.1 and 0 < p["position"][2] < 1 and abs(p["position"][0] - 100) < 0.3' \
+    "$work/edge.json"
+variant winter 's = json.load(open(root + "/scenes/ForestWinter.json"))'
+run winter_edge 1800 "$work/winter" "[$S]"
+expect "edge: the winter forest holds the mouse in too" \
+    'p["grounded"] and abs(p["feetHeight"] - p["terrainHeight"]) < 0.1 and 0 < p["position"][2] < 1' \
+    "$work/winter_edge.json"
+
+# 6. Broken content: the errors are logged and the game goes on.
 variant nocontroller 'm["components"] = [x for x in m["components"] if x["type"] != "CharacterController"]'
 run nocontroller 300 "$work/nocontroller" "[]"
 check "$work/nocontroller.log" "Null ref: PlayerMove Start" "a template without its controller is reported"
