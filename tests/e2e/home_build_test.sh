@@ -5,7 +5,8 @@
 # construction site (B) for exactly the first upgrade's 3 branches and 20 food points, the new
 # level survives a relaunch, and the second upgrade, out of reach, changes nothing; it repairs a
 # half-worn nest (F) for two steps of the nest's price. A storage level authored without
-# conditions is named in the log, and the room still feeds the mouse.
+# conditions is named in the log, and the room still feeds the mouse. Backed up to a wall, the
+# camera stays in the room.
 #   home_build_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d`> <file>
@@ -147,5 +148,14 @@ check "$work/broken.log" "ConstructionSite 'StorageSite' (Forest_Storage): upgra
 expect "broken: the site offers nothing, the berry heap still feeds the mouse" \
     'site["nextConditions"] is None and not site["canUpgrade"] and count("Berry") == 4 and near(e["satiety"], 168)' \
     "$work/broken.json"
+
+# 6. Backed up to the storage room's south wall, the camera stays in the room: the wall pulls it
+#    in instead of letting it look from outside (the wall's inner face is at z = -7).
+variant wall '[40, -59.5, -5.5]' 4
+save "$work/wall.data"
+run wall 300 "$work/wall" "$work/wall.data" '[]'
+expect "the room's wall pulls the camera in and keeps it inside the room" \
+    'd["camera"]["distance"] < d["camera"]["offsetDistance"] - 0.5 and d["camera"]["position"][2] > -7.0' \
+    "$work/wall.json"
 
 exit $fail
