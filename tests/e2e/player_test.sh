@@ -12,6 +12,8 @@ import json, math, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
 p, c = d.get("player", {}), d.get("camera", {})
 on_terrain = lambda: p["grounded"] and abs(p["feetHeight"] - p["terrainHeight"]) <= p["skinWidth"] + 1e-3
+# At the terrain's border the height sample is coarser than the skin width.
+near_terrain = lambda: p["grounded"] and abs(p["feetHeight"] - p["terrainHeight"]) < 0.1
 ok = eval(sys.argv[2])
 if not ok: print("   ", json.dumps({"player": p, "camera": c}))
 sys.exit(0 if ok else 1)
@@ -101,12 +103,12 @@ expect "camera: a hill between camera and mouse pulls it in" \
 S='{"frame": 300, "key": "S", "down": True}'
 run edge 1800 "$content" "[$S]"
 expect "edge: stopped at the forest's south edge, on the terrain" \
-    'p["grounded"] and abs(p["feetHeight"] - p["terrainHeight"]) < 0.1 and 0 < p["position"][2] < 1 and abs(p["position"][0] - 100) < 0.3' \
+    'near_terrain() and 0 < p["position"][2] < 1 and abs(p["position"][0] - 100) < 0.3' \
     "$work/edge.json"
 variant winter 's = json.load(open(root + "/scenes/ForestWinter.json"))'
 run winter_edge 1800 "$work/winter" "[$S]"
 expect "edge: the winter forest holds the mouse in too" \
-    'p["grounded"] and abs(p["feetHeight"] - p["terrainHeight"]) < 0.1 and 0 < p["position"][2] < 1' \
+    'near_terrain() and 0 < p["position"][2] < 1' \
     "$work/winter_edge.json"
 
 # 6. Broken content: the errors are logged and the game goes on.
