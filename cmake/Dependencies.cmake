@@ -5,6 +5,7 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(GTest REQUIRED)
+find_package(PNG REQUIRED)
 
 # Bullet's own CMake config is broken on Debian; CMake's find module works.
 find_package(Bullet MODULE REQUIRED)

@@ -11,6 +11,7 @@
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/gl_scene.hpp"
+#include "engine/render/ui_textures.hpp"
 #include "engine/scene/application.hpp"
 
 namespace eng::render {
@@ -258,6 +259,7 @@ void Renderer::Shutdown() {
     if (!s.window) return;
     Input::SetEventSource(nullptr);
     GlScene::Release();
+    UiTextures::ReleaseAll();
     if (s.imgui) ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     SDL_GL_DeleteContext(s.gl);

@@ -29,7 +29,11 @@ void RegisterUiComponents() {
         .Field("alpha", &CanvasGroup::alpha)
         .Field("interactable", &CanvasGroup::interactable)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-    r.Register<Image>("Image").Field("sprite", &Image::sprite);
+    r.Register<Image>("Image")
+        .Field("sprite", &Image::sprite)
+        .Field("fillAmount", &Image::fillAmount)
+        .Field("fillOrigin", &Image::fillOrigin)
+        .Field("fillClockwise", &Image::fillClockwise);
     r.Register<Text>("Text").Field("text", &Text::text).Field("fontSize", &Text::fontSize);
     r.Register<Button>("Button");
     r.Register<UiLayout>("UiLayout").Field("layout", &UiLayout::layout);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/render/ui_textures.hpp"
 #include "engine/scene/content.hpp"
 #include "engine/ui/font_file.hpp"
+#include "engine/ui/image_mesh.hpp"
+#include "engine/ui/sprites.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/ui/widgets.hpp"
 
@@ -23,6 +27,7 @@ constexpr const char* kFontsFile = "ui/fonts.json";
 constexpr float kFontPixels = 32;
 constexpr uintmax_t kMaxFontBytes = 64u << 20;
 ImFont* g_font = nullptr;
+std::vector<MeshVertex> g_mesh;
 
 // The font file's bytes, when it exists and is a whole TrueType font; otherwise why not.
 bool ReadFont(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
@@ -41,6 +46,50 @@ bool ReadFont(const std::string& path, std::vector<uint8_t>& bytes, std::string&
 ImU32 ToU32(Color c, float alpha) {
     return ImGui::ColorConvertFloat4ToU32(
         ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+
+// The atlas page's texture of a sprite, or null when there is none to draw with.
+ImTextureID TextureOf(const Sprite* sprite) {
+    if (!sprite) return nullptr;
+    const AtlasPage& page = Sprites::Atlas().Pages()[sprite->slot.page];
+    const unsigned id =
+        render::UiTextures::Page(sprite->slot.page, page.revision, page.size, page.pixels.data());
+    return id ? reinterpret_cast<ImTextureID>(static_cast<intptr_t>(id)) : nullptr;
+}
+
+// The image's mesh over its sprite, tinted by its colour; a flat colour without a sprite.
+void DrawImage(ImDrawList* dl, const Image& img, ImVec2 p0, ImVec2 p1, float alpha, float scale) {
+    const Sprite* sprite = Sprites::Get(img.sprite);
+    const ImTextureID texture = TextureOf(sprite);
+    ImageQuad q;
+    q.x0 = p0.x, q.y0 = p0.y, q.x1 = p1.x, q.y1 = p1.y;
+    if (texture) {
+        q.u0 = sprite->u0, q.v0 = sprite->v0, q.u1 = sprite->u1, q.v1 = sprite->v1;
+        const Vec4 b = img.sliceBorder;
+        const float du = (q.u1 - q.u0) / sprite->width, dv = (q.v1 - q.v0) / sprite->height;
+        q.borderUv = {b.x * du, b.y * dv, b.z * du, b.w * dv};
+    } else {
+        const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+        q.u0 = q.u1 = white.x, q.v0 = q.v1 = white.y;
+    }
+    q.border = {img.sliceBorder.x * scale, img.sliceBorder.y * scale, img.sliceBorder.z * scale,
+                img.sliceBorder.w * scale};
+    std::vector<MeshVertex>& mesh = g_mesh;
+    mesh.clear();
+    BuildImageMesh(img, q, mesh);
+    if (mesh.empty()) return;
+    const ImU32 col = ToU32(img.color, alpha);
+    const bool rectangle = img.type != ImageType::Sliced && img.fillMethod != FillMethod::Radial360;
+    if (!texture && img.cornerRadius > 0 && rectangle && mesh.size() == 6) {
+        dl->AddRectFilled(ImVec2(mesh[0].x, mesh[2].y), ImVec2(mesh[2].x, mesh[0].y), col,
+                          img.cornerRadius * scale);
+        return;
+    }
+    if (texture) dl->PushTextureID(texture);
+    dl->PrimReserve(static_cast<int>(mesh.size()), static_cast<int>(mesh.size()));
+    for (const MeshVertex& v : mesh)
+        dl->PrimVtx(ImVec2(v.x, v.y), ImVec2(v.u, v.v), col);
+    if (texture) dl->PopTextureID();
 }
 
 }  // namespace
@@ -101,24 +150,7 @@ void UiDraw::Draw() {
         ImVec2 c1((it.clip.x + it.clip.width) * s, H - it.clip.y * s);
         dl->PushClipRect(c0, c1, true);
         if (auto* img = dynamic_cast<Image*>(g)) {
-            if (img->type == ImageType::Filled) {
-                const float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
-                if (img->fillMethod == FillMethod::Horizontal) {
-                    const float w = (p1.x - p0.x) * f;
-                    if (img->fillOrigin == 0)
-                        p1.x = p0.x + w;
-                    else
-                        p0.x = p1.x - w;
-                } else {
-                    const float h = (p1.y - p0.y) * f;
-                    if (img->fillOrigin == 0)
-                        p0.y = p1.y - h;
-                    else
-                        p1.y = p0.y + h;
-                }
-            }
-            if (p1.x > p0.x && p1.y > p0.y)
-                dl->AddRectFilled(p0, p1, ToU32(img->color, a), img->cornerRadius * s);
+            DrawImage(dl, *img, p0, p1, a, s);
         } else if (auto* t = dynamic_cast<Text*>(g); t && !t->text.empty()) {
             const float size = t->fontSize * s;
             const float wrap = t->wrap ? (p1.x - p0.x) : 0;

@@ -1,10 +1,14 @@
 #include "engine/ui/ui_layout.hpp"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "engine/core/log.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/content.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/reference_scope.hpp"
+#include "engine/ui/sprites.hpp"
 #include "engine/ui/widgets.hpp"
 
 namespace eng::ui {
@@ -35,6 +39,34 @@ class NodeReader {
     }
     std::string String(const char* key, const std::string& def) const {
         return Typed(key, def, &Json::is_string, "a string");
+    }
+    // One number for every side, or [left, bottom, right, top]; never negative.
+    Vec4 Border(const char* key) const {
+        auto it = node_.find(key);
+        if (it == node_.end()) return {};
+        const auto ok = [](const Json& v) { return v.is_number() && v.get<float>() >= 0; };
+        if (ok(*it)) {
+            const float b = it->get<float>();
+            return {b, b, b, b};
+        }
+        if (it->is_array() && it->size() == 4 && std::all_of(it->begin(), it->end(), ok))
+            return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
+                    (*it)[3].get<float>()};
+        Wrong(key, "expected a number or [left, bottom, right, top] of numbers of 0 or more, not " +
+                       it->dump());
+        return {};
+    }
+    // One of `names` (the value's index), or `def`.
+    int Choice(const char* key, std::initializer_list<const char*> names, int def) const {
+        const std::string v = String(key, "");
+        if (v.empty()) return def;
+        int i = 0;
+        for (const char* name : names) {
+            if (v == name) return i;
+            ++i;
+        }
+        Wrong(key, "is not one of the known values: '" + v + "'");
+        return def;
     }
     template <class T>
     T Field(const char* key, T def) const {
@@ -126,12 +158,20 @@ Image* AddImage(GameObject* go, const NodeReader& n) {
     img->color = n.Field("color", Color::White());
     img->sprite = n.String("sprite", "");
     img->cornerRadius = n.Number("corner", 0.0f);
+    if (n.Has("slice")) {
+        img->type = ImageType::Sliced;
+        img->sliceBorder = n.Border("slice");
+    }
     if (n.Has("fill")) {
         img->type = ImageType::Filled;
         img->fillAmount = n.Number("fill", 1.0f);
-        img->fillMethod = n.String("fillMethod", "") == "vertical" ? FillMethod::Vertical
-                                                                   : FillMethod::Horizontal;
+        img->fillMethod = static_cast<FillMethod>(
+            n.Choice("fillMethod", {"horizontal", "vertical", "radial"}, 0));
+        img->fillOrigin = static_cast<int>(std::clamp(n.Number("fillOrigin", 0.0f), 0.0f, 3.0f));
+        img->fillClockwise = n.Flag("fillClockwise", true);
     }
+    // Loaded now, so a picture that cannot be used is reported as the layout is built.
+    Sprites::Get(img->sprite);
     img->raycastTarget = n.Flag("raycast", true);
     return img;
 }

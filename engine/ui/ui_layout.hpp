@@ -13,7 +13,8 @@ namespace eng::ui {
 
 // Builds a widget tree under its object from an authored layout file in "ui/". Each node:
 // {"name", "type": Group|Image|Text|Button|Toggle|Slider|ScrollView|InputRect, "active",
-//  "anchorMin", "anchorMax", "pivot", "position", "size", "stretch", "color", "sprite", "fill",
+//  "anchorMin", "anchorMax", "pivot", "position", "size", "stretch", "color", "sprite", "slice",
+//  "fill", "fillMethod" (horizontal|vertical|radial), "fillOrigin", "fillClockwise",
 //  "text", "fontSize", "align", "label", "group": {"alpha", "interactable", "blocksRaycasts"},
 //  "components": [{"type", "fields"}], "children": [...]}.
 // A node of an unknown type, or an unknown component, is logged and built as a visible

@@ -4,6 +4,7 @@
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/scene.hpp"
+#include "engine/ui/sprites.hpp"
 #include "engine/ui/tween.hpp"
 #include "engine/ui/widgets.hpp"
 
@@ -226,6 +227,7 @@ void UiSystem::Shutdown() {
     S().items.clear();
     S().pointerDown = false;
     Tweens::Clear();
+    Sprites::Clear();
 }
 
 }  // namespace eng::ui

@@ -63,16 +63,24 @@ class Graphic : public Component {
     float alpha = 1;
 };
 
-enum class ImageType { Simple, Filled };
-enum class FillMethod { Horizontal, Vertical };
+enum class ImageType { Simple, Sliced, Filled };
+enum class FillMethod { Horizontal, Vertical, Radial360 };
 
+// A rectangle drawn with a sprite tinted by its colour, or with the flat colour when it has no
+// usable sprite. Sliced keeps the sprite's borders (sliceBorder, in sprite pixels: left, bottom,
+// right, top) at their size and stretches the middle; Filled shows the fillAmount part of the
+// rectangle, cut straight from one side or swept round its centre.
 class Image : public Graphic {
   public:
-    std::string sprite;  // names a sprite; drawn as a flat colour while sprites are not loaded
+    std::string sprite;  // content path of a PNG, e.g. "ui/sprites/need_health.png"
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;  // 0 from left/bottom, 1 from right/top
+    // Straight fills: 0 from left/bottom, 1 from right/top. Radial: the sweep starts at the
+    // bottom (0), right (1), top (2) or left (3).
+    int fillOrigin = 0;
+    bool fillClockwise = true;
     float fillAmount = 1;
+    Vec4 sliceBorder;
     float cornerRadius = 0;
 };
 
