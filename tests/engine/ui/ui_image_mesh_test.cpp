@@ -84,15 +84,18 @@ TEST(ImageMeshTest, AFillCoversItsAmountOfTheRectangleFromItsOrigin) {
          Filled(FillMethod::Radial360, 0.25f, 2, false), 0, 0.5f, 0.5f, 1},
         {"radial half from the bottom, clockwise", Filled(FillMethod::Radial360, 0.5f, 0), 0, 0,
          0.5f, 1},
-        {"radial half from the right, anticlockwise",
-         Filled(FillMethod::Radial360, 0.5f, 1, false), 0, 0.5f, 1, 1},
-        {"radial eighth from the left", Filled(FillMethod::Radial360, 0.125f, 3), 0, 0.5f, 0.5f,
-         1},
+        {"radial half from the right, anticlockwise", Filled(FillMethod::Radial360, 0.5f, 1, false),
+         0, 0.5f, 1, 1},
+        {"radial eighth from the left", Filled(FillMethod::Radial360, 0.125f, 3), 0, 0.5f, 0.5f, 1},
         {"radial nine tenths", Filled(FillMethod::Radial360, 0.9f, 0), 0, 0, 1, 1,
          1 - 0.125 * std::tan(36 * std::numbers::pi / 180)},
         {"over full", Filled(FillMethod::Radial360, 3, 0), 0, 0, 1, 1},
-        {"a simple image ignores its fill amount", {FillMethod::Radial360, 0.3f, 0, true, false},
-         0, 0, 1, 1},
+        {"a simple image ignores its fill amount",
+         {FillMethod::Radial360, 0.3f, 0, true, false},
+         0,
+         0,
+         1,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +140,7 @@ TEST(ImageMeshTest, ASlicedImageKeepsItsBordersAndStretchesItsMiddle) {
     mesh.clear();
     BuildImageMesh(img, q, mesh);
     EXPECT_NEAR(Area(mesh), 20 * 30, 1e-3);
-    EXPECT_FLOAT_EQ(mesh[2].x - mesh[0].x, 5);  // 10 of 40, scaled to 20
+    EXPECT_FLOAT_EQ(mesh[2].x - mesh[0].x, 5);   // 10 of 40, scaled to 20
     EXPECT_FLOAT_EQ(mesh[2].y - mesh[0].y, 20);  // 40 of 60, scaled to 30
     for (const MeshVertex& v : mesh) {
         EXPECT_GE(v.x, q.x0);
@@ -155,8 +158,8 @@ TEST(SpriteAtlasTest, PicturesArePackedApartWithTheirPixelsAndFramedByTheirEdges
     SpriteAtlas atlas;
     std::vector<RgbaImage> images;
     std::vector<AtlasSlot> slots;
-    const int sizes[][2] = {{64, 64}, {128, 32}, {13, 77}, {300, 300}, {1, 1},  {500, 400},
-                            {700, 90}, {64, 64}, {1022, 5}, {2000, 30}, {90, 700}, {33, 33}};
+    const int sizes[][2] = {{64, 64},  {128, 32}, {13, 77},  {300, 300}, {1, 1},    {500, 400},
+                            {700, 90}, {64, 64},  {1022, 5}, {2000, 30}, {90, 700}, {33, 33}};
     uint8_t seed = 1;
     for (const auto& s : sizes) {
         RgbaImage img{s[0], s[1], std::vector<uint8_t>(static_cast<size_t>(s[0]) * s[1] * 4)};

@@ -150,7 +150,9 @@ TEST_F(UiSpriteTest, ALayoutImageKeepsItsSpriteAndFillWithoutAWindow) {
     layout->layout = "t.json";
     layout->Build();
     const auto image = [&](const char* name) {
-        return canvas->transform()->Find(std::string("Root/") + name)->gameObject()
+        return canvas->transform()
+            ->Find(std::string("Root/") + name)
+            ->gameObject()
             ->GetComponent<Image>();
     };
     const Image* ring = image("Ring");
