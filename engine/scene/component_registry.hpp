@@ -105,7 +105,7 @@ class ComponentRegistry {
     }
     const ComponentTypeInfo* Find(const std::string& name) const;
     std::vector<std::string> TypeNames() const;
-    // Markdown table of every type and field (tools/dump-components).
+    // A Markdown table of every registered type and its authored fields with their defaults.
     std::string Describe() const;
 
   private:
