@@ -1,8 +1,10 @@
 #include "engine/render/register.hpp"
 
 #include "engine/render/camera.hpp"
+#include "engine/render/color_palette.hpp"
 #include "engine/render/renderers.hpp"
 #include "engine/scene/component_registry.hpp"
+#include "engine/scene/reference_field.hpp"
 
 namespace eng {
 
@@ -48,6 +50,10 @@ void RegisterRenderComponents() {
         .Field("heights", &Terrain::heights)
         .Field("color", &Terrain::color)
         .Field("grassDensity", &Terrain::grassDensity);
+    r.Register<ColorPalette>("ColorPalette")
+        .Field("roots", &ColorPalette::roots)
+        .Field("from", &ColorPalette::from)
+        .Field("to", &ColorPalette::to);
     r.Register<ColorAdjustments>("ColorAdjustments")
         .Field("postExposure", &ColorAdjustments::postExposure)
         .Field("contrast", &ColorAdjustments::contrast)

@@ -43,7 +43,9 @@ GameObject* Step(GameObject* from, const std::string& part, std::string& err) {
     return nullptr;
 }
 
-bool ReadPathString(const std::string& s, ObjectPath& out, std::string& err) {
+bool ReadPathString(std::string s, ObjectPath& out, std::string& err) {
+    out.fromScene = s.size() > 1 && s[0] == '/';
+    if (out.fromScene) s.erase(0, 1);
     out.fromSelf = s == "." || s.rfind("./", 0) == 0 || s.rfind("../", 0) == 0 || s == "..";
     out.path = s.rfind("./", 0) == 0 ? s.substr(2) : s;
     if (out.path.empty()) out.path = ".";
@@ -64,7 +66,8 @@ std::string detail::ShortTypeName(const char* mangled) {
 }
 
 std::string ObjectPath::Describe() const {
-    std::string s = (fromSelf && path != "." && path.rfind("..", 0) != 0 ? "./" : "") + path;
+    std::string s = std::string(fromScene ? "/" : "") +
+                    (fromSelf && path != "." && path.rfind("..", 0) != 0 ? "./" : "") + path;
     return component.empty() ? s : s + " (" + component + ")";
 }
 
@@ -198,6 +201,14 @@ GameObject* ReferenceScope::Find(const Pending& p, std::string& err) const {
 }
 
 void ReferenceScope::ResolveOne(const Pending& p) const {
+    if (p.path.fromScene && outer_) {
+        // The outermost scope is the scene's: it resolves once the whole scene exists.
+        ReferenceScope* scene = outer_;
+        while (scene->outer_)
+            scene = scene->outer_;
+        scene->pending_.push_back(p);
+        return;
+    }
     std::string err;
     GameObject* target = Find(p, err);
     if (target && p.assign(*target, err)) return;

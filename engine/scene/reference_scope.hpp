@@ -13,11 +13,14 @@ class Component;
 class GameObject;
 
 // Where an authored reference points: a path of object names from the top of the file (the
-// scene's root objects, the prefab's root, the layout's top nodes) or, with `fromSelf`, from the
-// object that holds the field; "." stays and ".." goes to the parent. `component` optionally
+// scene's root objects, the prefab's root, the layout's top nodes), with `fromSelf` from the
+// object that holds the field, or with `fromScene` ("/A/B") from the root objects of the scene
+// being loaded, so that a prefab can name scenery it is placed beside; "." stays and ".." goes to
+// the parent. `component` optionally
 // names the registered type of the component wanted on that object.
 struct ObjectPath {
     bool fromSelf = false;
+    bool fromScene = false;
     std::string path;
     std::string component;
     // The authored text, for error messages.

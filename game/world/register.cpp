@@ -16,6 +16,7 @@
 #include "game/world/spawners_register.hpp"
 #include "game/world/statues_register.hpp"
 #include "game/world/storage_register.hpp"
+#include "game/world/tree_shape.hpp"
 
 void RegisterWorldComponents() {
     RegisterWorldItemComponents();
@@ -56,4 +57,9 @@ void RegisterWorldComponents() {
     RegisterSpawnerComponents();
     RegisterStatueComponents();
     RegisterPlacesComponents();
+    r.Register<TreeShape>("TreeShape")
+        .Field("height", &TreeShape::height)
+        .Field("trunkRadius", &TreeShape::trunkRadius)
+        .Field("crownSize", &TreeShape::crownSize)
+        .Field("crownColor", &TreeShape::crownColor);
 }

@@ -314,3 +314,25 @@ TEST_F(ReferenceTest, DeeplyNestedScenesAndPrefabsAreRefusedNamingTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReferenceTest, APrefabNamesTheSceneItIsPlacedInFromTheSlash) {
+    const auto errors = LoadErrors("scenes/Beside.json", R"({"objects": [
+        {"name": "Holder", "children": [{"name": "B", "prefab": "Beacon"}]},
+        {"name": "Far", "components": [{"type": "Target"}], "children": [{"name": "Deep"}]}]})");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    auto* beacon = GameObject::Find("B")->GetComponent<Wired>();
+    GameObject* far = GameObject::Find("Far");
+    EXPECT_EQ(beacon->object.Get(), far->transform()->Find("Deep")->gameObject())
+        << "resolved once the scene placed after the prefab exists";
+    EXPECT_EQ(beacon->target.Get(), far->GetComponent<Target>());
+    UnloadLast();
+
+    // Made alone, with no scene around it, the prefab has nothing to name.
+    LogCapture log;
+    Prefabs::Instantiate("Beacon");
+    EXPECT_TRUE(log.Contains("reference '/Far/Deep' does not resolve", LogType::Error));
+}
+
+}  // namespace
