@@ -22,9 +22,9 @@ using namespace eng;
 namespace {
 
 // The authored scenery of a forest scene; what its spawners create at run time is left out.
-const char* const kLayoutRoots[] = {"Environment",     "ForestHole",      "ForestProvisions",
-                                    "ForestEdges",     "ForestPlaces",    "ForestBuildings",
-                                    "ForestRuinables", "HideSpots",       "DeveloperViews"};
+const char* const kLayoutRoots[] = {"Environment",     "ForestHole",   "ForestProvisions",
+                                    "ForestEdges",     "ForestPlaces", "ForestBuildings",
+                                    "ForestRuinables", "HideSpots",    "DeveloperViews"};
 
 struct Placed {
     std::string shape;   // layer, activity, pose and component types
@@ -41,17 +41,18 @@ void Collect(Transform* t, std::map<std::string, Placed>& out) {
     GameObject* go = t->gameObject();
     std::ostringstream shape;
     const Vec3 p = t->position(), s = t->lossyScale();
-    shape << go->layer() << (go->activeSelf() ? " on " : " off ") << Round(p.x) << ","
-          << Round(p.y) << "," << Round(p.z) << " x" << Round(s.x) << "," << Round(s.y) << ","
-          << Round(s.z);
-    for (auto& c : go->components()) shape << " " << c->TypeName();
+    shape << go->layer() << (go->activeSelf() ? " on " : " off ") << Round(p.x) << "," << Round(p.y)
+          << "," << Round(p.z) << " x" << Round(s.x) << "," << Round(s.y) << "," << Round(s.z);
+    for (auto& c : go->components())
+        shape << " " << c->TypeName();
     Placed& placed = out[t->Path()];
     placed.shape = shape.str();
     if (auto* r = go->GetComponent<render::PrimitiveRenderer>()) {
         const Color c = r->material.color;
         placed.colour = Round(c.r) + "," + Round(c.g) + "," + Round(c.b) + "," + Round(c.a);
     }
-    for (Transform* ch : t->children()) Collect(ch, out);
+    for (Transform* ch : t->children())
+        Collect(ch, out);
 }
 
 class ForestLayoutTest : public EngineTest {
