@@ -38,7 +38,8 @@ void ColorPalette::Start() {
         if (!root) continue;
         for (PrimitiveRenderer* p : root->GetComponentsInChildren<PrimitiveRenderer>(true))
             p->material.color = Map(p->material.color);
-        for (Terrain* t : root->GetComponentsInChildren<Terrain>(true)) t->color = Map(t->color);
+        for (Terrain* t : root->GetComponentsInChildren<Terrain>(true))
+            t->color = Map(t->color);
     }
 }
 

@@ -9,11 +9,11 @@
 
 namespace eng::render {
 
-// Recolours authored scenery before the first frame (after every object of the scene has woken): every primitive and terrain under `roots`
-// (inactive ones included) whose colour is `from[i]` takes `to[i]`. One layout can so be placed
-// by several scenes that differ only in their colours (a season, say). Colours match when every
-// channel lies within half a thousandth. Lists of unequal length are a logged error, and only
-// their common length applies.
+// Recolours authored scenery before the first frame (after every object of the scene has woken):
+// every primitive and terrain under `roots` (inactive ones included) whose colour is `from[i]`
+// takes `to[i]`. One layout can so be placed by several scenes that differ only in their colours (a
+// season, say). Colours match when every channel lies within half a thousandth. Lists of unequal
+// length are a logged error, and only their common length applies.
 class ColorPalette : public Component {
   public:
     std::vector<Ref<GameObject>> roots;

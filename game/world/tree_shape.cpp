@@ -20,7 +20,9 @@ constexpr float kSecondCrownDrop = 0.1f;
 constexpr float kSecondCrownX = 0.25f;
 constexpr float kSecondCrownZ = -0.2f;
 
-bool Positive(float v) { return std::isfinite(v) && v > 0.0f; }
+bool Positive(float v) {
+    return std::isfinite(v) && v > 0.0f;
+}
 
 }  // namespace
 
