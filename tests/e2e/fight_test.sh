@@ -25,7 +25,7 @@ variant() {
 import json, sys
 root, power, health = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
 menu = json.load(open(root + "/scenes/Menu.json"))
-forest = json.load(open(root + "/scenes/Forest.json"))
+spawns = json.load(open(root + "/prefabs/forest/SpawnPoints.json"))
 habitats = json.load(open(root + "/prefabs/creatures/ForestCreatures.json"))
 def walk(objs):
     for o in objs:
@@ -41,9 +41,9 @@ for f in fields(menu["objects"], "EnemyScheme"): f["_baseHitPower"], f["_baseHea
 thicket = [o["position"] for o in next(o for o in walk([habitats]) if o.get("name") == "Thicket")["children"]]
 for h in next(o for o in walk([habitats]) if o.get("name") == "Habitats")["children"]:
     for z, at in zip(h["children"], thicket): z["position"] = at
-next(o for o in walk(forest["objects"]) if o.get("name") == "PlayerSpawn_Outside")["position"] = [72, 4, 74]
+next(o for o in walk([spawns]) if o.get("name") == "PlayerSpawn_Outside")["position"] = [72, 4, 74]
 json.dump(menu, open(root + "/scenes/Menu.json", "w"))
-json.dump(forest, open(root + "/scenes/Forest.json", "w"))
+json.dump(spawns, open(root + "/prefabs/forest/SpawnPoints.json", "w"))
 json.dump(habitats, open(root + "/prefabs/creatures/ForestCreatures.json", "w"))
 PY
 }

@@ -34,6 +34,7 @@ variant() {
 import json, sys
 root = sys.argv[1]
 scene = json.load(open(root + "/scenes/Forest.json"))
+spawns = json.load(open(root + "/prefabs/forest/SpawnPoints.json"))
 hole = json.load(open(root + "/prefabs/ForestHole.json"))
 def find(objs, name):
     for o in objs:
@@ -41,10 +42,11 @@ def find(objs, name):
         r = find(o.get("children", []), name)
         if r: return r
 def comp(o, kind): return [c for c in o["components"] if c["type"] == kind][0]["fields"]
-find(scene["objects"], "PlayerSpawn_Outside")["position"] = json.loads(sys.argv[2])
+find([spawns], "PlayerSpawn_Outside")["position"] = json.loads(sys.argv[2])
 comp(find(scene["objects"], "PlayerSpawner"), "PlayerSpawner")["outsideLoc"] = int(sys.argv[3])
 exec(sys.argv[4])
 json.dump(scene, open(root + "/scenes/Forest.json", "w"))
+json.dump(spawns, open(root + "/prefabs/forest/SpawnPoints.json", "w"))
 json.dump(hole, open(root + "/prefabs/ForestHole.json", "w"))
 PY
 }

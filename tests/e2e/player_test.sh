@@ -37,8 +37,8 @@ run() {
     local rc=$?
     [[ $rc -eq 0 ]] || bad "$name: exit code $rc"
 }
-# variant <name> <python statements over the forest scene `s` and the mouse template `m`>: a copy
-# of the content with those changes.
+# variant <name> <python statements over the forest scene `s`, its trees `t` and the mouse template
+# `m`>: a copy of the content with those changes.
 variant() {
     mkdir -p "$work/$1"
     cp -r "$content/." "$work/$1/"
@@ -46,6 +46,7 @@ variant() {
 import json, sys
 root = sys.argv[1]
 s = json.load(open(root + "/scenes/Forest.json"))
+t = json.load(open(root + "/prefabs/forest/Trees.json"))
 m = json.load(open(root + "/prefabs/player.json"))
 def find(objs, name):
     for o in objs:
@@ -54,6 +55,7 @@ def find(objs, name):
         if r: return r
 exec(sys.argv[2])
 json.dump(s, open(root + "/scenes/Forest.json", "w"))
+json.dump(t, open(root + "/prefabs/forest/Trees.json", "w"))
 json.dump(m, open(root + "/prefabs/player.json", "w"))
 PY
 }
@@ -79,7 +81,7 @@ expect "jump: landed on the terrain again" 'on_terrain() and not p["jumping"]' "
 expect "jump: turned right by the held D" '20 < p["heading"] < 120' "$work/jump_down.json"
 
 # 3. A tree in the way stops the mouse in front of its trunk.
-variant tree 'find(s["objects"], "Trees")["children"].append({"name": "InTheWay", "layer": "Tree",
+variant tree 't["children"].append({"name": "InTheWay", "layer": "Tree",
     "position": [100, 2, 72], "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.8,
     "height": 10, "center": [0, 5, 0]}}]})'
 run tree 440 "$work/tree" "[$W]"
