@@ -82,4 +82,98 @@ expect "relaunch: the cheese stays taken and gives nothing again" \
     'p["exp"] == 10 and i["curGoldCheese"] == 1 and i["goldCheeseSpawner"]["shown"] == 29 and
      m["goldCheeseState"] == [False] + [True] * 29' cheese-again
 
+# 2. The first mousetrap part found in the forest, the game started in the cottage: the duck toy
+#    waits on its three places, and the forest's three lists stay as saved beside the duck's.
+save apart 'd["PlayerManager"].update({"curLocation": 16, "visitedLocations": 17})
+d["ItemsManager"] = {"specialItemsActiveState": [{"type": 32768, "state": False}, {"type": 65536, "state": True},
+                                                 {"type": 131072, "state": True}, {"type": 524288, "state": True}],
+                     "specialItemsUsingState": [[True] * 3, [False, True, False], [False] * 3]}'
+run apart "$content" 300 "[]"
+expect "cottage: the duck toy is still to find on its three places" \
+    'd["scene"] == "Cottage" and i["specialItemsActive"]["DuckToy"] and not i["specialItemsActive"]["MousetrapPart1"] and
+     i["specialSpawner"]["kinds"] == {"DuckToy": {"records": 3, "shown": 3}}' apart
+expect "cottage: the saved lists keep the forest's three and add the duck's" \
+    'm["specialItemsUsingState"] == [[True] * 3, [False, True, False], [False] * 3, [False] * 3]' apart
+
+# 3. A mousetrap part lies at the mouse's feet in the forest hole's storage: E takes it, E puts
+#    it in store; the part's collection closes and its other pieces are gone for good.
+variant trap Forest '[38, -59.5, 0.5]' 0 '
+spawner = find(s["objects"], "PlayerSpawner")["components"][0]["fields"]
+spawner["outsideLoc"] = 4'
+python3 - "$work/trap/prefabs/ForestSpawners.json" <<'PY'
+import json, sys
+p = json.load(open(sys.argv[1]))
+def find(o, name):
+    if o.get("name") == name: return o
+    for c in o.get("children", []):
+        r = find(c, name)
+        if r: return r
+find(p, "MousetrapPart1_0")["position"] = [38, -60, 1.1]
+json.dump(p, open(sys.argv[1], "w"))
+PY
+save trap ''
+run trap "$work/trap" 420 "[{'frame': 300, 'tap': 'E'}, {'frame': 340, 'tap': 'E'}]"
+expect "trap: the part is in store and its collection closed, no piece of it left" \
+    'count("MousetrapPart1") == 1 and not i["specialItemsActive"]["MousetrapPart1"] and
+     i["specialSpawner"]["kinds"]["MousetrapPart1"] == {"records": 0, "shown": 0} and
+     i["specialSpawner"]["kinds"]["MousetrapPart2"]["records"] == 3 and m["specialItemsUsingState"][0] == [True] * 3' trap
+
+# 4. The cottage's statues, each built at its site (B) out of what the cottage gives: coins for the
+#    moneybag (which pays 300 food points), sponges and the duck toy for the sponge duck, the
+#    mousetrap parts and handkerchiefs for the mousetrap.
+statue() {
+    local name="$1" site="$2" kind="$3" level="$4" store="$5" spent="$6"
+    variant "$name" Cottage "$site" 0 '
+sp = find(s["objects"], "Spawners")
+sp["children"] = [x for x in sp["children"] if x.get("name") != "CottageCreatures"]'
+    save "$name" 'd["PlayerManager"].update({"curLocation": 16, "visitedLocations": 17,
+                  "levelingData": {"curLevel": '"$level"', "curExp": 0.0, "maxExp": 500.0}})
+d["HolesManager"] = {"extraFoodPoints": 400, "storageResources": ['"$store"']}'
+    run "$name" "$work/$name" 330 "[{'frame': 300, 'tap': 'B'}]"
+    expect "$name: built at its site, its price taken" \
+        'h["buildings"]["'"$kind"'"]["curUpgrade"] == 0 and '"$spent" "$name"
+}
+statue moneybag '[6, 0.5, -11.5]' House_Moneybag_Statue 6 '{"type": 8, "curCount": 12, "maxCount": 20}' \
+    'count("Coin") == 2 and h["food"]["extraFoodPoints"] == 400 - 200 + 300'
+statue spoungeduck '[-6, 0.5, -11.5]' House_SpoungeDuck_Statue 8 \
+    '{"type": 16384, "curCount": 5, "maxCount": 5}, {"type": 524288, "curCount": 1, "maxCount": 1}' \
+    'count("Spounge") == 0 and count("DuckToy") == 0 and h["food"]["extraFoodPoints"] == 400 - 120'
+statue mousetrap '[3, 0.5, 12]' House_Mousetrap_Statue 5 \
+    '{"type": 8192, "curCount": 4, "maxCount": 10}, {"type": 32768, "curCount": 1, "maxCount": 1},
+     {"type": 65536, "curCount": 1, "maxCount": 1}, {"type": 131072, "curCount": 1, "maxCount": 1}' \
+    'count("Handkerchief") == 1 and count("MousetrapPart3") == 0 and h["food"]["extraFoodPoints"] == 400 - 100'
+
+# 5. The cottage's coins, sponges and handkerchiefs: a new visit stocks each kind to its maximum,
+#    and a coin picked up by the mouse hole is carried through the lobby into the storage.
+save stock 'd["PlayerManager"].update({"curLocation": 16, "visitedLocations": 17})'
+run stock "$content" 400 "[]"
+expect "cottage: coins, sponges and handkerchiefs lie about, each kind at its maximum" \
+    'all(i["spawner"]["kinds"][k]["spawned"] == i["spawner"]["kinds"][k]["max"] > 0
+         for k in ("Coin", "Spounge", "Handkerchief"))' stock
+variant coin Cottage '[0, 0.5, -12.5]' 180 '
+sp = find(s["objects"], "Spawners")
+sp["children"] = [x for x in sp["children"] if x.get("name") != "CottageCreatures"]'
+python3 - "$work/coin/prefabs/CottageSpawners.json" <<'PY'
+import json, sys
+p = json.load(open(sys.argv[1]))
+def find(o, name):
+    if o.get("name") == name: return o
+    for c in o.get("children", []):
+        r = find(c, name)
+        if r: return r
+coins = find(p, "CoinPoints")
+coins["children"] = coins["children"][:1]
+coins["children"][0]["position"] = [0, 0, -13.1]
+next(c for c in find(p, "ItemSpawner")["components"][0]["fields"]["itemSpawnConfigs"]
+     if c["item"].endswith("Coin.json"))["maxItemsCount"] = 1
+json.dump(p, open(sys.argv[1], "w"))
+PY
+save coin 'd["PlayerManager"].update({"curLocation": 16, "visitedLocations": 17})'
+run coin "$work/coin" 500 "[{'frame': 190, 'tap': 'E'}, {'frame': 200, 'key': 'W', 'down': True},
+ {'frame': 240, 'key': 'W', 'down': False}, {'frame': 240, 'tap': 'T'}, {'frame': 245, 'key': 'W', 'down': True},
+ {'frame': 380, 'key': 'W', 'down': False}, {'frame': 382, 'tap': 'T'}, {'frame': 400, 'key': 'W', 'down': True},
+ {'frame': 450, 'key': 'W', 'down': False}, {'frame': 460, 'tap': 'E'}]"
+expect "coin: carried from the cottage into the house storage" \
+    'd["location"]["current"] == "House_Storage" and count("Coin") == 1 and d["heldItem"] is None' coin
+
 exit $fail
