@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Black-box runs of the two collections over the real content: the mouse walks through a golden
-# cheese of the forest (10 experience, one cheese counted, its flag saved and still taken after a
-# relaunch); a save with the first mousetrap part found and started in the cottage keeps the duck
-# toy there and every saved list of the forest; a mousetrap part and the duck toy carried into
-# their holes' storages close their collections and leave no piece behind.
+# Black-box runs of the collections and the cottage's statues over the real content: the mouse
+# walks through a golden cheese of the forest (10 experience, one cheese counted, its flag saved
+# and still taken after a relaunch); a save with the first mousetrap part found, started in the
+# cottage, keeps the duck toy there and every saved list of the forest, and a save of the former
+# one-list layout still loads; a mousetrap part put in store closes its collection; the moneybag,
+# sponge-duck and mousetrap statues are built from stored coins, sponges, handkerchiefs and the
+# special finds; the cottage lays out its coins, sponges and handkerchiefs, and a coin is carried
+# home into the house storage.
 #   collections_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d` (i: items, p: progress) and the
@@ -37,6 +40,20 @@ o = find(s["objects"], "PlayerSpawn_Outside")
 o["position"], o["rotation"] = json.loads(sys.argv[2]), [0, float(sys.argv[3]), 0]
 exec(sys.argv[4])
 json.dump(s, open(sys.argv[1], "w"))
+PY
+}
+# spawners <variant> <prefab> <python statements over the prefab `p`>: edits a prefab of a copy.
+spawners() {
+    python3 - "$work/$1/prefabs/$2.json" "$3" <<'PY'
+import json, sys
+p = json.load(open(sys.argv[1]))
+def find(o, name):
+    if o.get("name") == name: return o
+    for c in o.get("children", []):
+        r = find(c, name)
+        if r: return r
+exec(sys.argv[2])
+json.dump(p, open(sys.argv[1], "w"))
 PY
 }
 # save <name> <python statements over the modules `d`>: the saved game of a run.
@@ -94,23 +111,20 @@ expect "cottage: the duck toy is still to find on its three places" \
      i["specialSpawner"]["kinds"] == {"DuckToy": {"records": 3, "shown": 3}}' apart
 expect "cottage: the saved lists keep the forest's three and add the duck's" \
     'm["specialItemsUsingState"] == [[True] * 3, [False, True, False], [False] * 3, [False] * 3]' apart
+# A save of the former layout, last written in the cottage (one list, the duck's), still loads in
+# the forest: the three parts open on their places, the lists grown to theirs.
+save former 'd["ItemsManager"] = {"specialItemsUsingState": [[False] * 3]}'
+run former "$content" 300 "[]"
+expect "former save: the forest's parts wait on their places" \
+    'd["scene"] == "Forest" and all(k["records"] == 3 for k in i["specialSpawner"]["kinds"].values()) and
+     m["specialItemsUsingState"] == [[False] * 3] * 3' former
 
 # 3. A mousetrap part lies at the mouse's feet in the forest hole's storage: E takes it, E puts
 #    it in store; the part's collection closes and its other pieces are gone for good.
 variant trap Forest '[38, -59.5, 0.5]' 0 '
 spawner = find(s["objects"], "PlayerSpawner")["components"][0]["fields"]
 spawner["outsideLoc"] = 4'
-python3 - "$work/trap/prefabs/ForestSpawners.json" <<'PY'
-import json, sys
-p = json.load(open(sys.argv[1]))
-def find(o, name):
-    if o.get("name") == name: return o
-    for c in o.get("children", []):
-        r = find(c, name)
-        if r: return r
-find(p, "MousetrapPart1_0")["position"] = [38, -60, 1.1]
-json.dump(p, open(sys.argv[1], "w"))
-PY
+spawners trap ForestSpawners 'find(p, "MousetrapPart1_0")["position"] = [38, -60, 1.1]'
 save trap ''
 run trap "$work/trap" 420 "[{'frame': 300, 'tap': 'E'}, {'frame': 340, 'tap': 'E'}]"
 expect "trap: the part is in store and its collection closed, no piece of it left" \
@@ -153,21 +167,12 @@ expect "cottage: coins, sponges and handkerchiefs lie about, each kind at its ma
 variant coin Cottage '[0, 0.5, -12.5]' 180 '
 sp = find(s["objects"], "Spawners")
 sp["children"] = [x for x in sp["children"] if x.get("name") != "CottageCreatures"]'
-python3 - "$work/coin/prefabs/CottageSpawners.json" <<'PY'
-import json, sys
-p = json.load(open(sys.argv[1]))
-def find(o, name):
-    if o.get("name") == name: return o
-    for c in o.get("children", []):
-        r = find(c, name)
-        if r: return r
+spawners coin CottageSpawners '
 coins = find(p, "CoinPoints")
 coins["children"] = coins["children"][:1]
 coins["children"][0]["position"] = [0, 0, -13.1]
 next(c for c in find(p, "ItemSpawner")["components"][0]["fields"]["itemSpawnConfigs"]
-     if c["item"].endswith("Coin.json"))["maxItemsCount"] = 1
-json.dump(p, open(sys.argv[1], "w"))
-PY
+     if c["item"].endswith("Coin.json"))["maxItemsCount"] = 1'
 save coin 'd["PlayerManager"].update({"curLocation": 16, "visitedLocations": 17})'
 run coin "$work/coin" 500 "[{'frame': 190, 'tap': 'E'}, {'frame': 200, 'key': 'W', 'down': True},
  {'frame': 240, 'key': 'W', 'down': False}, {'frame': 240, 'tap': 'T'}, {'frame': 245, 'key': 'W', 'down': True},
