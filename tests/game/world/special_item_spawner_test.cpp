@@ -108,8 +108,9 @@ TEST_F(SpecialItemSpawnerTest, AKindClosedByOtherMeansVanishesAtTheNextFrame) {
 // The forest lays out two mousetrap parts and the cottage the duck toy, each kind first in its
 // scene's configs: each keeps its own saved list, and neither scene shortens the other's.
 TEST_F(SpecialItemSpawnerTest, EachScenesKindsKeepTheirOwnSavedLists) {
-    items->specialItemsActiveState = {
-        {ItemType::MousetrapPart1, true}, {ItemType::MousetrapPart2, true}, {ItemType::DuckToy, true}};
+    items->specialItemsActiveState = {{ItemType::MousetrapPart1, true},
+                                      {ItemType::MousetrapPart2, true},
+                                      {ItemType::DuckToy, true}};
     auto* forest = eng::GameObject::Create("Forest")->AddComponent<SpecialItemSpawner>();
     forest->objectPool = spawner->objectPool;
     AddKind(*forest, ItemType::MousetrapPart1, "TestTrapPart1", 3, 1);
