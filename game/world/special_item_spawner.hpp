@@ -22,11 +22,11 @@ class SpawnPoint;
 // kind's flags are the list of the saved using state at the kind's position among the special
 // kinds, so scenes that lay out different kinds never share a list; the flags follow the authored
 // points by their order, and a saved list is never shortened (flags past the points are kept and
-// not read). Pieces exist as scene objects only
-// within `simulationRange` of the player (re-measured once a second). Once a kind has used
-// `disableCount` points, or its collection closes by other means, every remaining piece of it
-// vanishes at the next frame and all its points count as used. A dropped piece returns to its
-// point after its dropped lifetime, once the player is out of range of it.
+// not read). Pieces exist as scene objects only within `simulationRange` of the player (re-measured
+// once a second). Once a kind has used `disableCount` points, or its collection closes by other
+// means, every remaining piece of it vanishes at the next frame and all its points count as used. A
+// dropped piece returns to its point after its dropped lifetime, once the player is out of range of
+// it.
 //
 // Guarantees: any configuration error is logged and leaves the spawner idle; despawning pieces
 // while a closed collection is cleared never skips one.
