@@ -34,6 +34,12 @@ ItemsManager::SpecialItemState* ItemsManager::FindSpecialItemState(ItemType type
     return nullptr;
 }
 
+int ItemsManager::SpecialItemStateIndex(ItemType type) const {
+    for (size_t i = 0; i < specialItemsActiveState.size(); ++i)
+        if (specialItemsActiveState[i].type == type) return static_cast<int>(i);
+    return -1;
+}
+
 bool ItemsManager::IsSpecialItemActive(ItemType type) const {
     for (const SpecialItemState& s : specialItemsActiveState)
         if (s.type == type) return s.state;

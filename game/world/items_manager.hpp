@@ -34,6 +34,9 @@ class ItemsManager : public ManagerSingleton<ItemsManager>,
 
     bool IsSpecialItemActive(ItemType type) const;
     SpecialItemState* FindSpecialItemState(ItemType type);
+    // The kind's position in `specialItemsActiveState`, -1 without an entry: the index of its list
+    // in `specialItemsUsingState`.
+    int SpecialItemStateIndex(ItemType type) const;
     void CompleteSpecialItemCollection(ItemType type);
     void TryCompleteFullSpecialItemCollection(ItemType type);
     void RaiseGoldCheeseChanged() { GoldCheeseChanged.Emit(*this); }

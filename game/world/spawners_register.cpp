@@ -30,6 +30,13 @@ eng::Json ItemsSection() {
             active[HolesManager::KindName(s.type)] = s.state;
         out["specialItemsActive"] = active;
     }
+    if (const auto* cheese = eng::FindObjectOfType<SpecialCheeseSpawner>()) {
+        int shown = 0;
+        for (int i = 0; i < cheese->PointsCount(); ++i)
+            if (const eng::GameObject* piece = cheese->CheeseObj(i))
+                shown += piece->activeInHierarchy();
+        out["goldCheeseSpawner"] = {{"points", cheese->PointsCount()}, {"shown", shown}};
+    }
     if (const auto* special = eng::FindObjectOfType<SpecialItemSpawner>()) {
         eng::Json kinds = eng::Json::object();
         for (const auto& s : special->spawnConfigs)

@@ -89,7 +89,8 @@ bool SpecialItemSpawner::BuildRuntime(size_t i) {
         eng::Log::Error("SpecialItemSpawner: тип " + Kind(c.type) + " настроен больше одного раза");
         return false;
     }
-    if (!Managers::items()->FindSpecialItemState(c.type)) {
+    const int stateIndex = Managers::items()->SpecialItemStateIndex(c.type);
+    if (stateIndex < 0) {
         eng::Log::Error("SpecialItemSpawner: в ItemsManager отсутствует состояние типа " +
                         Kind(c.type));
         return false;
@@ -97,6 +98,7 @@ bool SpecialItemSpawner::BuildRuntime(size_t i) {
     auto r = std::make_unique<SpawnRuntimeData>();
     r->config = &c;
     r->configIndex = i;
+    r->stateIndex = static_cast<size_t>(stateIndex);
     r->name = name;
     r->templateItem = item;
     for (eng::Transform* child : c.spawnPointsParent->children())
@@ -112,18 +114,26 @@ bool SpecialItemSpawner::BuildRuntime(size_t i) {
 }
 
 std::vector<bool>& SpecialItemSpawner::UsingState(const SpawnRuntimeData& r) {
-    return Managers::items()->specialItemsUsingState[r.configIndex];
+    return Managers::items()->specialItemsUsingState[r.stateIndex];
 }
 
+int SpecialItemSpawner::UsedCount(const SpawnRuntimeData& r) {
+    const std::vector<bool>& used = UsingState(r);
+    const auto end = used.begin() + static_cast<std::ptrdiff_t>(r.spawnPoints.size());
+    return static_cast<int>(std::count(used.begin(), end, true));
+}
+
+// Lists are only ever grown: the other scenes' kinds and the flags past this scene's points stay
+// as they were saved.
 void SpecialItemSpawner::NormalizeUsingState() {
     ItemsManager* items = Managers::items();
-    items->specialItemsUsingState.resize(spawnConfigs.size());
+    std::vector<std::vector<bool>>& lists = items->specialItemsUsingState;
     for (auto& r : spawnRuntimes) {
+        if (lists.size() <= r->stateIndex) lists.resize(r->stateIndex + 1);
         std::vector<bool>& used = UsingState(*r);
-        used.resize(r->spawnPoints.size(), false);
+        if (used.size() < r->spawnPoints.size()) used.resize(r->spawnPoints.size(), false);
         const ItemType type = r->config->type;
-        const int usedCount = static_cast<int>(std::count(used.begin(), used.end(), true));
-        if (!items->IsSpecialItemActive(type) || usedCount >= r->config->disableCount) {
+        if (!items->IsSpecialItemActive(type) || UsedCount(*r) >= r->config->disableCount) {
             items->CompleteSpecialItemCollection(type);
             std::fill(UsingState(*r).begin(), UsingState(*r).end(), true);
         }
@@ -266,12 +276,10 @@ void SpecialItemSpawner::OnSpecialItemDespawned(Item* item) {
     SpawnedSpecialItemData* record = it->second;
     SpawnRuntimeData& r = *record->spawnRuntime;
     ReturnToPool(item);
-    std::vector<bool>& used = UsingState(r);
-    used[static_cast<size_t>(record->spawnPointIndex)] = true;
+    UsingState(r)[static_cast<size_t>(record->spawnPointIndex)] = true;
     std::erase_if(r.spawnedItems, [&](const auto& p) { return p.get() == record; });
     ItemsManager* items = Managers::items();
-    const int usedCount = static_cast<int>(std::count(used.begin(), used.end(), true));
-    if (items->IsSpecialItemActive(r.config->type) && usedCount >= r.config->disableCount)
+    if (items->IsSpecialItemActive(r.config->type) && UsedCount(r) >= r.config->disableCount)
         items->CompleteSpecialItemCollection(r.config->type);
 }
 

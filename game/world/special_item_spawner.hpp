@@ -18,12 +18,15 @@ class Item;
 class SpawnPoint;
 
 // Lays the special collectibles of a few kinds on their fixed points. The items manager keeps, per
-// config, one flag per point (true once its piece was used) and, per kind, whether its collection
-// is open; the flags follow the authored points by their order. Pieces exist as scene objects only
-// within `simulationRange` of the player (re-measured once a second). Once a kind has used
-// `disableCount` points, or its collection closes by other means, every remaining piece of it
-// vanishes at the next frame and all its points count as used. A dropped piece returns to its
-// point after its dropped lifetime, once the player is out of range of it.
+// kind, one flag per point (true once its piece was used) and whether its collection is open. A
+// kind's flags are the list of the saved using state at the kind's position among the special
+// kinds, so scenes that lay out different kinds never share a list; the flags follow the authored
+// points by their order, and a saved list is never shortened (flags past the points are kept and
+// not read). Pieces exist as scene objects only within `simulationRange` of the player (re-measured
+// once a second). Once a kind has used `disableCount` points, or its collection closes by other
+// means, every remaining piece of it vanishes at the next frame and all its points count as used. A
+// dropped piece returns to its point after its dropped lifetime, once the player is out of range of
+// it.
 //
 // Guarantees: any configuration error is logged and leaves the spawner idle; despawning pieces
 // while a closed collection is cleared never skips one.
@@ -49,6 +52,7 @@ class SpecialItemSpawner : public eng::Component {
     struct SpawnRuntimeData {
         const SpawnConfig* config = nullptr;
         size_t configIndex = 0;
+        size_t stateIndex = 0;
         std::string name;
         std::vector<SpawnPoint*> spawnPoints;
         std::vector<std::unique_ptr<SpawnedSpecialItemData>> spawnedItems;
@@ -84,6 +88,7 @@ class SpecialItemSpawner : public eng::Component {
     void OnItemDropStateChanged(Item* item);
     SpawnRuntimeData* RuntimeOf(ItemType type) const;
     std::vector<bool>& UsingState(const SpawnRuntimeData& r);
+    int UsedCount(const SpawnRuntimeData& r);
 
     std::vector<std::unique_ptr<SpawnRuntimeData>> spawnRuntimes;
     std::unordered_map<const SpawnedSpecialItemData*, eng::Ref<Item>> spawnedItemDataToItem;

@@ -82,7 +82,8 @@ expect "room: the cottage's main room" \
     'd["scene"] == "Cottage" and d["location"]["current"] == "House"' "$work/room.json"
 expect "room: every house kind at its maximum" \
     'all(k["spawned"] == k["max"] > 0 for k in d["items"]["spawner"]["kinds"].values()) and
-     set(d["items"]["spawner"]["kinds"]) == {"Bread", "Cheese", "CatFood", "Paper", "Thread"}' \
+     set(d["items"]["spawner"]["kinds"]) == {"Bread", "Cheese", "CatFood", "Paper", "Thread", "Coin",
+                                             "Spounge", "Handkerchief"}' \
     "$work/room.json"
 expect "room: creatures live in the cottage" 'len(d["creatures"]["spawned"]) >= 2' "$work/room.json"
 

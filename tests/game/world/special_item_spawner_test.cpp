@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -38,17 +39,20 @@ class SpecialItemSpawnerTest : public SpawnerTest {
         SpawnerTest::TearDown();
     }
     SpecialItemSpawner* Make(int points, int disableCount) {
-        eng::GameObject* parent = eng::GameObject::Create("DuckPoints");
+        auto* s = eng::GameObject::Create("Special")->AddComponent<SpecialItemSpawner>();
+        s->objectPool = spawner->objectPool;
+        AddKind(*s, ItemType::DuckToy, "TestDuck", points, disableCount);
+        return s;
+    }
+    static void AddKind(SpecialItemSpawner& s, ItemType type, const char* prefab, int points,
+                        int disableCount) {
+        eng::GameObject* parent = eng::GameObject::Create(std::string(prefab) + "Points");
         for (int i = 0; i < points; ++i) {
-            auto* p = eng::GameObject::Create("Duck", parent->transform());
+            auto* p = eng::GameObject::Create(prefab, parent->transform());
             p->transform()->SetPosition({static_cast<float>(i) * 2, 0, 0});
             p->AddComponent<SpawnPoint>();
         }
-        auto* s = eng::GameObject::Create("Special")->AddComponent<SpecialItemSpawner>();
-        s->objectPool = spawner->objectPool;
-        s->spawnConfigs.push_back(
-            {ItemType::DuckToy, disableCount, Template("TestDuck"), parent->transform()});
-        return s;
+        s.spawnConfigs.push_back({type, disableCount, Template(prefab), parent->transform()});
     }
     std::vector<Item*> Shown(SpecialItemSpawner& s) {
         std::vector<Item*> out;
@@ -93,12 +97,44 @@ TEST_F(SpecialItemSpawnerTest, AKindClosedByOtherMeansVanishesAtTheNextFrame) {
     SpecialItemSpawner* s = Make(5, 5);
     items->specialItemsUsingState = {{true, false, false, false, false, true, true}};  // 7 saved
     s->Initialize(player);
-    EXPECT_EQ(items->specialItemsUsingState[0].size(), 5u);  // cut to the points
+    EXPECT_EQ(items->specialItemsUsingState[0].size(), 7u);  // the flags past the points kept
     EXPECT_EQ(s->ShownCount(ItemType::DuckToy), 4);
     items->CompleteSpecialItemCollection(ItemType::DuckToy);
     Frames(1);
     EXPECT_EQ(s->ShownCount(ItemType::DuckToy), 0);
-    EXPECT_EQ(Used(), 5);
+    EXPECT_EQ(Used(), 7);  // every point's flag and the two kept ones
+}
+
+// The forest lays out two mousetrap parts and the cottage the duck toy, each kind first in its
+// scene's configs: each keeps its own saved list, and neither scene shortens the other's.
+TEST_F(SpecialItemSpawnerTest, EachScenesKindsKeepTheirOwnSavedLists) {
+    items->specialItemsActiveState = {{ItemType::MousetrapPart1, true},
+                                      {ItemType::MousetrapPart2, true},
+                                      {ItemType::DuckToy, true}};
+    auto* forest = eng::GameObject::Create("Forest")->AddComponent<SpecialItemSpawner>();
+    forest->objectPool = spawner->objectPool;
+    AddKind(*forest, ItemType::MousetrapPart1, "TestTrapPart1", 3, 1);
+    AddKind(*forest, ItemType::MousetrapPart2, "TestTrapPart2", 2, 2);
+    forest->Initialize(player);
+    ASSERT_TRUE(forest->IsInitialized());
+    for (Item* item : eng::FindObjectsOfType<Item>())
+        if (item->IsSpawned() && item->Type() == ItemType::MousetrapPart1) {
+            item->Despawn();
+            break;
+        }
+    Frames(1);
+    EXPECT_FALSE(items->IsSpecialItemActive(ItemType::MousetrapPart1));
+    eng::Object::Destroy(forest->gameObject());
+    Frames(1);
+
+    SpecialItemSpawner* cottage = Make(3, 1);
+    cottage->Initialize(player);
+    EXPECT_TRUE(items->IsSpecialItemActive(ItemType::DuckToy));
+    EXPECT_EQ(cottage->RecordsCount(ItemType::DuckToy), 3);
+    EXPECT_EQ(completions, 1);
+    const std::vector<std::vector<bool>> saved = {
+        {true, true, true}, {false, false}, {false, false, false}};
+    EXPECT_EQ(items->specialItemsUsingState, saved);
 }
 
 // Dropped far away, a piece goes home once its lifetime is over and the player is out of range.
