@@ -29,17 +29,24 @@ variant() {
     mkdir -p "$work/$1"
     cp -r "$content/." "$work/$1/"
     python3 - "$work/$1/scenes/$2.json" "$3" "$4" "${5:-}" <<'PY'
-import json, sys
+import json, os, sys
 s = json.load(open(sys.argv[1]))
 def find(objs, name):
     for o in objs:
         if o.get("name") == name: return o
         r = find(o.get("children", []), name)
         if r: return r
+# The forests place their spawn points from the shared layout.
+spawns_file = os.path.join(os.path.dirname(sys.argv[1]), "..", "prefabs", "forest", "SpawnPoints.json")
+spawns = None
 o = find(s["objects"], "PlayerSpawn_Outside")
+if o is None:
+    spawns = json.load(open(spawns_file))
+    o = find([spawns], "PlayerSpawn_Outside")
 o["position"], o["rotation"] = json.loads(sys.argv[2]), [0, float(sys.argv[3]), 0]
 exec(sys.argv[4])
 json.dump(s, open(sys.argv[1], "w"))
+if spawns is not None: json.dump(spawns, open(spawns_file, "w"))
 PY
 }
 # spawners <variant> <prefab> <python statements over the prefab `p`>: edits a prefab of a copy.
