@@ -123,9 +123,6 @@ void AISpawner::OnEnemyHealthMultiplierChanged() {
 }
 
 void AISpawner::Update() {
-    if (!isInitialized && PlayerManager::IsRegistered() &&
-        PlayerManager::Instance()->playerGO.Get())
-        Initialize(PlayerManager::Instance()->playerGO.Get());
     if (!playerGO.Get() || !curBalance) return;
     const int n = BusyCount();
     if (!isWarmupCompleted) {

@@ -177,9 +177,6 @@ void CorpseSpawner::CheckPlainCorpses() {
 }
 
 void CorpseSpawner::Update() {
-    if (!isInitialized && PlayerManager::IsRegistered() &&
-        PlayerManager::Instance()->playerGO.Get())
-        Initialize();
     if (isInitialized) CheckPlainCorpses();
 }
 
