@@ -88,4 +88,52 @@ expect "drink: at 2 s all five portions are drunk and the drink is over" \
     "$work/drink_done.json"
 absent "$work/drink_done.log" "no listener found" "leaving: the player's farewell has a listener"
 
+# 2. A starving mouse with 1 % health dies at its first hunger pang and is respawned through the
+# forest hole's exit teleport, which puts it at the hole's door and raises the location change.
+save "$work/starving" '{"curSatietyPercent": 0.0, "curHealthPercent": 0.01}'
+run respawn 905 "$content" "$work/starving" '[]'
+check "$work/respawn.log" "PlayerSpawner: the player died and is back at the main home exit." \
+    "respawn: the mouse died and came back"
+expect "respawn: through the exit teleport to the hole's door, the location change raised" \
+    'd["places"]["teleporter"]["lastTeleport"] == "ToForest" and
+     d["places"]["teleporter"]["lastLocationChange"] == ["Forest", "Forest"] and
+     d["player"]["alive"] and abs(d["player"]["position"][2] - 147) < 0.1' "$work/respawn.json"
+
+# 3. A mouse saved dead in the hole's lobby is made at the hole's door outside, in the forest, and
+# respawned there at once without a teleport.
+save "$work/dead" '{"curHealthPercent": 0.0, "curLocation": 2}'
+run dead_start 300 "$content" "$work/dead" '[]'
+expect "dead start: at the hole's door in the forest, alive, no teleport taken" \
+    'd["places"]["teleporter"]["lastTeleport"] is None and
+     d["places"]["teleporter"]["lastLocationChange"] == ["ForestHole_Lobby", "Forest"] and
+     d["location"]["current"] == "Forest" and d["player"]["alive"] and
+     abs(d["player"]["position"][2] - 147) < 0.1' "$work/dead_start.json"
+
+# 4. The scene's creature and corpse spawners are started by the scene's start-up, with the player.
+expect "start-up: the creature and corpse spawners were started and the forest has its creatures" \
+    'd["creatures"]["initialized"] and d["corpses"]["initialized"] and d["creatures"]["created"] > 0' \
+    "$work/dead_start.json"
+
+# 5. Seasons: a new game's clock never runs, so sleeping in the bedroom keeps the summer; a saved
+# game whose switch is armed turns to winter at a sleep in the bedroom, disarms and reloads the
+# game scene (the selector names the forest scene kept for start-ups), and the turn is in the save
+# written when the game leaves.
+variant bedroom 'comp(find(s["objects"], "PlayerSpawner"), "PlayerSpawner")["fields"]["outsideLoc"] = 8'
+Z='[{"frame": 260, "tap": "Z"}]'
+save "$work/summer" '{"curCheerfulPercent": 0.2}'
+run summer 700 "$work/bedroom" "$work/summer" "$Z"
+expect "season: a new game sleeps in the bedroom and stays in summer, the clock at 0" \
+    'd["season"] == {"curSeason": 1, "curSeasonCoolodwn": 0.0, "isTimeChangeSeason": False} and
+     d["sleeper"]["sleepCount"] == 1' "$work/summer.json"
+save "$work/armed" '{"curCheerfulPercent": 0.2}' \
+    '{"SeasonManager": {"curSeason": 1, "curSeasonCoolodwn": 0.0, "isTimeChangeSeason": True}}'
+run winter 700 "$work/bedroom" "$work/armed" "$Z"
+expect "season: the armed switch turns the season to winter at the bedroom sleep and disarms" \
+    'd["season"] == {"curSeason": 2, "curSeasonCoolodwn": 0.0, "isTimeChangeSeason": False}' \
+    "$work/winter.json"
+if python3 -c "import json, sys; m = json.load(open(sys.argv[1], encoding='utf-8-sig'))['modules']['SeasonManager']; sys.exit(0 if m['curSeason'] == 2 and not m['isTimeChangeSeason'] else 1)" \
+    "$work/winter.data/SaveData.json"; then ok "season: the save holds the winter"; else bad "season: the save holds the winter"; fi
+expect "season: the turn reloads the game scene the selector names, the forest, with a new mouse" \
+    'd["places"]["scene"] == "Forest" and d["sleeper"]["sleepCount"] == 0' "$work/winter.json"
+
 exit $fail
