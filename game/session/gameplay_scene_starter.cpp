@@ -8,6 +8,7 @@
 #include "game/creatures/corpse_spawner.hpp"
 #include "game/foundation/session_hooks.hpp"
 #include "game/player/player_context.hpp"
+#include "game/player/player_manager.hpp"
 #include "game/player/player_spawner.hpp"
 #include "game/world/item_spawner.hpp"
 #include "game/world/special_cheese_spawner.hpp"
@@ -57,7 +58,21 @@ eng::Task<void> GameplaySceneStarter::InitializeSpawnersInOrder() {
         co_return;
     }
     playerSpawner_->Initialize(playerRoot_);
+    // The other spawners start the moment the player announces itself, before that frame's
+    // updates; the per-frame check stands in where no player manager tells.
+    bool started = false;
+    eng::Connection announced;
+    if (PlayerManager* manager = PlayerContext::Manager())
+        announced = manager->PlayerSpawned.Connect([this, &started](eng::GameObject*) {
+            started = true;
+            InitializeOtherSpawners();
+        });
     co_await eng::WaitUntil{[] { return PlayerContext::PlayerObject() != nullptr; }};
+    announced.Disconnect();
+    if (!started) InitializeOtherSpawners();
+}
+
+void GameplaySceneStarter::InitializeOtherSpawners() {
     // The family and spouse spawners join here, first and after the corpses, once scenes hold
     // them.
     eng::GameObject* player = PlayerContext::PlayerObject();

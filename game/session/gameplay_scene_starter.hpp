@@ -14,7 +14,7 @@ class SpecialItemSpawner;
 
 // Starts a gameplay scene: once the session is ready (so every saved value has been applied) it
 // creates the "Player" root as the scene's first top-level object, has the player spawner make
-// the player under it, waits until the player has announced itself, then initialises the scene's
+// the player under it and, the moment the player has announced itself, initialises the scene's
 // other spawners in a fixed order: items, creatures, corpses, golden cheese, special items (none
 // of them starts on its own). Raises StartupStarted when the start-up begins (even if the session
 // never becomes ready) and StartupCompleted when everything is initialised. A scene without a
@@ -42,6 +42,7 @@ class GameplaySceneStarter : public eng::Component {
     eng::Task<void> RunStartup();
     eng::Task<void> InitializeSpawnersInOrder();
     void ResolveSpawners();
+    void InitializeOtherSpawners();
 
     static inline eng::Ref<GameplaySceneStarter> instance_;
     PlayerSpawner* playerSpawner_ = nullptr;

@@ -179,6 +179,19 @@ TEST_F(PlayerNeedsTest, HydrationRunsOutOverTheThirstInterval) {
     EXPECT_EQ(pm->CurHydrationPartsCount(), 4);
 }
 
+// A pond on the layer "Water", in the eater's reach; thirst is held still.
+Water* PondInReach(PlayerEater* eater, PlayerManager* pm, int waterLayer) {
+    pm->thirstInterval = 1e9f;
+    eng::GameObject* pond = eng::GameObject::Create("Pond");
+    pond->SetLayer(waterLayer);
+    auto* col = pond->AddComponent<eng::SphereCollider>();
+    col->isTrigger = true;
+    pond->transform()->SetPosition({0, 0.5f, 3});
+    auto* water = pond->AddComponent<Water>();
+    eater->OnTriggerEnter(col);
+    return water;
+}
+
 // Drinking refills whole missing portions, one per 0.4 s.
 struct DrinkCase {
     const char* name;
@@ -193,15 +206,7 @@ class DrinkTest : public PlayerNeedsTest, public ::testing::WithParamInterface<D
 
 TEST_P(DrinkTest, PortionsAreRefilledWhole) {
     const DrinkCase& c = GetParam();
-    pm->thirstInterval = 1e9f;
-    eng::GameObject* pond = eng::GameObject::Create("Pond");
-    pond->SetLayer(Layer("Water"));
-    auto* col = pond->AddComponent<eng::SphereCollider>();
-    col->isTrigger = true;
-    pond->transform()->SetPosition({0, 0.5f, 3});
-    auto* water = pond->AddComponent<Water>();
-    water->satietyPerDrink = 10;
-    eater->OnTriggerEnter(col);
+    PondInReach(eater, pm, Layer("Water"))->satietyPerDrink = 10;
     pm->SetHydration(c.hydration);
     eater->SetCurSatiety(100);
     ASSERT_EQ(eater->TryDrink(), c.canDrink);
@@ -233,13 +238,7 @@ class DrinkTimingTest : public PlayerNeedsTest,
 
 TEST_P(DrinkTimingTest, ProgressFollowsThePhysicsTimePassed) {
     const DrinkTimingCase& c = GetParam();
-    pm->thirstInterval = 1e9f;
-    eng::GameObject* pond = eng::GameObject::Create("Pond");
-    pond->SetLayer(Layer("Water"));
-    auto* col = pond->AddComponent<eng::SphereCollider>();
-    col->isTrigger = true;
-    pond->AddComponent<Water>();
-    eater->OnTriggerEnter(col);
+    PondInReach(eater, pm, Layer("Water"));
     pm->SetHydration(c.hydration);
     float midpointAt = -1;
     const double start = eng::Time::fixedTime();
