@@ -389,11 +389,16 @@ void World::Traverse(const std::function<void(GameObject*)>& fn, bool includeIna
 }
 
 void World::Reset() {
-    // Destroy every scene's objects with their callbacks, then forget everything.
+    // Destroy every scene's objects with their callbacks, then forget everything. The scenes
+    // loaded from content go first and the ones a single load keeps (run-time scenes, the
+    // objects kept across loads) after them, so what a scene's objects tell the kept ones while
+    // they are torn down still has a listener, as at a scene change.
     for (int pass = 0; pass < 2; ++pass) {
         auto scenes = std::vector<Scene*>();
         for (auto& s : scenes_)
-            scenes.push_back(s.get());
+            if (s->fromContent()) scenes.push_back(s.get());
+        for (auto& s : scenes_)
+            if (!s->fromContent()) scenes.push_back(s.get());
         for (Scene* s : scenes) {
             auto roots = s->roots_;
             for (GameObject* g : roots)

@@ -123,9 +123,6 @@ void AISpawner::OnEnemyHealthMultiplierChanged() {
 }
 
 void AISpawner::Update() {
-    if (!isInitialized && PlayerManager::IsRegistered() &&
-        PlayerManager::Instance()->playerGO.Get())
-        Initialize(PlayerManager::Instance()->playerGO.Get());
     if (!playerGO.Get() || !curBalance) return;
     const int n = BusyCount();
     if (!isWarmupCompleted) {
@@ -328,7 +325,8 @@ eng::Json AISpawner::DumpState() const {
              {"navMeshDistance", NavMeshDistance(*info)},
              {"culled", brain && brain->IsRenderDisabled()}});
     }
-    return eng::Json{{"spawned", list},
+    return eng::Json{{"initialized", isInitialized},
+                     {"spawned", list},
                      {"pooled", static_cast<int>(freeSpawnInfos.size())},
                      {"created", static_cast<int>(spawnOrder_.size())},
                      {"warmupCompleted", isWarmupCompleted}};

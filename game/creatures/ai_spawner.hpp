@@ -25,8 +25,9 @@ class GameObject;
 // level says which kinds, in what proportion and how many. It fills the population one creature
 // a frame at the start, refills at once below the minimum share and otherwise adds one creature
 // per cooldown, always the least represented kind in the habitat that has waited longest.
-// Creature objects are pooled per kind and reused after death. Registers the "creatures"
-// section of the state snapshot.
+// Creature objects are pooled per kind and reused after death. It spawns nothing until the scene
+// starter initialises it with the player. Registers the "creatures" section of the state
+// snapshot.
 class AISpawner : public Singleton<AISpawner> {
   public:
     struct AIAllocation {
@@ -43,7 +44,9 @@ class AISpawner : public Singleton<AISpawner> {
     // The spawner of the loaded gameplay scene, or null (never searches).
     static AISpawner* Active() { return active_; }
 
+    // Once per scene, by the scene starter: from then on the population follows this player.
     void Initialize(eng::GameObject* player);
+    bool IsInitialized() const { return isInitialized; }
     bool HasPositiveAllocation(AIType kind) const;
     float PerceptionStrength() const { return _perceptionStrength; }
     float RetreatDistanceMultiplier() const { return _retreatDistanceMultiplier; }

@@ -177,9 +177,6 @@ void CorpseSpawner::CheckPlainCorpses() {
 }
 
 void CorpseSpawner::Update() {
-    if (!isInitialized && PlayerManager::IsRegistered() &&
-        PlayerManager::Instance()->playerGO.Get())
-        Initialize();
     if (isInitialized) CheckPlainCorpses();
 }
 
@@ -187,7 +184,8 @@ eng::Json CorpseSpawner::DumpState() const {
     auto kinds = eng::Json::array();
     for (const CorpseFood* food : spawnedEdibleCorpses)
         kinds.push_back(AITypeName(static_cast<AIType>(food->SourceAIType)));
-    return eng::Json{{"edible", kinds},
+    return eng::Json{{"initialized", isInitialized},
+                     {"edible", kinds},
                      {"plain", static_cast<int>(spawnedPlainCorpses.size())},
                      {"pooledEdible", static_cast<int>(availableEdibleCorpses.size())},
                      {"pooledPlain", static_cast<int>(availablePlainCorpses.size())}};

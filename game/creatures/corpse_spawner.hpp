@@ -28,7 +28,8 @@ class CorpseSpawner : public Singleton<CorpseSpawner> {
     eng::PrefabRef edibleCorpsePrefab;
     eng::Ref<eng::GameObject> objectPool;
 
-    // Once per scene: from then on every completed creature death leaves its corpse.
+    // Once per scene, by the scene starter: from then on every completed creature death leaves
+    // its corpse.
     void Initialize();
     bool IsInitialized() const { return isInitialized; }
     static float MaxCorpseDistanceFromPlayer();

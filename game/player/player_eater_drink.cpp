@@ -13,6 +13,12 @@
 #include "game/world/items/food.hpp"
 #include "game/world/items/water.hpp"
 
+namespace {
+// Step times summed in single precision fall just short of a portion's length or of the midpoint.
+constexpr float kDrinkTimeTolerance = 1e-5f;
+constexpr float kDrinkMidpoint = 0.5f;
+}  // namespace
+
 bool PlayerEater::IsWaterCollider(const eng::Collider* other) const {
     return other->gameObject()->GetComponent<Water>() != nullptr;
 }
@@ -98,10 +104,7 @@ bool PlayerEater::TryDrink() {
     curDrinkProgress01_ = 0;
     curDrinkDuration_ = drink_.partTime * static_cast<float>(drink_.missing);
     NearWaterEvent.Emit();
-    if (drink_.missing <= 0)
-        FinishDrinking();
-    else
-        UpdateDrinking(eng::Time::fixedDeltaTime() * eng::Time::timeScale());
+    if (drink_.missing <= 0) FinishDrinking();
     return true;
 }
 
@@ -117,12 +120,15 @@ void PlayerEater::FixedUpdate() {
     if (drinkRunning_) UpdateDrinking(eng::Time::deltaTime());
 }
 
+// One physics step of drinking: the step's time counts first, so the progress follows the time
+// actually drunk and a portion completes in the very step in which its length has passed.
 void PlayerEater::UpdateDrinking(float dt) {
     if (!isDrinking_) {
         FinishDrinking();
         return;
     }
-    if (drink_.elapsed >= drink_.partTime) {
+    drink_.elapsed += dt;
+    if (drink_.elapsed + kDrinkTimeTolerance >= drink_.partTime) {
         ++drink_.drunk;
         curDrinkProgress01_ = static_cast<float>(drink_.drunk) / drink_.missing;
         CompleteDrinkIteration();
@@ -130,13 +136,12 @@ void PlayerEater::UpdateDrinking(float dt) {
             FinishDrinking();
             return;
         }
-        drink_.elapsed = 0;
+        drink_.elapsed = std::max(0.0f, drink_.elapsed - drink_.partTime);
     }
-    drink_.elapsed += dt;
     const float part =
         drink_.partTime > 0 ? std::clamp(drink_.elapsed / drink_.partTime, 0.0f, 1.0f) : 1.0f;
     curDrinkProgress01_ = std::clamp((part + drink_.drunk) / drink_.missing, 0.0f, 1.0f);
-    if (curDrinkProgress01_ >= 0.5f && !drink_.midpoint) {
+    if (curDrinkProgress01_ + kDrinkTimeTolerance >= kDrinkMidpoint && !drink_.midpoint) {
         drink_.midpoint = true;
         DrinkingMidpointReached.Emit();
     }

@@ -9,6 +9,8 @@
 #include "game/player/player_brain.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_teleporter.hpp"
+#include "game/player/skin_graphic_source.hpp"
+#include "game/player/teleport.hpp"
 
 void PlayerSpawner::Initialize(eng::Transform* parentContainer) {
     if (isInitialized_) return;
@@ -24,11 +26,26 @@ eng::Transform* PlayerSpawner::GetSpawnTransform(LocationType& location) {
     const int loc = static_cast<int>(insideLoc);
     if (((loc & PlayerContext::ForestMask()) && PlayerContext::IsForestHoleVisited()) ||
         ((loc & PlayerContext::HouseMask()) && PlayerContext::IsHouseHoleVisited())) {
-        location = mainHomeExitLocation;
-        return mainHomeExit.Get();
+        location = MainHomeExitLocation();
+        return MainHomeExitPoint();
     }
     location = outsideLoc;
     return outsideHouseSpawn.Get();
+}
+
+eng::Transform* PlayerSpawner::MainHomeExitPoint() const {
+    const Teleport* exit = mainHomeExit.Get();
+    return exit ? exit->teleportOut.Get() : nullptr;
+}
+
+PlayerSpawner::LocationType PlayerSpawner::MainHomeExitLocation() const {
+    const Teleport* exit = mainHomeExit.Get();
+    return exit ? exit->TeleportOutLocation() : LocationType::Forest;
+}
+
+PlayerTeleporter* PlayerSpawner::Teleporter() const {
+    eng::GameObject* player = playerGO_.Get();
+    return player ? player->GetComponent<PlayerTeleporter>() : nullptr;
 }
 
 void PlayerSpawner::CreatePlayer(eng::Transform* parentContainer) {
@@ -36,8 +53,8 @@ void PlayerSpawner::CreatePlayer(eng::Transform* parentContainer) {
     LocationType location = outsideLoc;
     eng::Transform* point = GetSpawnTransform(location);
     if (dead) {
-        point = mainHomeExit.Get();
-        location = mainHomeExitLocation;
+        point = MainHomeExitPoint();
+        location = MainHomeExitLocation();
     }
     const eng::Vec3 position = point ? point->position() : transform()->position();
     const eng::Quat rotation = point ? point->rotation() : transform()->rotation();
@@ -51,10 +68,14 @@ void PlayerSpawner::CreatePlayer(eng::Transform* parentContainer) {
     PlayerComponentCache::Initialize(player);
     if (auto* brain = player->GetComponent<PlayerBrain>()) brain->InitializeComponents();
     if (auto* move = player->GetComponent<PlayerMove>()) move->SnapTo(position, rotation, true);
-    PlayerContext::SetLocation(location);
-    if (auto* teleporter = player->GetComponent<PlayerTeleporter>())
+    PlayerTeleporter* teleporter = Teleporter();
+    if (teleporter) {
         connections += teleporter->ChangeSceneEvent.Connect(
             [this](LocationType, LocationType) { OnSceneTransition(); });
+        teleporter->ChangeLoc(location);
+    } else {
+        PlayerContext::SetLocation(location);
+    }
     auto* damageTaker = player->GetComponent<DamageTaker>();
     if (!damageTaker) return;
     connections += damageTaker->Died.Connect([this](DamageTaker& d) { OnPlayerDead(d); });
@@ -66,26 +87,34 @@ void PlayerSpawner::CreatePlayer(eng::Transform* parentContainer) {
 
 void PlayerSpawner::TeleportToMainHomeExit() {
     eng::GameObject* player = playerGO_.Get();
-    eng::Transform* exit = mainHomeExit.Get();
-    if (!player || !exit) return;
+    Teleport* exit = mainHomeExit.Get();
+    if (!player || !exit || !exit->teleportOut) return;
+    if (PlayerTeleporter* teleporter = Teleporter()) {
+        teleporter->Teleporting(exit);
+        return;
+    }
+    eng::Transform* out = exit->teleportOut.Get();
     if (auto* move = player->GetComponent<PlayerMove>())
-        move->SnapTo(exit->position(), exit->rotation(), true);
+        move->SnapTo(out->position(), out->rotation(), true);
     else
-        player->transform()->SetPositionAndRotation(exit->position(), exit->rotation());
-    PlayerContext::SetLocation(mainHomeExitLocation);
+        player->transform()->SetPositionAndRotation(out->position(), out->rotation());
+    PlayerContext::SetLocation(exit->TeleportOutLocation());
 }
 
 void PlayerSpawner::OnPlayerDead(DamageTaker&) {
     eng::GameObject* player = playerGO_.Get();
     if (!player) return;
+    ISkinGraphicSource* skins = ISkinGraphicSource::Current();
+    if (skins) skins->BeginRespawn();
     for (auto& c : player->components())
         if (auto* r = dynamic_cast<IRespawnable*>(c.get())) r->OnRespawn();
     if (isDeadFromStart_) {
         isDeadFromStart_ = false;
-        return;
+    } else {
+        TeleportToMainHomeExit();
+        eng::Log::Info(kRespawnText);
     }
-    TeleportToMainHomeExit();
-    eng::Log::Info(kRespawnText);
+    if (skins) skins->CompleteRespawn();
 }
 
 void PlayerSpawner::OnSceneTransition() {

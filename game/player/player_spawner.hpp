@@ -6,12 +6,16 @@
 #include "game/player/player_context.hpp"
 
 class DamageTaker;
+class PlayerTeleporter;
+class Teleport;
 
 // Makes the player object when the gameplay scene starts (called once by the scene starter),
 // chooses where it stands: the transition spawn after a player scene change, the main home exit
-// once this scene's hole was visited (and always when the player starts dead), else the outside
-// spawn; it sets the location to match. After the player's death every respawnable component
-// of the player is restored and the player is put back at the main home exit.
+// (the exit point of the hole's exit teleport) once this scene's hole was visited and always when
+// the player starts dead, else the outside spawn; the player's teleporter sets the location to
+// match, so the spawn raises the location events. After the player's death the skin dresser holds
+// skin changes back while every respawnable component of the player is restored and the player is
+// teleported through the main home exit (teleport and location events included).
 class PlayerSpawner : public eng::Component {
   public:
     using LocationType = PlayerContext::LocationType;
@@ -22,8 +26,7 @@ class PlayerSpawner : public eng::Component {
 
     // Authored: the player template and the spawn points of the scene.
     eng::PrefabRef playerTemplate;
-    eng::Ref<eng::Transform> mainHomeExit;
-    LocationType mainHomeExitLocation = LocationType::Forest;
+    eng::Ref<Teleport> mainHomeExit;
     eng::Ref<eng::Transform> transitionSpawn;
     LocationType transitionLoc = LocationType::Forest;
     eng::Ref<eng::Transform> outsideHouseSpawn;
@@ -44,6 +47,9 @@ class PlayerSpawner : public eng::Component {
 
   private:
     void CreatePlayer(eng::Transform* parentContainer);
+    eng::Transform* MainHomeExitPoint() const;
+    LocationType MainHomeExitLocation() const;
+    PlayerTeleporter* Teleporter() const;
 
     eng::Ref<eng::GameObject> playerGO_;
     bool isInitialized_ = false;

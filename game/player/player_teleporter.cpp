@@ -114,6 +114,7 @@ void PlayerTeleporter::Teleporting(Teleport* teleport) {
         playerMove->SnapTo(out->position(), out->rotation(), true);
     else
         transform()->SetPositionAndRotation(out->position(), out->rotation());
+    lastTeleport_ = teleport;
     TeleportEvent.Emit();
     ChangeLoc(teleport->TeleportOutLocation());
 }
@@ -121,6 +122,8 @@ void PlayerTeleporter::Teleporting(Teleport* teleport) {
 void PlayerTeleporter::ChangeLoc(LocationType next) {
     const LocationType previous = PlayerContext::CurLocation();
     PlayerContext::SetLocation(next);
+    lastLocationChange_ = {previous, PlayerContext::CurLocation()};
+    hasLocationChange_ = true;
     ChangeLocationEvent.Emit(previous, PlayerContext::CurLocation());
     Hub::FireQuestEvent(QuestEventType::ChangeLocation);
     Hub::FireAchievementEvent(AchievementType::ChangeLocation);

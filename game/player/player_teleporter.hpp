@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/core/signal.hpp"
 #include "engine/input/input.hpp"
@@ -67,6 +68,11 @@ class PlayerTeleporter : public eng::Component {
     void ChangeScene(const std::string& sceneName);
 
     Teleport* NearTeleport() const { return nearTP.Get(); }
+    // The teleport the player last went through (null before the first), and the last in-scene
+    // location change (previous, current), for the state snapshot.
+    Teleport* LastTeleport() const { return lastTeleport_.Get(); }
+    bool HasLocationChange() const { return hasLocationChange_; }
+    std::pair<LocationType, LocationType> LastLocationChange() const { return lastLocationChange_; }
     LocationType CurLocation() const;
     int ForestMask() const;
 
@@ -82,6 +88,9 @@ class PlayerTeleporter : public eng::Component {
 
     eng::Ref<Teleport> nearTP;
     eng::Ref<SceneChangeTrigger> nearSCTrigger;
+    eng::Ref<Teleport> lastTeleport_;
+    std::pair<LocationType, LocationType> lastLocationChange_{};
+    bool hasLocationChange_ = false;
     int teleportLayer = -1;
     PlayerMove* playerMove = nullptr;
     eng::Connection locationLog_;

@@ -108,7 +108,6 @@ void RegisterBody(eng::ComponentRegistry& r) {
     r.Register<S>("PlayerSpawner")
         .Field("playerTemplate", &S::playerTemplate)
         .Field("mainHomeExit", &S::mainHomeExit)
-        .Field("mainHomeExitLocation", &S::mainHomeExitLocation)
         .Field("transitionSpawn", &S::transitionSpawn)
         .Field("transitionLoc", &S::transitionLoc)
         .Field("outsideHouseSpawn", &S::outsideHouseSpawn)

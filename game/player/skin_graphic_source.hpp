@@ -30,6 +30,10 @@ class ISkinGraphicSource {
     // False when the skin has no configuration.
     virtual bool GetSkinGraphic(SkinType type, SkinGraphicSetup& out) const = 0;
     virtual eng::Signal<SkinType>& GraphicSkinChanged() = 0;
+    // Around a respawn of the player: a change of the shown skin asked between the two is held
+    // back and shown at the end, only when the worn skin then differs from the one shown.
+    virtual void BeginRespawn() {}
+    virtual void CompleteRespawn() {}
 
     static ISkinGraphicSource* Current() { return current_; }
     static void SetCurrent(ISkinGraphicSource* source) { current_ = source; }

@@ -84,3 +84,11 @@ bool SkinManager::GetSkinGraphic(SkinType type, SkinGraphicSetup& out) const {
     out = config->GraphicSetup();
     return true;
 }
+
+void SkinManager::BeginRespawn() {
+    if (SkinDresser* dresser = SkinDresser::Instance()) dresser->BeginRespawn();
+}
+
+void SkinManager::CompleteRespawn() {
+    if (SkinDresser* dresser = SkinDresser::Instance()) dresser->CompleteRespawn();
+}

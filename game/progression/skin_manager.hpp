@@ -36,6 +36,8 @@ class SkinManager : public ManagerSingleton<SkinManager>,
     SkinType AppliedGraphicSkin() const override;
     bool GetSkinGraphic(SkinType type, SkinGraphicSetup& out) const override;
     eng::Signal<SkinType>& GraphicSkinChanged() override { return graphicSkinChanged; }
+    void BeginRespawn() override;
+    void CompleteRespawn() override;
 
   private:
     std::map<SkinType, eng::Ref<SkinConfig>> skinConfigs;

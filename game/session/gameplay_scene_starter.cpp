@@ -4,8 +4,11 @@
 #include "engine/routine/routines.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
+#include "game/creatures/ai_spawner.hpp"
+#include "game/creatures/corpse_spawner.hpp"
 #include "game/foundation/session_hooks.hpp"
 #include "game/player/player_context.hpp"
+#include "game/player/player_manager.hpp"
 #include "game/player/player_spawner.hpp"
 #include "game/world/item_spawner.hpp"
 #include "game/world/special_cheese_spawner.hpp"
@@ -36,6 +39,11 @@ eng::Task<void> GameplaySceneStarter::RunStartup() {
 
 void GameplaySceneStarter::ResolveSpawners() {
     playerSpawner_ = eng::FindObjectOfType<PlayerSpawner>();
+    itemSpawner_ = eng::FindObjectOfType<ItemSpawner>();
+    aiSpawner_ = AISpawner::Instance();
+    corpseSpawner_ = eng::FindObjectOfType<CorpseSpawner>();
+    specialCheeseSpawner_ = eng::FindObjectOfType<SpecialCheeseSpawner>();
+    specialItemSpawner_ = eng::FindObjectOfType<SpecialItemSpawner>();
 }
 
 eng::Task<void> GameplaySceneStarter::InitializeSpawnersInOrder() {
@@ -50,14 +58,29 @@ eng::Task<void> GameplaySceneStarter::InitializeSpawnersInOrder() {
         co_return;
     }
     playerSpawner_->Initialize(playerRoot_);
+    // The other spawners start the moment the player announces itself, before that frame's
+    // updates; the per-frame check stands in where no player manager tells.
+    bool started = false;
+    eng::Connection announced;
+    if (PlayerManager* manager = PlayerContext::Manager())
+        announced = manager->PlayerSpawned.Connect([this, &started](eng::GameObject*) {
+            started = true;
+            InitializeOtherSpawners();
+        });
     co_await eng::WaitUntil{[] { return PlayerContext::PlayerObject() != nullptr; }};
-    // The family, item, creature, corpse, spouse and special-item spawners join here, in that
-    // order, once the scene holds them.
-    if (auto* items = eng::FindObjectOfType<ItemSpawner>())
-        items->Initialize(PlayerContext::PlayerObject());
-    if (auto* cheese = eng::FindObjectOfType<SpecialCheeseSpawner>()) cheese->Initialize();
-    if (auto* special = eng::FindObjectOfType<SpecialItemSpawner>())
-        special->Initialize(PlayerContext::PlayerObject());
+    announced.Disconnect();
+    if (!started) InitializeOtherSpawners();
+}
+
+void GameplaySceneStarter::InitializeOtherSpawners() {
+    // The family and spouse spawners join here, first and after the corpses, once scenes hold
+    // them.
+    eng::GameObject* player = PlayerContext::PlayerObject();
+    if (ItemSpawner* items = itemSpawner_.Get()) items->Initialize(player);
+    if (AISpawner* creatures = aiSpawner_.Get()) creatures->Initialize(player);
+    if (CorpseSpawner* corpses = corpseSpawner_.Get()) corpses->Initialize();
+    if (SpecialCheeseSpawner* cheese = specialCheeseSpawner_.Get()) cheese->Initialize();
+    if (SpecialItemSpawner* special = specialItemSpawner_.Get()) special->Initialize(player);
     isStartupCompleted_ = true;
     StartupCompleted.Emit(this);
 }

@@ -4,6 +4,8 @@
 #include "engine/scene/game_object.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/player/player_manager.hpp"
+#include "game/player/player_teleporter.hpp"
+#include "game/player/teleport.hpp"
 #include "game/save/manager/save_manager.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/items/trigger.hpp"
@@ -36,18 +38,11 @@ void ConstructionSite::ValidateContent() {
         contentError_ = true;
         return;
     }
-    const auto& levels = building->ConditionsForUpgrade();
-    if (levels.empty()) {
+    if (building->ConditionsForUpgrade().empty()) {
         eng::Log::Error(OwnerText() +
                         ": the building has no upgrade conditions; the site is idle.");
         contentError_ = true;
     }
-    for (size_t i = 0; i < levels.size(); ++i)
-        if (levels[i].conditions.empty()) {
-            eng::Log::Error(OwnerText() + ": upgrade level " + std::to_string(i) +
-                            " has no conditions; the site is idle.");
-            contentError_ = true;
-        }
 }
 
 void ConstructionSite::Start() {
@@ -119,6 +114,11 @@ void ConstructionSite::CheckMaxUpgrade(const MaxUpgradeCallback& onMaxUpgrade) {
     if (Trigger* trigger = myTrigger.Get(); trigger && trigger->gameObject()->activeSelf())
         trigger->gameObject()->SetActive(false);
     if (onMaxUpgrade) onMaxUpgrade(*this);
+}
+
+void ConstructionSite::TeleportThrough(PlayerTeleporter* teleporter) {
+    if (auto* teleport = gameObject()->GetComponent<Teleport>(); teleport && teleporter)
+        teleporter->Teleporting(teleport);
 }
 
 void ConstructionSite::UpdateSignalObject() {

@@ -10,6 +10,7 @@
 #include "game/save/json/modules/saved_kinds.hpp"
 #include "game/world/building_interfaces.hpp"
 
+class PlayerTeleporter;
 class Trigger;
 
 // The zone where one building is built and upgraded. The next level's conditions are the
@@ -21,9 +22,10 @@ class Trigger;
 // built shows its preview and the site hides its marker; away, the marker shows until the
 // highest level. The ready signal `signalObject`, a marker of primitives over the site, is shown
 // exactly while the next level can be paid; it is re-evaluated on every resource change and
-// level-up. Content faults (no building, a building without levels, a level without conditions)
-// are logged naming the object; such a site refuses every upgrade. Every live site is listed in
-// the snapshot section "buildingSites".
+// level-up. A level whose condition list is empty costs nothing. Content faults (no building, a
+// building without levels) are logged naming the object; such a site refuses every upgrade. A
+// site whose object carries a teleport takes the builder through it after an upgrade. Every live
+// site is listed in the snapshot section "buildingSites".
 class ConstructionSite : public eng::Component {
   public:
     using ConstructionType = Tolmek::SaveSystem::Modules::ConstructionType;
@@ -51,6 +53,8 @@ class ConstructionSite : public eng::Component {
     bool TryUpgrade(const MaxUpgradeCallback& onMaxUpgrade);
     void CheckMaxUpgrade(const MaxUpgradeCallback& onMaxUpgrade);
     void OnPlayerEnterExit(bool entered);
+    // After a successful upgrade: puts the player through this site's teleport, when it has one.
+    void TeleportThrough(PlayerTeleporter* teleporter);
     // Re-evaluated on every resource change and level-up: whether the next level can be paid.
     void UpdateSignalObject();
     bool IsSignalReady() const { return signalReady_; }

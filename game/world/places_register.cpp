@@ -12,6 +12,7 @@
 #include "game/player/player_context.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_teleporter.hpp"
+#include "game/player/teleport.hpp"
 #include "game/save/manager/scene_transition_coordinator.hpp"
 #include "game/world/color_adjustments_post_process.hpp"
 #include "game/world/explore_area.hpp"
@@ -30,8 +31,8 @@ std::string MemberName(E value) {
 }
 
 // Where the player is and has been: the scene, the location, every visited location, the explored
-// areas, whether the first-visit reward was given, what the teleporter stands in and whether the
-// scene shows its underground look.
+// areas, whether the first-visit reward was given, what the teleporter stands in, the teleport
+// and the location change it last made, and whether the scene shows its underground look.
 eng::Json PlacesSection() {
     eng::Json out = eng::Json::object();
     const eng::Scene* scene = eng::SceneManager::GetActiveScene();
@@ -55,9 +56,17 @@ eng::Json PlacesSection() {
     eng::GameObject* playerObject = PlayerContext::PlayerObject();
     const PlayerTeleporter* teleporter =
         playerObject ? playerObject->GetComponent<PlayerTeleporter>() : nullptr;
-    if (teleporter)
+    if (teleporter) {
+        const Teleport* last = teleporter->LastTeleport();
+        eng::Json change;
+        if (teleporter->HasLocationChange())
+            change = {MemberName(teleporter->LastLocationChange().first),
+                      MemberName(teleporter->LastLocationChange().second)};
         out["teleporter"] = {{"nearTeleport", teleporter->CanTeleport()},
-                             {"nearSceneChange", teleporter->CanChangeScene()}};
+                             {"nearSceneChange", teleporter->CanChangeScene()},
+                             {"lastTeleport", last ? eng::Json(last->GetName()) : eng::Json()},
+                             {"lastLocationChange", change}};
+    }
     if (const auto* look = eng::FindObjectOfType<TeleportEnviromentSetting>())
         out["underground"] = look->IsUnderground();
     return out;

@@ -4,6 +4,7 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/layers.hpp"
 #include "game/foundation/input.hpp"
+#include "game/player/player_teleporter.hpp"
 #include "game/world/construction_site.hpp"
 #include "game/world/repair_site.hpp"
 
@@ -15,6 +16,7 @@ void PlayerHoleBuilder::OnMessage(const std::string& name) {
 
 void PlayerHoleBuilder::Init() {
     inited_ = true;
+    teleportBeh_ = GetComponent<PlayerTeleporter>();
     constructionSiteLayer_ = eng::Layers::NameToLayer("ConstructionSite");
     repairSiteLayer_ = eng::Layers::NameToLayer("RepairSite");
 }
@@ -64,6 +66,7 @@ bool PlayerHoleBuilder::TryUpgrade() {
     if (!IsCanUpgrade()) return false;
     ConstructionSite* site = nearConstructionSite_;
     if (!site->TryUpgrade([this](ConstructionSite& cs) { OnMaxUpgrade(&cs); })) return false;
+    site->TeleportThrough(teleportBeh_.Get());
     UpgradeEvent.Emit(site);
     const BuildingChangeQEA args(site->Type());
     Hub::FireQuestEvent(QuestEventType::UpgradeBuilding, &args);

@@ -5,9 +5,11 @@
 #include "engine/core/signal.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/scene/object.hpp"
 #include "game/player/player_building_actor.hpp"
 
 class ConstructionSite;
+class PlayerTeleporter;
 class RepairSite;
 
 // The player's builder for the world's construction and repair sites: tracks the site the
@@ -49,5 +51,6 @@ class PlayerHoleBuilder : public eng::Component, public IPlayerBuildingActor {
     RepairSite* nearRepairSite_ = nullptr;
     int constructionSiteLayer_ = -1;
     int repairSiteLayer_ = -1;
+    eng::Ref<PlayerTeleporter> teleportBeh_;
     bool inited_ = false;
 };

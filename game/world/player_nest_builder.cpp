@@ -6,6 +6,7 @@
 #include "game/foundation/input.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/player/player_progression_processor.hpp"
+#include "game/player/player_teleporter.hpp"
 #include "game/world/construction_site.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/repair_site.hpp"
@@ -18,6 +19,7 @@ void PlayerNestBuilder::OnMessage(const std::string& name) {
 
 void PlayerNestBuilder::Init() {
     inited_ = true;
+    teleportBeh_ = GetComponent<PlayerTeleporter>();
     nestCSLayer_ = eng::Layers::NameToLayer("NestConstructionSite");
 }
 
@@ -62,6 +64,7 @@ bool PlayerNestBuilder::TryUpgrade() {
     if (!IsCanUpgrade()) return false;
     ConstructionSite* site = nearConstructionSite_;
     if (!site->TryUpgrade([this](ConstructionSite& cs) { OnMaxUpgrade(&cs); })) return false;
+    site->TeleportThrough(teleportBeh_.Get());
     UpgradeNestEvent.Emit(site);
     const BuildingChangeQEA args(site->Type());
     Hub::FireQuestEvent(QuestEventType::UpgradeBuilding, &args);

@@ -5,9 +5,11 @@
 #include "engine/core/signal.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/scene/object.hpp"
 #include "game/player/player_building_actor.hpp"
 
 class ConstructionSite;
+class PlayerTeleporter;
 class RepairSite;
 
 // The player's builder for the bedroom nest: tracks the nest site (one trigger on the layer
@@ -48,5 +50,6 @@ class PlayerNestBuilder : public eng::Component, public IPlayerBuildingActor {
     ConstructionSite* nearConstructionSite_ = nullptr;
     RepairSite* nearRepairSite_ = nullptr;
     int nestCSLayer_ = -1;
+    eng::Ref<PlayerTeleporter> teleportBeh_;
     bool inited_ = false;
 };

@@ -5,8 +5,7 @@
 # construction site (B) for exactly the first upgrade's 3 branches and 20 food points, the new
 # level survives a relaunch, and the second upgrade, out of reach, changes nothing; it repairs a
 # half-worn nest (F) for two steps of the nest's price. A storage level authored without
-# conditions is named in the log, and the room still feeds the mouse. Backed up to a wall, the
-# camera stays in the room.
+# conditions is built for nothing. Backed up to a wall, the camera stays in the room.
 #   home_build_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d`> <file>
@@ -139,17 +138,21 @@ expect "F repairs the nest to 100 for 2 hay and 10 food points" \
     'h["nestDurability"]["Forest_Bedroom_Nest"] == 100 and count("Hay") == 2 and h["food"]["curFood"] == 15' \
     "$work/repaired.json"
 
-# 5. A storage level without conditions: named, the site idle, the heaps still feed the mouse.
-variant broken '[38, -59.5, 0.5]' 4 '
+# 5. A storage level authored without conditions costs nothing: B builds it, nothing is spent.
+variant free '[45, -59.5, -4]' 4 '
 storage = find([hole], "Storage")
 comp(storage, "Storage")["conditionsForUpgrade"][1] = {"conditions": []}'
-save "$work/broken.data"
-run broken 420 "$work/broken" "$work/broken.data" "$to_heap"
-check "$work/broken.log" "ConstructionSite 'StorageSite' (Forest_Storage): upgrade level 1 has no conditions; the site is idle." \
-    "broken: the level without conditions is named"
-expect "broken: the site offers nothing, the berry heap still feeds the mouse" \
-    'site["nextConditions"] is None and not site["canUpgrade"] and count("Berry") == 4 and near(e["satiety"], 168)' \
-    "$work/broken.json"
+save "$work/free.data"
+run free_ready 290 "$work/free" "$work/free.data" '[]'
+expect "free: the next level asks for nothing and the ready signal shows" \
+    'site["level"] == 0 and site["nextConditions"] == [] and site["canUpgrade"] and site["signalShown"]' \
+    "$work/free_ready.json"
+rm -rf "$work/free.data" && save "$work/free.data"
+run free_built 330 "$work/free" "$work/free.data" '[{"frame": 300, "tap": "B"}]'
+expect "free: B builds level 1 and the store keeps every branch, grain and berry" \
+    'h["buildings"]["Forest_Storage"]["curUpgrade"] == 1 and count("Branch") == 5 and
+     count("Corn") == 20 and count("Berry") == 5 and h["food"]["curFood"] == 25' "$work/free_built.json"
+no_errors free_built
 
 # 6. Backed up to the storage room's south wall, the camera stays in the room: the wall pulls it
 #    in instead of letting it look from outside (the wall's inner face is at z = -7).

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/loop/frame_loop.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
@@ -103,6 +107,28 @@ TEST_F(SceneLoadingTest, SingleLoadsReplaceContentScenesAndKeepPersistentObjects
     EXPECT_EQ(GameObject::Find("Keeper"), keeper);
     EXPECT_EQ(GameObject::Find("Core"), core);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Other");
+}
+
+// Records, as its object's name, the order in which objects are torn down.
+class TeardownRecorder : public Component {
+  public:
+    static inline std::vector<std::string> order;
+    void OnDestroy() override { order.push_back(gameObject()->GetName()); }
+};
+
+TEST_F(SceneLoadingTest, LeavingTearsContentScenesDownBeforeTheScenesALoadKeeps) {
+    GameObject* kept = GameObject::Create("Kept");
+    kept->AddComponent<TeardownRecorder>();
+    DontDestroyOnLoad(kept);
+    Scene* runtime = SceneManager::CreateScene("Core_Scene");
+    GameObject* core = GameObject::Create("Core");
+    core->AddComponent<TeardownRecorder>();
+    SceneManager::MoveGameObjectToScene(core, runtime);
+    SceneManager::LoadSceneNow("Good");
+    GameObject::Find("Keeper")->AddComponent<TeardownRecorder>();
+    TeardownRecorder::order.clear();
+    FrameLoop::Reset();
+    EXPECT_EQ(TeardownRecorder::order, (std::vector<std::string>{"Keeper", "Kept", "Core"}));
 }
 
 TEST_F(SceneLoadingTest, AsyncLoadCompletesInALaterFrame) {

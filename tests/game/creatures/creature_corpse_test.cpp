@@ -42,6 +42,8 @@ class CreatureCorpseTest : public CreatureWorldTest {
         spawner = go->GetComponent<CorpseSpawner>();
         habitat = MakeHabitat("Meadow", {{-15, 0, -15}});
         player->transform()->SetPosition({-15, 0, 0});
+        EXPECT_FALSE(spawner->IsInitialized()) << "it waits for the scene starter";
+        spawner->Initialize();
         Frames(1);
         ASSERT_TRUE(spawner->IsInitialized());
     }

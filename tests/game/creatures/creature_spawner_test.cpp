@@ -37,8 +37,10 @@ class CreatureSpawnerTest : public CreatureWorldTest {
         h->transform()->SetParent(habitatsParent->transform());
         return h;
     }
+    // The balance row, then the start the scene starter gives the spawner.
     void Row(int maxCount, std::vector<AISpawner::AIAllocation> allocations) {
         spawner->aiBalances = {{1, 100, maxCount, std::move(allocations)}};
+        spawner->Initialize(player);
     }
     std::vector<AIBrain*> Out() const {
         std::vector<AIBrain*> v;

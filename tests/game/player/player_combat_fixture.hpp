@@ -20,8 +20,10 @@
 #include "game/player/player_move.hpp"
 #include "game/player/player_spawner.hpp"
 #include "game/player/player_target_detector.hpp"
+#include "game/player/teleport.hpp"
 #include "game/session/register.hpp"
 #include "tests/game/creatures/creature_fixture.hpp"
+#include "tests/game/player/exit_teleport.hpp"
 
 namespace combat_test {
 
@@ -58,7 +60,8 @@ class CombatWorldTest : public creature_test::CreatureWorldTest {
         std::string error;
         spawner->playerTemplate = eng::Prefab::Load("prefabs/player.json", error);
         spawner->outsideHouseSpawn = Point("Outside", kStart);
-        spawner->mainHomeExit = Point("HomeExit", kHomeExit);
+        spawner->mainHomeExit =
+            player_test::ExitTeleport(Point("HomeExit", kHomeExit), Teleport::LocationType::Forest);
         PlayerContext::TakeSceneTransition();
         spawner->Initialize(eng::GameObject::Create("Player")->transform());
         player = spawner->PlayerGO();

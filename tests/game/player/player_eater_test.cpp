@@ -179,6 +179,19 @@ TEST_F(PlayerNeedsTest, HydrationRunsOutOverTheThirstInterval) {
     EXPECT_EQ(pm->CurHydrationPartsCount(), 4);
 }
 
+// A pond on the layer "Water", in the eater's reach; thirst is held still.
+Water* PondInReach(PlayerEater* eater, PlayerManager* pm, int waterLayer) {
+    pm->thirstInterval = 1e9f;
+    eng::GameObject* pond = eng::GameObject::Create("Pond");
+    pond->SetLayer(waterLayer);
+    auto* col = pond->AddComponent<eng::SphereCollider>();
+    col->isTrigger = true;
+    pond->transform()->SetPosition({0, 0.5f, 3});
+    auto* water = pond->AddComponent<Water>();
+    eater->OnTriggerEnter(col);
+    return water;
+}
+
 // Drinking refills whole missing portions, one per 0.4 s.
 struct DrinkCase {
     const char* name;
@@ -193,15 +206,7 @@ class DrinkTest : public PlayerNeedsTest, public ::testing::WithParamInterface<D
 
 TEST_P(DrinkTest, PortionsAreRefilledWhole) {
     const DrinkCase& c = GetParam();
-    pm->thirstInterval = 1e9f;
-    eng::GameObject* pond = eng::GameObject::Create("Pond");
-    pond->SetLayer(Layer("Water"));
-    auto* col = pond->AddComponent<eng::SphereCollider>();
-    col->isTrigger = true;
-    pond->transform()->SetPosition({0, 0.5f, 3});
-    auto* water = pond->AddComponent<Water>();
-    water->satietyPerDrink = 10;
-    eater->OnTriggerEnter(col);
+    PondInReach(eater, pm, Layer("Water"))->satietyPerDrink = 10;
     pm->SetHydration(c.hydration);
     eater->SetCurSatiety(100);
     ASSERT_EQ(eater->TryDrink(), c.canDrink);
@@ -217,6 +222,53 @@ INSTANTIATE_TEST_SUITE_P(Portions, DrinkTest,
                                            DrinkCase{"TwoPortionsFromHalf", 0.5f, true, 54, 1.0f,
                                                      12},
                                            DrinkCase{"AllFromEmpty", 0.0f, true, 130, 1.0f, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The drinking's progress is the physics time passed since the start over the drink's duration:
+// 0 at the start, each portion completed in the step in which its 0.4 s have passed, the
+// midpoint raised at half the time, and the progress at 1 only in the step the drinking ends.
+struct DrinkTimingCase {
+    const char* name;
+    float hydration;
+    int portions;
+};
+
+class DrinkTimingTest : public PlayerNeedsTest,
+                        public ::testing::WithParamInterface<DrinkTimingCase> {};
+
+TEST_P(DrinkTimingTest, ProgressFollowsThePhysicsTimePassed) {
+    const DrinkTimingCase& c = GetParam();
+    PondInReach(eater, pm, Layer("Water"));
+    pm->SetHydration(c.hydration);
+    float midpointAt = -1;
+    const double start = eng::Time::fixedTime();
+    eng::Connection midpoint = eater->DrinkingMidpointReached.Connect(
+        [&] { midpointAt = static_cast<float>(eng::Time::fixedTime() - start); });
+    const float duration = 0.4f * static_cast<float>(c.portions);
+    ASSERT_TRUE(eater->TryDrink());
+    EXPECT_FLOAT_EQ(eater->CurDrinkDuration(), duration);
+    EXPECT_FLOAT_EQ(eater->CurDrinkProgress01(), 0);
+    int portionsSeen = 0;
+    while (eater->IsDrinking()) {
+        Step(1);
+        const float passed = static_cast<float>(eng::Time::fixedTime() - start);
+        ASSERT_LE(passed, duration + 1e-4f) << "the drinking outlasts its duration";
+        EXPECT_NEAR(eater->CurDrinkProgress01(), passed / duration, 1e-4f);
+        EXPECT_EQ(eater->IsDrinking(), passed < duration - 1e-4f);
+        const int portionsDone = pm->CurHydrationPartsCount() - (5 - c.portions);
+        if (portionsDone != portionsSeen) {
+            EXPECT_NEAR(passed, 0.4f * static_cast<float>(portionsDone), 1e-4f);
+            portionsSeen = portionsDone;
+        }
+    }
+    EXPECT_EQ(portionsSeen, c.portions);
+    EXPECT_NEAR(midpointAt, duration / 2, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Portions, DrinkTimingTest,
+                         ::testing::Values(DrinkTimingCase{"OnePortion", 0.8f, 1},
+                                           DrinkTimingCase{"TwoPortions", 0.5f, 2},
+                                           DrinkTimingCase{"AllFive", 0.0f, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerNeedsTest, UndoingADrinkKeepsThePortionsAlreadyDrunk) {

@@ -13,6 +13,7 @@
 #include "game/player/player_spawner.hpp"
 #include "game/player/player_teleporter.hpp"
 #include "game/player/teleport.hpp"
+#include "tests/game/player/exit_teleport.hpp"
 #include "tests/game/player/player_fixture.hpp"
 
 namespace player_test {
@@ -64,7 +65,8 @@ class PlayerTemplateSoundTest : public PlayerWorldTest {
         spawner->playerTemplate = eng::Prefab::Load("prefabs/player.json", error);
         ASSERT_TRUE(spawner->playerTemplate) << error;
         spawner->outsideHouseSpawn = Point("Outside", {0, 1, 0});
-        spawner->mainHomeExit = Point("MainExit", {60, 1, -80});
+        spawner->mainHomeExit =
+            ExitTeleport(Point("MainExit", {60, 1, -80}), Teleport::LocationType::Forest);
         spawner->Initialize(eng::GameObject::Create("Player")->transform());
         player = spawner->PlayerGO();
         ASSERT_NE(player, nullptr);

@@ -1,5 +1,14 @@
-#include "game/player/player_spawner.hpp"
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/foundation/damage_taker.hpp"
+#include "game/foundation/input.hpp"
 #include "game/player/player_brain.hpp"
+#include "game/player/player_spawner.hpp"
+#include "game/player/player_teleporter.hpp"
+#include "game/player/skin_graphic_source.hpp"
+#include "tests/game/player/exit_teleport.hpp"
 #include "tests/game/player/player_fixture.hpp"
 
 namespace player_test {
@@ -22,8 +31,8 @@ class PlayerSpawnerTest : public PlayerWorldTest {
         spawner->outsideLoc = Loc::Forest;
         spawner->transitionSpawn = Point("Transition", {-60, 1, 30}, -90);
         spawner->transitionLoc = Loc::Forest;
-        spawner->mainHomeExit = Point("MainExit", {10, 1, -70}, 180);
-        spawner->mainHomeExitLocation = Loc::ForestHole_Lobby;
+        spawner->mainHomeExit =
+            ExitTeleport(Point("MainExit", {10, 1, -70}, 180), Loc::ForestHole_Lobby);
         spawner->insideLoc = Loc::ForestHole_Lobby;
         root = eng::GameObject::Create("Player")->transform();
         PlayerContext::TakeSceneTransition();
@@ -93,6 +102,71 @@ TEST_F(PlayerSpawnerTest, ThePlayerStandsOnTheGroundFacingThePointAndIsInitialis
     EXPECT_EQ(root->childCount(), 1) << "a second Initialize does nothing";
     Step(2);
     EXPECT_EQ(PlayerContext::PlayerObject(), player) << "the brain announced the player";
+}
+
+// Stands in for the skins: records, at each respawn call, where the player stood and in which
+// location.
+class RespawnSkins : public ISkinGraphicSource {
+  public:
+    struct Call {
+        std::string what;
+        Vec3 at;
+        Loc location;
+        bool dead;
+    };
+    bool IsAvailable() const override { return true; }
+    SkinType AppliedGraphicSkin() const override { return SkinType::Simple; }
+    bool GetSkinGraphic(SkinType, SkinGraphicSetup&) const override { return false; }
+    eng::Signal<SkinType>& GraphicSkinChanged() override { return changed; }
+    void BeginRespawn() override { Record("begin"); }
+    void CompleteRespawn() override { Record("complete"); }
+    void Record(const char* what) {
+        calls.push_back({what, player->transform()->position(), PlayerContext::CurLocation(),
+                         PlayerContext::IsDead()});
+    }
+    eng::GameObject* player = nullptr;
+    std::vector<Call> calls;
+    eng::Signal<SkinType> changed;
+};
+
+// Spawning sets the location through the teleporter (its quest event fires); a death respawns
+// the player through the main exit's teleport, with the teleport and location events, between
+// the skins' begin and complete of the respawn.
+TEST_F(PlayerSpawnerTest, SpawnAndRespawnGoThroughTheTeleporterInsideTheSkinsRespawn) {
+    std::vector<QuestEventType> quests;
+    eng::Connection questLog = Tolmek::Input::QuestEvent().Connect(
+        [&](QuestEventType t, const QuestEventArgs*) { quests.push_back(t); });
+    pm->curLocation = Loc::House;
+    Spawn();
+    EXPECT_EQ(quests, (std::vector<QuestEventType>{QuestEventType::ChangeLocation}));
+    eng::GameObject* player = spawner->PlayerGO();
+    Step(2);
+    RespawnSkins skins;
+    skins.player = player;
+    ISkinGraphicSource::SetCurrent(&skins);
+    auto* teleporter = player->GetComponent<PlayerTeleporter>();
+    int teleports = 0;
+    std::vector<std::pair<Loc, Loc>> moves;
+    eng::Connection t = teleporter->TeleportEvent.Connect([&] { ++teleports; });
+    eng::Connection m = teleporter->ChangeLocationEvent.Connect(
+        [&](Loc previous, Loc current) { moves.emplace_back(previous, current); });
+    auto* health = player->GetComponent<DamageTaker>();
+    health->TakeDamage(nullptr, 1e9f, false);
+    for (int frame = 0; frame < 600 && health->IsDead(); ++frame)
+        Step(1);  // the dying sequence plays out
+    ISkinGraphicSource::SetCurrent(nullptr);
+    EXPECT_FALSE(health->IsDead());
+    EXPECT_EQ(teleports, 1);
+    EXPECT_EQ(moves, (std::vector<std::pair<Loc, Loc>>{{Loc::Forest, Loc::ForestHole_Lobby}}));
+    ASSERT_EQ(skins.calls.size(), 2u);
+    EXPECT_EQ(skins.calls[0].what, "begin");
+    EXPECT_TRUE(skins.calls[0].dead);
+    EXPECT_NEAR(skins.calls[0].at.x, 40, 1e-3f);
+    EXPECT_EQ(skins.calls[1].what, "complete");
+    EXPECT_FALSE(skins.calls[1].dead);
+    EXPECT_NEAR(skins.calls[1].at.x, 10, 1e-3f);
+    EXPECT_NEAR(skins.calls[1].at.z, -70, 1e-3f);
+    EXPECT_EQ(skins.calls[1].location, Loc::ForestHole_Lobby);
 }
 
 TEST_F(PlayerSpawnerTest, AMissingTemplateIsAnErrorAndNoPlayer) {

@@ -1,6 +1,9 @@
 #include "game/session/gameplay_scene_starter.hpp"
 #include "engine/scene/scene.hpp"
+#include "game/creatures/ai_spawner.hpp"
+#include "game/creatures/corpse_spawner.hpp"
 #include "game/foundation/session_hooks.hpp"
+#include "game/player/player_manager.hpp"
 #include "game/player/player_spawner.hpp"
 #include "tests/game/player/player_fixture.hpp"
 
@@ -72,6 +75,28 @@ TEST_F(GameplaySceneStarterTest, WaitsForTheSessionThenMakesThePlayerUnderTheFir
     EXPECT_NEAR(player->transform()->position().x, 3.0f, 1e-3f);
     EXPECT_EQ(started, 1);
     EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? "" : log.errors.front());
+}
+
+// The creature and corpse spawners never start on their own, not even while a player object is
+// known: the starter initialises them once its own player has announced itself.
+TEST_F(GameplaySceneStarterTest, TheCreatureAndCorpseSpawnersWaitForTheStarter) {
+    PlayerManager* pm = RegisterPlayerManager();
+    pm->playerGO = eng::GameObject::Create("EarlierMouse");
+    Build(true);
+    auto* creatures = eng::GameObject::Create("Creatures")->AddComponent<AISpawner>();
+    auto* corpses = eng::GameObject::Create("Corpses")->AddComponent<CorpseSpawner>();
+    bool startedAtCompletion = false;
+    conns.Add(starter->StartupCompleted.Connect([&](GameplaySceneStarter*) {
+        startedAtCompletion = creatures->IsInitialized() && corpses->IsInitialized();
+    }));
+    Frames(5);
+    EXPECT_FALSE(creatures->IsInitialized());
+    EXPECT_FALSE(corpses->IsInitialized());
+    pm->playerGO = nullptr;
+    session.ready = true;
+    Frames(3);
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(startedAtCompletion);
 }
 
 TEST_F(GameplaySceneStarterTest, WithoutAPlayerSpawnerTheErrorIsLoggedAndTheGameGoesOn) {

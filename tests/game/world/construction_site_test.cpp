@@ -110,10 +110,10 @@ TEST_F(ConstructionSiteTest, TheNewLevelSurvivesARelaunch) {
     EXPECT_EQ(Shown(), (std::vector<bool>{false, true, false}));
 }
 
-// A site whose building has no conditions, or a level without any, is reported by name and
-// never builds for free; a repair site without a step price never repairs; the nest still wears.
+// A site whose building has no levels is reported by name and never builds; a repair site
+// without a step price never repairs; the nest still wears.
 TEST_F(ConstructionSiteTest, ASiteWithoutConditionsIsReportedAndIdle) {
-    const std::vector<GameConditionList> cases[] = {{}, {{{{BCT::Hay, 1}}}, {}}};
+    const std::vector<GameConditionList> cases[] = {{}};
     for (const auto& levels : cases) {
         Launch({{ItemType::Hay, 10, 50}}, 0);
         LogCapture log;
@@ -133,6 +133,28 @@ TEST_F(ConstructionSiteTest, ASiteWithoutConditionsIsReportedAndIdle) {
         EXPECT_EQ(Durability(), 75.0f);
         EXPECT_EQ(HayCount(), 10);
     }
+}
+
+// A level whose condition list is empty costs nothing: it is built, nothing is spent and no
+// fault is logged; the level after it is paid as usual.
+TEST_F(ConstructionSiteTest, ALevelWithAnEmptyConditionListIsBuiltForFree) {
+    Launch({{ItemType::Hay, 10, 50}}, 0);
+    LogCapture log;
+    MakeNest({{{{BCT::Hay, 1}}}, {}, {{{BCT::Hay, 4}}}}, {{{BCT::Hay, 1}}});
+    MakePlayer();
+    connections += builder->UpgradeNestEvent.Connect([this](ConstructionSite*) { ++upgrades; });
+    EXPECT_FALSE(log.Contains("ConstructionSite 'Site'", LogType::Error));
+    GameConditionList next;
+    ASSERT_TRUE(cs->TryGetNextUpgradeConditions(next));
+    EXPECT_TRUE(next.conditions.empty());
+    EXPECT_TRUE(cs->IsSignalReady());
+    ASSERT_TRUE(builder->TryUpgrade());
+    EXPECT_EQ(NestLevel(), 1);
+    EXPECT_EQ(HayCount(), 10);
+    EXPECT_EQ(upgrades, 1);
+    ASSERT_TRUE(builder->TryUpgrade());
+    EXPECT_EQ(NestLevel(), 2);
+    EXPECT_EQ(HayCount(), 6);
 }
 
 // Leaving the site clears both near sites: nothing more is built from outside.

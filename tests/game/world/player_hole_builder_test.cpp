@@ -2,6 +2,8 @@
 
 #include "engine/scene/transform.hpp"
 
+#include "game/player/player_teleporter.hpp"
+#include "game/player/teleport.hpp"
 #include "game/world/player_hole_builder.hpp"
 #include "tests/game/world/building_fixture.hpp"
 
@@ -57,6 +59,41 @@ TEST_F(PlayerHoleBuilderTest, AnEntranceSitePaysTheStageOfItsSide) {
     EXPECT_EQ(holes->FindUpgradeState(ConstructionType::Forest_HoleEntrance1)->curUpgrade, 0);
     EXPECT_FALSE(holeBuilder->TryUpgrade());  // one level only
     EXPECT_FALSE(site->activeSelf());
+}
+
+// A site whose object carries a teleport puts the builder's player through it once the upgrade
+// is paid, before the builder announces the upgrade; both builders do.
+TEST_F(PlayerHoleBuilderTest, ASiteWithATeleportTakesThePlayerThroughBeforeTheUpgradeIsAnnounced) {
+    for (const bool nestSite : {false, true}) {
+        SCOPED_TRACE(nestSite ? "nest builder" : "hole builder");
+        Launch({{ItemType::Hay, 10, 50}}, 0);
+        MakeNest({{{{BCT::Hay, 1}}}, {{{BCT::Hay, 1}}}}, {{{BCT::Hay, 1}}});
+        if (!nestSite) site->SetLayer(eng::Layers::NameToLayer("ConstructionSite"));
+        eng::GameObject* out = eng::GameObject::Create("Inside");
+        out->transform()->SetPosition({40, -60, 0});
+        auto* teleport = site->AddComponent<Teleport>();
+        teleport->teleportOut = out->transform();
+        teleport->teleportOutLocation = LocationType::ForestHole_Lobby;
+        MakePlayer();
+        player->AddComponent<PlayerTeleporter>();
+        auto* holeBuilder = player->AddComponent<PlayerHoleBuilder>();
+        holeBuilder->Init();
+        builder->Init();
+        holeBuilder->OnTriggerEnter(siteCollider);
+        eng::Vec3 announcedAt{};
+        LocationType announcedIn = LocationType::Forest;
+        auto announced = [&](ConstructionSite*) {
+            announcedAt = player->transform()->position();
+            announcedIn = Managers::player()->CurLocation();
+        };
+        connections += holeBuilder->UpgradeEvent.Connect(announced);
+        connections += builder->UpgradeNestEvent.Connect(announced);
+        ASSERT_TRUE(nestSite ? builder->TryUpgrade() : holeBuilder->TryUpgrade());
+        EXPECT_EQ(NestLevel(), 1);
+        EXPECT_LT((announcedAt - eng::Vec3{40, -60, 0}).Length(), 1e-4f);
+        EXPECT_EQ(announcedIn, LocationType::ForestHole_Lobby);
+        eng::Object::DestroyImmediate(out);
+    }
 }
 
 // The nest buttons reach the nest builder only; the hole button leaves the nest alone.
