@@ -39,9 +39,10 @@ variant() {
     python3 - "$work/$1" "$2" <<'PY'
 import json, sys
 root = sys.argv[1]
-files = {"s": "/scenes/Forest.json", "h": "/prefabs/ForestHole.json"}
+files = {"s": "/scenes/Forest.json", "h": "/prefabs/ForestHole.json",
+         "p": "/prefabs/forest/SpawnPoints.json"}
 docs = {k: json.load(open(root + f)) for k, f in files.items()}
-s, h = docs["s"], docs["h"]
+s, h, points = docs["s"], docs["h"], docs["p"]
 def find(objs, name):
     for o in objs:
         if o.get("name") == name: return o
@@ -71,7 +72,7 @@ PY
 
 # 1. A thirsty mouse that starts on the pond's edge drinks all five portions with Q: 2 s of
 # physics time, the progress counting only the steps that passed.
-variant pond 'find(s["objects"], "PlayerSpawn_Outside")["position"] = [134.5, 2.5, 100]'
+variant pond 'find([points], "PlayerSpawn_Outside")["position"] = [134.5, 2.5, 100]'
 save "$work/thirsty" '{"curHydration": 0.0}'
 Q='[{"frame": 200, "tap": "Q"}]'
 run drink_start 200 "$work/pond" "$work/thirsty" "$Q"
