@@ -1,9 +1,12 @@
 #include "game/save/json/legacy/legacy_save_converter.hpp"
 
+#include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/utf8.hpp"
 #include "game/save/json/save_exceptions.hpp"
+#include "game/save/json/save_json_reader.hpp"
 #include "game/save/json/save_json_serializer.hpp"
 
 namespace Tolmek::SaveSystem::Json {
@@ -77,14 +80,17 @@ class Converter {
         const auto* root = std::get_if<ClassObject>(graph_.Find(graph_.rootId));
         if (!root || !IsModuleMap(*root)) return std::nullopt;
         SaveRoot document(SaveRoot::LegacySaveVersion);
+        JsonObjectWriter modules(document.modules);
+        std::unordered_map<std::string, std::unique_ptr<JsonObjectWriter>> moduleWriters;
         ForEachPair(*root, [&](const Value& key, const Value& value) {
             std::string moduleName = StringKey(key);
             if (value.kind == Value::Kind::Null) return;
             const ClassObject& fields = ClassAt(value);
             if (!IsStringMap(fields, kObjectType)) Fail("a module is not a field map");
-            JsonValue& module = document.GetOrCreateModule(moduleName);
+            std::unique_ptr<JsonObjectWriter>& module = moduleWriters[moduleName];
+            if (!module) module = std::make_unique<JsonObjectWriter>(modules[moduleName]);
             ForEachPair(fields, [&](const Value& fieldKey, const Value& fieldValue) {
-                module[StringKey(fieldKey)] = Convert(fieldValue);
+                (*module)[StringKey(fieldKey)] = Convert(fieldValue);
             });
         });
         return document;
@@ -211,8 +217,9 @@ class Converter {
         LegacyRecordConversion conversion = FindLegacyRecordConversion(name);
         if (!conversion) Fail("the type '" + name + "' is not a saved type");
         JsonValue members = JsonValue::object();
+        JsonObjectWriter writer(members);
         for (size_t i = 0; i < object.values.size(); ++i) {
-            members[Text(object.metadata->memberNames[i])] = Convert(object.values[i]);
+            writer[Text(object.metadata->memberNames[i])] = Convert(object.values[i]);
         }
         try {
             return conversion(members);
@@ -256,8 +263,10 @@ class Converter {
 
     JsonValue ConvertMap(const ClassObject& map) {
         JsonValue json = JsonValue::object();
-        ForEachPair(
-            map, [&](const Value& key, const Value& value) { json[MapKey(key)] = Convert(value); });
+        JsonObjectWriter writer(json);
+        ForEachPair(map, [&](const Value& key, const Value& value) {
+            writer[MapKey(key)] = Convert(value);
+        });
         return json;
     }
 
