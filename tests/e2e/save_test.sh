@@ -213,8 +213,23 @@ check_crash_verdicts() {
     [[ "$v" == "skip 7" ]] && ok "verdict: an empty log is a skip" || bad "verdict: an empty log is a skip (got: $v)"
 }
 
-# Crash safety: each run saves every frame and is killed with SIGKILL at a random moment; the
-# next run must load progress at least as new as the last save that was logged as complete.
+# wait_for_saves <log> <pid> <n>: returns once the run has logged n completed saves, has ended,
+# or two minutes have passed. The kill moments follow the run's own progress, so a slow machine
+# kills its runs at the same points of their work as a fast one.
+wait_for_saves() {
+    local log="$1" pid="$2" n="$3" tries
+    for ((tries = 0; tries < 6000; tries++)); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        if [[ -f "$log" ]] && (($(grep -c "^\[Info\] \[Save\] Saved local JSON to '" "$log") >= n)); then
+            return 0
+        fi
+        sleep 0.02
+    done
+}
+
+# Crash safety: each run saves every frame and is killed with SIGKILL a random number of saves
+# into its run plus a random moment; the next run must load progress at least as new as the last
+# save that was logged as complete.
 run_crash() {
     check_crash_verdicts
     local d="$work/crash" input="$work/stress.json"
@@ -226,7 +241,8 @@ run_crash() {
         "$bin" --headless --frames 100000000 --data-dir "$d" --content "$content" --input "$input" \
             --log "$log" >/dev/null 2>&1 &
         local pid=$!
-        sleep "$(python3 -c 'import random; print(round(random.uniform(0.05, 0.9), 3))')"
+        wait_for_saves "$log" "$pid" "$(python3 -c 'import random; print(random.randint(1, 20))')"
+        sleep "$(python3 -c 'import random; print(round(random.uniform(0, 0.05), 3))')"
         kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
         local verdict
