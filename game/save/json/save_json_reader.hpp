@@ -14,8 +14,9 @@ namespace Tolmek::SaveSystem::Json {
 inline constexpr size_t kMaxJsonMembers = size_t{1} << 18;
 
 // Sets keys of one JSON object in constant time each, keeping the order of first insertion; a
-// key set again replaces its value in place, as the parser treats a repeated key. The object must
-// not be changed by other means while the writer is in use.
+// key set again replaces its value in place, as the parser treats a repeated key. While the
+// writer is in use the object must not be changed by other means, nor moved: an object held in
+// an array or object that grows is copied to new storage, so only the innermost one may grow.
 class JsonObjectWriter {
   public:
     // Makes `object` an object when it is not one; keys it already holds are known.

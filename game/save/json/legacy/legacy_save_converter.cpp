@@ -79,24 +79,37 @@ class Converter {
     std::optional<SaveRoot> ConvertRoot() {
         const auto* root = std::get_if<ClassObject>(graph_.Find(graph_.rootId));
         if (!root || !IsModuleMap(*root)) return std::nullopt;
-        SaveRoot document(SaveRoot::LegacySaveVersion);
-        JsonObjectWriter modules(document.modules);
-        std::unordered_map<std::string, std::unique_ptr<JsonObjectWriter>> moduleWriters;
+        // Each module's fields are gathered apart, so that its writer outlives the growth of the
+        // module map, and the modules join the document in the order they first appeared.
+        std::vector<std::pair<std::string, std::unique_ptr<ModuleFields>>> modules;
+        std::unordered_map<std::string, ModuleFields*> byName;
         ForEachPair(*root, [&](const Value& key, const Value& value) {
             std::string moduleName = StringKey(key);
             if (value.kind == Value::Kind::Null) return;
             const ClassObject& fields = ClassAt(value);
             if (!IsStringMap(fields, kObjectType)) Fail("a module is not a field map");
-            std::unique_ptr<JsonObjectWriter>& module = moduleWriters[moduleName];
-            if (!module) module = std::make_unique<JsonObjectWriter>(modules[moduleName]);
+            ModuleFields*& module = byName[moduleName];
+            if (!module) {
+                modules.emplace_back(moduleName, std::make_unique<ModuleFields>());
+                module = modules.back().second.get();
+            }
             ForEachPair(fields, [&](const Value& fieldKey, const Value& fieldValue) {
-                (*module)[StringKey(fieldKey)] = Convert(fieldValue);
+                module->writer[StringKey(fieldKey)] = Convert(fieldValue);
             });
         });
+        SaveRoot document(SaveRoot::LegacySaveVersion);
+        JsonObjectWriter documentModules(document.modules);
+        for (auto& [name, module] : modules)
+            documentModules[name] = std::move(module->fields);
         return document;
     }
 
   private:
+    struct ModuleFields {
+        JsonValue fields = JsonValue::object();
+        JsonObjectWriter writer{fields};
+    };
+
     static bool IsStringMap(const ClassObject& object, std::string_view valueType) {
         if (GenericBase(object.metadata->name) != kDictionaryType) return false;
         auto arguments = GenericArguments(object.metadata->name);
