@@ -243,6 +243,33 @@ PY
     check "$log" "[Save] Selected LocalJsonBackup save at '$d/SaveData_backup.json'." "huge: backup chosen"
     expect "huge: the backup's progress is written back" "$(level 3)" "$d/SaveData.json"
 
+    # The same start-up, asked to stop while it reads: it ends within seconds, not minutes.
+    cp "$d/SaveData_backup.json" "$work/huge_backup.json"
+    local d2="$work/d_huge_term"
+    mkdir -p "$d2"
+    cp "$work/huge_backup.json" "$d2/SaveData_backup.json"
+    python3 - "$d2/SaveData.json" <<'PY'
+import sys
+keys = ",".join('"k%d":%d' % (i, i % 10) for i in range(1000000))
+open(sys.argv[1], "w").write('{"saveVersion":4,"modules":{"Big":{%s}}}' % keys)
+PY
+    "$bin" --headless --frames 100000000 --data-dir "$d2" --content "$content" \
+        --log "$work/huge_term.log" >/dev/null 2>&1 &
+    local pid=$! waited
+    wait_for_lines "$work/huge_term.log" "$pid" "starting; data folder" 1
+    kill -TERM "$pid" 2>/dev/null
+    for ((waited = 0; waited < 300; waited++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        bad "huge: a stop asked for during the start-up load ends the run within 30 s"
+        kill -KILL "$pid" 2>/dev/null
+    else
+        ok "huge: a stop asked for during the start-up load ends the run within 30 s"
+    fi
+    wait "$pid" 2>/dev/null
+
     mkdir -p "$work/c_poisoned"
     cp -r "$content/." "$work/c_poisoned/"
     python3 - "$work/c_poisoned/scenes/Menu.json" <<'PY'
@@ -310,18 +337,22 @@ check_crash_verdicts() {
     [[ "$v" == "skip 7" ]] && ok "verdict: an empty log is a skip" || bad "verdict: an empty log is a skip (got: $v)"
 }
 
-# wait_for_saves <log> <pid> <n>: returns once the run has logged n completed saves, has ended,
-# or two minutes have passed. The kill moments follow the run's own progress, so a slow machine
-# kills its runs at the same points of their work as a fast one.
-wait_for_saves() {
-    local log="$1" pid="$2" n="$3" tries
+# wait_for_lines <log> <pid> <text> <n>: returns once the run's log holds n lines starting with
+# the text, the run has ended, or two minutes have passed.
+wait_for_lines() {
+    local log="$1" pid="$2" text="$3" n="$4" tries
     for ((tries = 0; tries < 6000; tries++)); do
         kill -0 "$pid" 2>/dev/null || return 0
-        if [[ -f "$log" ]] && (($(grep -c "^\[Info\] \[Save\] Saved local JSON to '" "$log") >= n)); then
-            return 0
-        fi
+        if [[ -f "$log" ]] && (($(grep -cF -- "$text" "$log") >= n)); then return 0; fi
         sleep 0.02
     done
+}
+
+# wait_for_saves <log> <pid> <n>: until the run has logged n completed saves. The kill moments
+# follow the run's own progress, so a slow machine kills its runs at the same points of their
+# work as a fast one.
+wait_for_saves() {
+    wait_for_lines "$1" "$2" "[Info] [Save] Saved local JSON to '" "$3"
 }
 
 # Crash safety: each run saves every frame and is killed with SIGKILL a random number of saves

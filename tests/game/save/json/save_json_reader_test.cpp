@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -23,10 +24,17 @@ std::string ManyKeys(size_t keys, bool asArray = false) {
     return text + (asArray ? "]" : "}");
 }
 
-double SecondsToParse(const std::string& text) {
-    const auto start = std::chrono::steady_clock::now();
-    ParseJsonText(text);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The shortest of three runs, so that a busy machine does not decide a comparison.
+template <class F>
+double MinSeconds(F run) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
 }
 
 // The reader builds the same values, in the same order, as the JSON library's own parser.
@@ -75,14 +83,13 @@ TEST(SaveJsonReader, RefusesBrokenTextDeepNestingAndTooManyMembers) {
 }
 
 // Keys are placed in constant time: a document of many keys reads in time proportional to its
-// length. Doubling the keys must not come near quadrupling the time, as a search over the
-// earlier keys did (100,000 keys took seconds).
+// length. Four times the keys must not come near sixteen times the time, as a search over the
+// earlier keys took (100,000 keys took seconds).
 TEST(SaveJsonReader, ReadsManyKeysInLinearTime) {
-    const std::string small = ManyKeys(60'000), large = ManyKeys(240'000);
-    const double smallSeconds = SecondsToParse(small);
-    const double largeSeconds = SecondsToParse(large);
-    EXPECT_LT(largeSeconds, 5.0);
-    EXPECT_LT(largeSeconds, smallSeconds * 10 + 0.05);
+    const std::string small = ManyKeys(30'000), large = ManyKeys(120'000);
+    const double smallSeconds = MinSeconds([&] { ParseJsonText(small); });
+    const double largeSeconds = MinSeconds([&] { ParseJsonText(large); });
+    EXPECT_LT(largeSeconds, smallSeconds * 8 + 0.02);
 }
 
 TEST(SaveJsonReader, ObjectWriterKeepsFirstPlacesAndKnowsEarlierKeys) {
@@ -97,21 +104,27 @@ TEST(SaveJsonReader, ObjectWriterKeepsFirstPlacesAndKnowsEarlierKeys) {
     EXPECT_EQ(notObject.dump(), R"({"x":true})");
 }
 
-// A legacy stream whose one module holds many fields converts in time proportional to them.
-TEST(SaveJsonReader, LegacyStreamOfManyFieldsConvertsInLinearTime) {
+std::vector<uint8_t> LegacyStreamOfFields(int count) {
     using testing::NrbfBuilder;
     std::vector<std::pair<std::string, NrbfBuilder::Writer>> fields;
-    for (int i = 0; i < 60'000; ++i)
+    for (int i = 0; i < count; ++i)
         fields.emplace_back("f" + std::to_string(i), [i](NrbfBuilder& b) { b.BoxedInt32(i); });
-    const std::vector<uint8_t> stream = NrbfBuilder::Stream({{"PlayerManager", fields}});
-    const auto start = std::chrono::steady_clock::now();
-    std::optional<SaveRoot> root = LegacySaveConverter::ConvertStream(stream);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return NrbfBuilder::Stream({{"PlayerManager", fields}});
+}
+
+// A legacy stream whose one module holds many fields converts in time proportional to them.
+TEST(SaveJsonReader, LegacyStreamOfManyFieldsConvertsInLinearTime) {
+    const std::vector<uint8_t> small = LegacyStreamOfFields(15'000);
+    const std::vector<uint8_t> large = LegacyStreamOfFields(60'000);
+    std::optional<SaveRoot> root;
+    const double smallSeconds =
+        MinSeconds([&] { root = LegacySaveConverter::ConvertStream(small); });
+    const double largeSeconds =
+        MinSeconds([&] { root = LegacySaveConverter::ConvertStream(large); });
     ASSERT_TRUE(root);
     EXPECT_EQ(root->TryGetModule("PlayerManager")->size(), 60'000u);
     EXPECT_EQ((*root->TryGetModule("PlayerManager"))["f59999"], 59999);
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_LT(largeSeconds, smallSeconds * 8 + 0.02);
 }
 
 }  // namespace
