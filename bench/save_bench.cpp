@@ -153,6 +153,30 @@ void BM_ReadMigrateAndApplyDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadMigrateAndApplyDocument)->Unit(benchmark::kMicrosecond);
 
+// A document whose one module holds `state.range(0)` keys: read, or refused for holding too many
+// keys and members, in time proportional to its length.
+void BM_ReadDocumentOfManyKeys(benchmark::State& state) {
+    std::string text = R"({"saveVersion":4,"modules":{"PlayerManager":{"levelingData":)"
+                       R"({"curLevel":2},"Big":{)";
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i % 100);
+    text += "}}}}";
+    bool refused = false;
+    for (auto _ : state) {
+        Json::SaveRoot root;
+        refused = !Json::SaveJsonSerializer::TryDeserialize(text, root);
+        benchmark::DoNotOptimize(root);
+    }
+    state.counters["refused"] = refused;
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_ReadDocumentOfManyKeys)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(200'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

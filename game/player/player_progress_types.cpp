@@ -1,5 +1,6 @@
 #include "game/player/player_progress_types.hpp"
 
+#include <cmath>
 #include <string>
 
 bool ReadLevelRanges(const eng::Json& j, std::vector<LevelRange>& out, std::string& error) {
@@ -16,9 +17,10 @@ bool ReadLevelRanges(const eng::Json& j, std::vector<LevelRange>& out, std::stri
             return error = where + " needs a number exp and whole minLevel and maxLevel", false;
         LevelRange r{row["exp"].get<float>(), row["minLevel"].get<int32_t>(),
                      row["maxLevel"].get<int32_t>()};
-        if (!(r.exp > 0))
+        if (!(r.exp > 0) || !std::isfinite(r.exp))
             return error = where + " has exp " + row["exp"].dump() +
-                           "; every level must cost a positive exp; the previous table is kept",
+                           "; every level must cost a positive exp that a float holds; the "
+                           "previous table is kept",
                    false;
         rows.push_back(r);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/log.hpp"
 #include "game/foundation/input.hpp"
@@ -15,6 +16,9 @@ namespace modules = Tolmek::SaveSystem::Modules;
 namespace {
 
 constexpr int kNoneKind = 0;
+constexpr const char* kSavedValueOutOfRange = "[Save] HolesManager: the saved ";
+constexpr const char* kSavedValueRange = " lies outside ";
+constexpr const char* kSavedValueUsed = "; it is set to ";
 
 template <class E>
 std::string MemberName(E value) {
@@ -64,18 +68,23 @@ std::vector<HolesManager::StorageRes*> HolesManager::StorageFood() {
     return food;
 }
 
+int HolesManager::SaturatedSum(int64_t sum) {
+    return static_cast<int>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 int HolesManager::SumCount(int mask) const {
-    int sum = 0;
+    int64_t sum = 0;
     for (const StorageRes& r : storageResources)
         if (InMask(r.type, mask)) sum += r.curCount;
-    return sum;
+    return SaturatedSum(sum);
 }
 
 int HolesManager::SumMax(int mask) const {
-    int sum = 0;
+    int64_t sum = 0;
     for (const StorageRes& r : storageResources)
         if (InMask(r.type, mask)) sum += r.maxCount;
-    return sum;
+    return SaturatedSum(sum);
 }
 
 int HolesManager::AddResource(ItemType kind, float amount, ResourceAddedReason reason) {
@@ -341,6 +350,29 @@ void HolesManager::MergeSavedRecords() {
     buildingsUpgradeState =
         MergeByKind(initialBuildingsUpgradeState_, buildingsUpgradeState, keepSaved, quiet);
     repairableState = MergeByKind(initialRepairableState_, repairableState, keepSaved, quiet);
+    ClampSavedRecords();
+}
+
+// A saved count or level outside what its record can hold (an edited or damaged save) is brought
+// into range, with an error naming the record.
+void HolesManager::ClampSavedRecords() {
+    auto clamp = [](int& value, int low, int high, const std::string& what) {
+        const int clamped = std::clamp(value, low, std::max(low, high));
+        if (clamped == value) return;
+        eng::Log::Error(std::string(kSavedValueOutOfRange) + what + ": " + std::to_string(value) +
+                        kSavedValueRange + std::to_string(low) + ".." +
+                        std::to_string(std::max(low, high)) + kSavedValueUsed +
+                        std::to_string(clamped) + ".");
+        value = clamped;
+    };
+    for (StorageRes& r : storageResources)
+        clamp(r.curCount, 0, r.maxCount, "curCount of " + KindName(r.type));
+    for (BuildingUpgradeState& b : buildingsUpgradeState) {
+        const BuildingUpgradeState* authored =
+            HolesRecords::FindByKind(initialBuildingsUpgradeState_, b.type);
+        clamp(b.curUpgrade, -1, authored ? authored->maxUpgrade : b.maxUpgrade,
+              "curUpgrade of " + KindName(b.type));
+    }
 }
 
 void HolesManager::OnSaveLoaded(bool) {

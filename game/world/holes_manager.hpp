@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -78,7 +79,9 @@ class HolesManager : public ManagerSingleton<HolesManager>,
     static std::string KindName(ConstructionType type);
 
     int CurStoragesFood() const { return SumCount(foodMask); }
-    int CurFood() const { return CurStoragesFood() + extraFoodPoints; }
+    int CurFood() const {
+        return SaturatedSum(int64_t{CurStoragesFood()} + int64_t{extraFoodPoints});
+    }
     int MaxFood() const { return SumMax(foodMask); }
     int CurForestFood() const { return SumCount(forestFoodMask); }
     int MaxForestFood() const { return SumMax(forestFoodMask); }
@@ -161,6 +164,8 @@ class HolesManager : public ManagerSingleton<HolesManager>,
     void OnDestroy() override;
 
   private:
+    static int SaturatedSum(int64_t sum);
+    void ClampSavedRecords();
     int SumCount(int mask) const;
     int SumMax(int mask) const;
     void RegisterStateDump();

@@ -162,10 +162,134 @@ PY
     check "$work/test_module.log" "[Info] 2.5 9 abc" "test module logs its values"
     expect "test module saved" "d['modules']['TestMan3']['ter'] == {'f1': 2.5, 'i1': 9, 's1': 'abc'}" "$d/SaveData.json"
 
+    run_bad_values
+    run_huge_and_poisoned
+
     local log
     for log in "$work"/*.log; do
         absent "$log" "[Exception]" "$(basename "$log" .log): no exception"
     done
+}
+
+# 8. Saved values the game cannot hold are refused or brought into range with an error each;
+# the module is still loaded (the saved level cost stays), the file written back holds values in
+# range, and the backup is kept because the main applied only partly.
+run_bad_values() {
+    local d="$work/d_bad_values" log="$work/bad_values.log"
+    mkdir -p "$d"
+    document "$d/SaveData.json" 5 4 "
+m = d['modules']
+m['PlayerManager']['levelingData']['maxExp'] = 250.0
+m['PlayerManager']['curHealthPercent'] = 'lots'
+m['SeasonManager'] = {'curSeason': 77}
+m['SkinManager'] = {'curSkin': 9999}
+m['SettingsManager'] = {'curLanguage': 9999, 'curVolume': 7, 'curMaxFps': -5}
+m['FamilyManager'] = {'children': [{'curStage': 2}] * 100000}
+m['HolesManager'] = {'extraFoodPoints': -40,
+    'storageResources': [{'type': 1, 'curCount': 1000000000, 'maxCount': 1}, {'type': 4, 'curCount': -5}],
+    'buildingsUpgradeState': [{'type': 1, 'curUpgrade': 99, 'maxUpgrade': 99}, {'type': 2, 'curUpgrade': -99}]}"
+    document "$d/SaveData_backup.json" 4
+    cp "$d/SaveData_backup.json" "$work/backup4.json"
+    run bad_values "$d"
+    local line
+    while IFS= read -r line; do
+        check "$log" "$line" "bad values: logs $line"
+    done <<'LINES'
+[Error] [Save] Field curHealthPercent has an invalid saved value. Error converting value "lots" to type 'System.Single'.
+[Error] [Save] Field curSeason has an invalid saved value. The value 77 is not a member of SeasonType.
+[Error] [Save] Field curSkin has an invalid saved value. The value 9999 is not a member of SkinType.
+[Error] [Save] Field curLanguage has an invalid saved value. The language code 9999 is neither English (10) nor Russian (30).
+[Error] [Save] Module SettingsManager corrected the saved field curVolume. The value 7 lies outside 0..1; 1 is used.
+[Error] [Save] Module FamilyManager corrected the saved field children. 100000 children exceed the family's 2; the first 2 are kept.
+[Error] [Save] Module HolesManager corrected the saved field extraFoodPoints. The value -40 is below 0; 0 is used.
+[Error] [Save] HolesManager: the saved curCount of Corn: 1000000000 lies outside 0..
+[Error] [Save] HolesManager: the saved curCount of Branch: -5 lies outside 0..
+[Error] [Save] HolesManager: the saved curUpgrade of Forest_Storage: 99 lies outside -1..
+[Error] [Save] HolesManager: the saved curUpgrade of Forest_Bedroom_Nest: -99 lies outside -1..
+[Warning] [Save] The main JSON save was applied only partly; the backup is kept for this launch and the main file was archived to '
+LINES
+    absent "$log" "UndefinedBehavior" "bad values: no undefined behaviour"
+    expect "bad values: level and saved cost kept" \
+        "d['modules']['PlayerManager']['levelingData'] == {'curLevel': 5, 'curExp': 5.0, 'maxExp': 250.0}" "$d/SaveData.json"
+    local m="d['modules']" h="d['modules']['HolesManager']"
+    expect "bad values: written back in range" "$m['SeasonManager']['curSeason'] == 1 and \
+$m['SkinManager']['curSkin'] == 0 and $m['SettingsManager']['curLanguage'] == 10 and \
+$m['SettingsManager']['curVolume'] == 1 and $m['SettingsManager']['curMaxFps'] == -5 and \
+len($m['FamilyManager']['children']) == 2 and $h['extraFoodPoints'] == 0 and \
+all(0 <= r.get('curCount', 0) <= r.get('maxCount', 0) for r in $h['storageResources']) and \
+all(-1 <= b.get('curUpgrade', 0) <= b.get('maxUpgrade', 0) for b in $h['buildingsUpgradeState'])" \
+        "$d/SaveData.json"
+    cmp -s "$work/backup4.json" "$d/SaveData_backup.json" && ok "bad values: the backup is kept" \
+        || bad "bad values: the backup is kept"
+    ls "$d/SaveRecovery/"*_SaveData.json >/dev/null 2>&1 && ok "bad values: the damaged main is archived" \
+        || bad "bad values: the damaged main is archived"
+}
+
+# 9. A main of a million keys is refused at once with a clear error and the backup is taken; a
+# level table row beyond a float's range is refused at content load, naming the file and row.
+run_huge_and_poisoned() {
+    local d="$work/d_huge" log="$work/huge.log"
+    mkdir -p "$d"
+    python3 - "$d/SaveData.json" <<'PY'
+import sys
+keys = ",".join('"k%d":%d' % (i, i % 10) for i in range(1000000))
+text = '{"saveVersion":4,"modules":{"PlayerManager":{"levelingData":{"curLevel":9}},"Big":{%s}}}' % keys
+open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + text.encode())
+PY
+    document "$d/SaveData_backup.json" 3
+    run huge "$d"
+    check "$log" "[Save] Failed to read local JSON save at '$d/SaveData.json'. " "huge: main rejected"
+    check "$log" "The save holds more than 262144 keys and array members." "huge: the cap is named"
+    check "$log" "[Save] Selected LocalJsonBackup save at '$d/SaveData_backup.json'." "huge: backup chosen"
+    expect "huge: the backup's progress is written back" "$(level 3)" "$d/SaveData.json"
+
+    # The same start-up, asked to stop while it reads: it ends within seconds, not minutes.
+    cp "$d/SaveData_backup.json" "$work/huge_backup.json"
+    local d2="$work/d_huge_term"
+    mkdir -p "$d2"
+    cp "$work/huge_backup.json" "$d2/SaveData_backup.json"
+    python3 - "$d2/SaveData.json" <<'PY'
+import sys
+keys = ",".join('"k%d":%d' % (i, i % 10) for i in range(1000000))
+open(sys.argv[1], "w").write('{"saveVersion":4,"modules":{"Big":{%s}}}' % keys)
+PY
+    "$bin" --headless --frames 100000000 --data-dir "$d2" --content "$content" \
+        --log "$work/huge_term.log" >/dev/null 2>&1 &
+    local pid=$! waited
+    wait_for_lines "$work/huge_term.log" "$pid" "starting; data folder" 1
+    kill -TERM "$pid" 2>/dev/null
+    for ((waited = 0; waited < 300; waited++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        bad "huge: a stop asked for during the start-up load ends the run within 30 s"
+        kill -KILL "$pid" 2>/dev/null
+    else
+        ok "huge: a stop asked for during the start-up load ends the run within 30 s"
+    fi
+    wait "$pid" 2>/dev/null
+
+    mkdir -p "$work/c_poisoned"
+    cp -r "$content/." "$work/c_poisoned/"
+    python3 - "$work/c_poisoned/scenes/Menu.json" <<'PY'
+import sys
+p = sys.argv[1]; text = open(p).read()
+open(p, "w").write(text.replace('"exp": 100,', '"exp": 1e308,', 1))
+PY
+    d="$work/d_poisoned"
+    mkdir -p "$d"
+    document "$d/SaveData.json" 2 4 "d['modules']['PlayerManager']['levelingData']['maxExp'] = 'Infinity'"
+    local content_saved="$content"
+    content="$work/c_poisoned"
+    run poisoned "$d"
+    content="$content_saved"
+    check "$work/poisoned.log" "level range 0 has exp 1e+308" "poisoned: the table row is refused"
+    check "$work/poisoned.log" "Menu.json" "poisoned: the error names the file"
+    check "$work/poisoned.log" "[Save] Module PlayerManager corrected the saved field levelingData. maxExp Infinity is not a finite number" \
+        "poisoned: a saved infinite cost is corrected"
+    absent "$d/SaveData.json" "Infinity" "poisoned: no infinite value is written"
+    expect "poisoned: the cost is derived again" "0 < d['modules']['PlayerManager']['levelingData']['maxExp'] < 1e30" "$d/SaveData.json"
 }
 
 # crash_verdict <log> <floor>: the judgement of one killed run. "ok <new floor> <loaded>" when it
@@ -213,8 +337,27 @@ check_crash_verdicts() {
     [[ "$v" == "skip 7" ]] && ok "verdict: an empty log is a skip" || bad "verdict: an empty log is a skip (got: $v)"
 }
 
-# Crash safety: each run saves every frame and is killed with SIGKILL at a random moment; the
-# next run must load progress at least as new as the last save that was logged as complete.
+# wait_for_lines <log> <pid> <text> <n>: returns once the run's log holds n lines starting with
+# the text, the run has ended, or two minutes have passed.
+wait_for_lines() {
+    local log="$1" pid="$2" text="$3" n="$4" tries
+    for ((tries = 0; tries < 6000; tries++)); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        if [[ -f "$log" ]] && (($(grep -cF -- "$text" "$log") >= n)); then return 0; fi
+        sleep 0.02
+    done
+}
+
+# wait_for_saves <log> <pid> <n>: until the run has logged n completed saves. The kill moments
+# follow the run's own progress, so a slow machine kills its runs at the same points of their
+# work as a fast one.
+wait_for_saves() {
+    wait_for_lines "$1" "$2" "[Info] [Save] Saved local JSON to '" "$3"
+}
+
+# Crash safety: each run saves every frame and is killed with SIGKILL a random number of saves
+# into its run plus a random moment; the next run must load progress at least as new as the last
+# save that was logged as complete.
 run_crash() {
     check_crash_verdicts
     local d="$work/crash" input="$work/stress.json"
@@ -226,7 +369,8 @@ run_crash() {
         "$bin" --headless --frames 100000000 --data-dir "$d" --content "$content" --input "$input" \
             --log "$log" >/dev/null 2>&1 &
         local pid=$!
-        sleep "$(python3 -c 'import random; print(round(random.uniform(0.05, 0.9), 3))')"
+        wait_for_saves "$log" "$pid" "$(python3 -c 'import random; print(random.randint(1, 20))')"
+        sleep "$(python3 -c 'import random; print(round(random.uniform(0, 0.05), 3))')"
         kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
         local verdict

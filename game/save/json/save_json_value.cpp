@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/core/json_depth.hpp"
 #include "engine/core/utf8.hpp"
 #include "game/save/json/save_exceptions.hpp"
 
@@ -15,15 +14,6 @@ namespace {
 constexpr std::string_view kNaN = "NaN";
 constexpr std::string_view kPositiveInfinity = "Infinity";
 constexpr std::string_view kNegativeInfinity = "-Infinity";
-
-// Rejects nesting deeper than kMaxJsonDepth before the parser sees the text, so neither parsing
-// nor writing a value later can recurse without bound.
-void CheckDepth(std::string_view text) {
-    if (!eng::JsonNestingWithin(text, kMaxJsonDepth)) {
-        throw SaveJsonReaderException("The reader's MaxDepth of " + std::to_string(kMaxJsonDepth) +
-                                      " has been exceeded.");
-    }
-}
 
 std::string ShortText(const JsonValue& value) {
     std::string text = value.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
@@ -48,15 +38,6 @@ F SpecialFloat(const JsonValue& value, std::string_view typeName) {
 }
 
 }  // namespace
-
-JsonValue ParseJsonText(std::string_view text) {
-    CheckDepth(text);
-    try {
-        return JsonValue::parse(text.begin(), text.end());
-    } catch (const JsonValue::exception& e) {
-        throw SaveJsonReaderException(e.what());
-    }
-}
 
 void ThrowConversionError(const JsonValue& value, std::string_view typeName) {
     throw SaveJsonException("Error converting value " + ShortText(value) + " to type '" +

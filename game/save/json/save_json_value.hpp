@@ -20,8 +20,9 @@ struct SaveJsonSettings {
 // Deepest nesting of arrays and objects accepted when reading text.
 inline constexpr int kMaxJsonDepth = 64;
 
-// Parses one JSON document; anything after it, invalid UTF-8 and nesting deeper than
-// kMaxJsonDepth are errors. Throws SaveJsonReaderException.
+// Parses one JSON document in time linear in its length; anything after it, invalid UTF-8,
+// nesting deeper than kMaxJsonDepth and more than kMaxJsonMembers keys and array members
+// (save_json_reader.hpp) are errors. Throws SaveJsonReaderException.
 JsonValue ParseJsonText(std::string_view text);
 
 // Conversions between JSON values and numbers, booleans and strings. Floating-point values are

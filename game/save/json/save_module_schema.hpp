@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,28 +25,39 @@ struct FieldLoadError {
     std::string message;   // the conversion failure (InvalidValue)
 };
 
-// The outcome of applying one module object. A module is loaded completely only when the
-// document holds it and every field present in it was applied; a partly applied module is never
-// reported as complete.
-struct ModuleReadResult {
-    bool found = false;
-    std::vector<std::string> appliedFields;
-    std::vector<FieldLoadError> failedFields;
-    bool IsComplete() const { return found && failedFields.empty(); }
-    bool IsPartial() const { return found && !failedFields.empty(); }
-};
-
+// A field whose value was refused on writing, or corrected by its check on reading or writing.
 struct FieldWriteError {
     std::string field;
     std::string message;
 };
 
-// The outcome of writing one module object: a field that cannot be converted is left out.
+// The outcome of applying one module object. A module is applied completely only when the
+// document holds it and every field present in it was applied as saved; refused and corrected
+// fields make it partial.
+struct ModuleReadResult {
+    bool found = false;
+    std::vector<std::string> appliedFields;
+    std::vector<FieldLoadError> failedFields;
+    std::vector<FieldWriteError> correctedFields;  // applied, but changed by the field's check
+    bool IsComplete() const { return found && failedFields.empty() && correctedFields.empty(); }
+    bool IsPartial() const { return found && !IsComplete(); }
+};
+
+// The outcome of writing one module object: a field that cannot be converted is left out; a
+// corrected field is written with the value its check made.
 struct ModuleWriteResult {
     std::vector<std::string> writtenFields;
     std::vector<FieldWriteError> failedFields;
+    std::vector<FieldWriteError> correctedFields;
     bool IsComplete() const { return failedFields.empty(); }
 };
+
+// The range check of one saved field, run on the value read (before it is applied) and on the
+// value to write. It may correct the value in place and return the error that says so, or throw
+// SaveJsonException to refuse it: refused on reading, the field keeps its value; on writing, it
+// is left out.
+template <class F>
+using SaveValueCheck = std::function<std::optional<std::string>(F& value)>;
 
 // The declared saved fields of one module type T, in declaration order, under the module's name.
 // Write puts every field into the module object (default values and JSON null included); Read
@@ -58,14 +70,21 @@ class SaveModuleSchema {
     explicit SaveModuleSchema(std::string moduleName) : moduleName_(std::move(moduleName)) {}
 
     template <class F>
-    SaveModuleSchema& Field(std::string name, F T::*member) {
+    SaveModuleSchema& Field(std::string name, F T::*member, SaveValueCheck<F> check = {}) {
         return Add<F>(
             std::move(name),
-            [member](const T& module) {
-                return SaveJsonSerializer::SerializeValue<F>(module.*member);
+            [member, check](const T& module, std::optional<std::string>& corrected) {
+                if (!check) return SaveJsonSerializer::SerializeValue<F>(module.*member);
+                F value = module.*member;
+                corrected = check(value);
+                return SaveJsonSerializer::SerializeValue<F>(value);
             },
-            [member](const JsonValue& json, T& module) {
-                module.*member = ReadSaveValue<F>(json, SaveJsonSerializer::Settings());
+            [member, check](const JsonValue& json, T& module) {
+                F value = ReadSaveValue<F>(json, SaveJsonSerializer::Settings());
+                std::optional<std::string> corrected;
+                if (check) corrected = check(value);
+                module.*member = std::move(value);
+                return corrected;
             },
             [member](const T& module) { return SaveValueTraits<F>::Describe(module.*member); });
     }
@@ -76,9 +95,12 @@ class SaveModuleSchema {
                             std::function<void(T&, F)> set) {
         return Add<F>(
             std::move(name),
-            [get](const T& module) { return SaveJsonSerializer::SerializeValue<F>(get(module)); },
+            [get](const T& module, std::optional<std::string>&) {
+                return SaveJsonSerializer::SerializeValue<F>(get(module));
+            },
             [set](const JsonValue& json, T& module) {
                 set(module, ReadSaveValue<F>(json, SaveJsonSerializer::Settings()));
+                return std::optional<std::string>();
             },
             [get](const T& module) { return SaveValueTraits<F>::Describe(get(module)); });
     }
@@ -97,8 +119,10 @@ class SaveModuleSchema {
         if (!moduleObject.is_object()) moduleObject = JsonValue::object();
         for (const auto& field : fields_) {
             try {
-                moduleObject[field.name] = field.write(module);
+                std::optional<std::string> corrected;
+                moduleObject[field.name] = field.write(module, corrected);
                 result.writtenFields.push_back(field.name);
+                if (corrected) result.correctedFields.push_back({field.name, *corrected});
             } catch (const std::exception& e) {
                 result.failedFields.push_back({field.name, e.what()});
             }
@@ -125,8 +149,9 @@ class SaveModuleSchema {
                                                    {}});
                     continue;
                 }
-                field.read(*it, module);
+                std::optional<std::string> corrected = field.read(*it, module);
                 result.appliedFields.push_back(field.name);
+                if (corrected) result.correctedFields.push_back({field.name, *corrected});
             } catch (const std::exception& e) {
                 result.failedFields.push_back(
                     {field.name, FieldLoadError::Kind::InvalidValue, field.type().name, e.what()});
@@ -169,8 +194,8 @@ class SaveModuleSchema {
         std::string name;
         SaveTypeInfoFn type = nullptr;
         bool nullable = false;
-        std::function<JsonValue(const T&)> write;
-        std::function<void(const JsonValue&, T&)> read;
+        std::function<JsonValue(const T&, std::optional<std::string>& corrected)> write;
+        std::function<std::optional<std::string>(const JsonValue&, T&)> read;
         std::function<std::string(const T&)> describe;
     };
 

@@ -48,9 +48,17 @@ inline constexpr const char* kModule = "[Save] Module ";
 inline constexpr const char* kHasNoSaveFields = " has no [Save] fields.";
 inline constexpr const char* kNoSavedData = "[Save] No saved data was found for module ";
 inline constexpr const char* kFailedToApplyField = " failed to apply field ";
+inline constexpr const char* kCorrectedField = " corrected the saved field ";
 inline constexpr const char* kField = "[Save] Field ";
 inline constexpr const char* kInvalidSavedValue = " has an invalid saved value. ";
 inline constexpr const char* kNullButTargetType = " is null, but the target type is ";
+inline constexpr const char* kPartlyApplied =
+    "[Save] The main JSON save was applied only partly; the backup is kept for this launch and "
+    "the main file was archived to '";
+inline constexpr const char* kPartlyAppliedEnd = "'.";
+inline constexpr const char* kPartlyAppliedArchiveFailed =
+    "[Save] The main JSON save was applied only partly; the backup is kept for this launch, but "
+    "the main file could not be archived at '";
 inline constexpr const char* kFailedIn = "[Save] Failed in ";
 inline constexpr const char* kFailedInEnd =
     ".OnSaveLoaded. Saving is disabled until the next launch.";
@@ -60,6 +68,7 @@ inline constexpr const char* kSaveSkipped =
     "[Save] Save was skipped because no load attempt has completed yet.";
 inline constexpr const char* kBuildFailed = "[Save] Failed to build local save for '";
 inline constexpr const char* kFailedToWriteField = " failed to write field ";
+inline constexpr const char* kCorrectedWrittenField = " wrote a corrected value of field ";
 inline constexpr const char* kSavedLocalJson = "[Save] Saved local JSON to '";
 inline constexpr const char* kWriteFailed = "[Save] Failed to write local save at '";
 

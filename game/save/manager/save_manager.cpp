@@ -10,13 +10,16 @@
 #include "engine/time/time.hpp"
 #include "game/foundation/language_setting.hpp"
 #include "game/foundation/social_authenticator.hpp"
+#include "game/save/json/files/save_file_storage.hpp"
 #include "game/save/json/save_exceptions.hpp"
 #include "game/save/manager/save_log_texts.hpp"
 
 namespace {
 
+using Tolmek::SaveSystem::Json::DescribeException;
 using Tolmek::SaveSystem::Json::ISaveModuleBinding;
 using Tolmek::SaveSystem::Json::ModuleReadResult;
+using Tolmek::SaveSystem::Json::SaveFileStorage;
 
 }  // namespace
 
@@ -126,6 +129,7 @@ bool SaveManager::FinalizeLoadedSave(std::optional<SaveRoot> root, bool success,
     NotifyAboutLoad(success, source, root ? &*root : nullptr);
     if (needsArchiveBeforeSave) TryArchiveRejectedSaves();
     if (!success) return false;
+    if (source == LoadedSaveSource::LocalJson && wasAppliedPartly) KeepBackupOverDamagedMain();
     const SaveFilePaths paths = Paths();
     switch (source) {
         case LoadedSaveSource::LocalJsonBackup:
@@ -150,8 +154,27 @@ void SaveManager::PersistMigratedSave(SaveRoot& root, LoadedSaveSource source) {
     TryPersistLocalSave(root);
 }
 
+// A main file whose fields were refused is not copied onto the backup in this launch; it goes to
+// the recovery folder, so what it lost stays in the backup and in the archive.
+void SaveManager::KeepBackupOverDamagedMain() {
+    const SaveFilePaths paths = Paths();
+    canBackupMain = false;
+    isBackupKept = true;
+    try {
+        std::optional<std::filesystem::path> archive = CleanupArchivesAndGetRetainedPath(paths);
+        if (!archive) archive = SaveFileStorage::CreateArchivePath(paths.recoveryFolder);
+        SaveFileStorage::Archive({paths.mainJson}, *archive);
+        eng::Log::Warning(std::string(SaveLog::kPartlyApplied) + archive->string() +
+                          SaveLog::kPartlyAppliedEnd);
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string(SaveLog::kPartlyAppliedArchiveFailed) +
+                        paths.recoveryFolder.string() + "'. " + DescribeException(e));
+    }
+}
+
 void SaveManager::ApplySaveToManagers(const SaveRoot* root, bool success) {
     saveableLoadResults.clear();
+    wasAppliedPartly = false;
     for (const SaveableEntry& entry : saveables) {
         if (ISaveable* module = entry.Get())
             saveableLoadResults[module] = ApplyLoadedData(module, root, success);
@@ -173,8 +196,7 @@ bool SaveManager::ApplyLoadedData(ISaveable* module, const SaveRoot* root, bool 
     return ApplyModuleData(binding, *root);
 }
 
-// A module whose fields were only partly applied is not reported as loaded: its module learns
-// that some of its saved fields kept their values.
+// A module counts as loaded even when single fields were refused; those keep their values.
 bool SaveManager::ApplyModuleData(ISaveModuleBinding& binding, const SaveRoot& root) {
     using Kind = Tolmek::SaveSystem::Json::FieldLoadError::Kind;
     const ModuleReadResult result = binding.Read(root);
@@ -189,7 +211,12 @@ bool SaveManager::ApplyModuleData(ISaveModuleBinding& binding, const SaveRoot& r
         eng::Log::Warning(std::string(SaveLog::kModule) + binding.ModuleName() +
                           SaveLog::kFailedToApplyField + failure.field + ".");
     }
-    return result.IsComplete();
+    for (const auto& corrected : result.correctedFields) {
+        eng::Log::Error(std::string(SaveLog::kModule) + binding.ModuleName() +
+                        SaveLog::kCorrectedField + corrected.field + ". " + corrected.message);
+    }
+    wasAppliedPartly = wasAppliedPartly || result.IsPartial();
+    return true;
 }
 
 void SaveManager::NotifyAboutLoad(bool success, LoadedSaveSource source, const SaveRoot* root) {

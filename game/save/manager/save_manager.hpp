@@ -157,6 +157,7 @@ class SaveManager : public ManagerSingleton<SaveManager>, public IProgressSource
     void NotifyAboutLoad(bool success, LoadedSaveSource source, const SaveRoot* root);
     void BlockSaving();
     void PersistMigratedSave(SaveRoot& root, LoadedSaveSource source);
+    void KeepBackupOverDamagedMain();
 
     // Writing.
     bool SaveToLocal(std::optional<SaveRoot>& document);
@@ -197,6 +198,9 @@ class SaveManager : public ManagerSingleton<SaveManager>, public IProgressSource
     bool isReady = false;
     bool isLoaded = false;
     bool canBackupMain = true;
+    // The applied main file lost fields: the backup is not renewed for the rest of the launch.
+    bool isBackupKept = false;
+    bool wasAppliedPartly = false;
     bool needsArchiveBeforeSave = false;
     bool isSavingBlocked = false;
     bool isSaveRequested = false;

@@ -54,9 +54,14 @@ void SaveManager::WriteSaveData(ISaveable* module, SaveRoot& document) {
         eng::Log::Error(std::string(SaveLog::kModule) + name + SaveLog::kHasNoSaveFields);
         return;
     }
-    for (const auto& failure : binding.Write(document).failedFields) {
+    const auto result = binding.Write(document);
+    for (const auto& failure : result.failedFields) {
         eng::Log::Error(std::string(SaveLog::kModule) + name + SaveLog::kFailedToWriteField +
                         failure.field + ". " + failure.message);
+    }
+    for (const auto& corrected : result.correctedFields) {
+        eng::Log::Error(std::string(SaveLog::kModule) + name + SaveLog::kCorrectedWrittenField +
+                        corrected.field + ". " + corrected.message);
     }
 }
 
@@ -77,7 +82,7 @@ bool SaveManager::TryPersistLocalSave(SaveRoot& document) {
                         DescribeException(e));
         return false;
     }
-    canBackupMain = true;
+    canBackupMain = !isBackupKept;
     eng::Log::Info(std::string(SaveLog::kSavedLocalJson) + paths.mainJson.string() + "'.");
     return true;
 }

@@ -43,6 +43,10 @@ TEST_F(LevelTableContentTest, ATableTheLevelLoopCannotFinishIsRefusedAndTheBuilt
          "level range 0 has exp -5"},
         {"missing exp", Json::parse(R"([{"minLevel": 1, "maxLevel": 100}])"),
          "level range 0 needs a number exp"},
+        // A cost past a float's range would become infinite and poison every save.
+        {"exp beyond a float", Json::parse(R"([{"exp": 100, "minLevel": 1, "maxLevel": 5},
+                         {"exp": 1e308, "minLevel": 6, "maxLevel": 100}])"),
+         "level range 1 has exp 1e+308"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/world/holes_manager.hpp"
 #include "tests/game/save/manager/save_manager_fixture.hpp"
 
@@ -84,6 +86,55 @@ TEST_F(HolesSaveTest, ALoadMergesTheSaveWithTheAuthoredRecordsByKind) {
     EXPECT_EQ(holes->FindRepairableState(ConstructionType::Forest_Bedroom_Nest)->curDurable,
               100.0f);
     EXPECT_EQ(holes->FindRepairableState(ConstructionType::House_Bedroom_Nest)->curDurable, 40.0f);
+}
+
+// Counts and levels an edited or damaged save holds beyond what their records allow are brought
+// into range with an error naming the record; the food sums never overflow.
+TEST_F(HolesSaveTest, SavedCountsAndLevelsOutOfRangeAreClamped) {
+    const std::string document =
+        R"({"saveVersion":4,"modules":{"PlayerManager":{"levelingData":{"curLevel":2}},)"
+        R"("HolesManager":{"storageResources":[{"type":1,"curCount":1000000000,"maxCount":40},)"
+        R"({"type":4,"curCount":-5,"maxCount":20},{"type":2,"curCount":2147483647,)"
+        R"("maxCount":2147483647},{"type":32,"curCount":2147483647,"maxCount":2147483647}],)"
+        R"("buildingsUpgradeState":[{"type":1,"curUpgrade":99,"maxUpgrade":99},)"
+        R"({"type":2,"curUpgrade":-99,"maxUpgrade":2}]}}})";
+    Write(MainJson(), document);
+    LogCapture log;
+    HolesManager* holes = Launch(
+        {{ItemType::Corn, 0, 40}, {ItemType::Branch, 0, 20}},
+        {{ConstructionType::Forest_Storage, -1, 3}, {ConstructionType::Forest_Bedroom_Nest, 0, 2}});
+    const struct {
+        const char* line;
+        int count;
+    } expected[] = {
+        {"[Save] HolesManager: the saved curCount of Corn: 1000000000 lies outside 0..40; it is "
+         "set to 40.",
+         holes->GetResourceCount(ItemType::Corn)},
+        {"[Save] HolesManager: the saved curCount of Branch: -5 lies outside 0..20; it is set to "
+         "0.",
+         holes->GetResourceCount(ItemType::Branch)},
+        {"[Save] HolesManager: the saved curUpgrade of Forest_Storage: 99 lies outside -1..3; it "
+         "is set to 3.",
+         holes->FindUpgradeState(ConstructionType::Forest_Storage)->curUpgrade},
+        {"[Save] HolesManager: the saved curUpgrade of Forest_Bedroom_Nest: -99 lies outside "
+         "-1..2; it is set to -1.",
+         holes->FindUpgradeState(ConstructionType::Forest_Bedroom_Nest)->curUpgrade},
+    };
+    const int counts[] = {40, 0, 3, -1};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_TRUE(log.Contains(expected[i].line, LogType::Error)) << expected[i].line;
+        EXPECT_EQ(expected[i].count, counts[i]) << expected[i].line;
+    }
+    // Two food kinds without authored records keep their saved maxima of 2^31 - 1 each: their
+    // sum is held at the largest count instead of overflowing.
+    EXPECT_EQ(holes->CurStoragesFood(), std::numeric_limits<int>::max());
+    EXPECT_EQ(holes->CurFood(), std::numeric_limits<int>::max());
+    EXPECT_EQ(holes->MaxFood(), std::numeric_limits<int>::max());
+    save->SaveMain(false, false);
+    const SaveRoot root = ReadDocument(MainJson());
+    const auto& written = *root.TryGetModule("HolesManager");
+    EXPECT_EQ(written["storageResources"][0]["curCount"], 40);
+    EXPECT_EQ(written["buildingsUpgradeState"][0]["curUpgrade"], 3);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "game/save/json/legacy/legacy_save_converter.hpp"
 
+#include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "engine/core/utf8.hpp"
 #include "game/save/json/save_exceptions.hpp"
+#include "game/save/json/save_json_reader.hpp"
 #include "game/save/json/save_json_serializer.hpp"
 
 namespace Tolmek::SaveSystem::Json {
@@ -76,21 +79,37 @@ class Converter {
     std::optional<SaveRoot> ConvertRoot() {
         const auto* root = std::get_if<ClassObject>(graph_.Find(graph_.rootId));
         if (!root || !IsModuleMap(*root)) return std::nullopt;
-        SaveRoot document(SaveRoot::LegacySaveVersion);
+        // Each module's fields are gathered apart, so that its writer outlives the growth of the
+        // module map, and the modules join the document in the order they first appeared.
+        std::vector<std::pair<std::string, std::unique_ptr<ModuleFields>>> modules;
+        std::unordered_map<std::string, ModuleFields*> byName;
         ForEachPair(*root, [&](const Value& key, const Value& value) {
             std::string moduleName = StringKey(key);
             if (value.kind == Value::Kind::Null) return;
             const ClassObject& fields = ClassAt(value);
             if (!IsStringMap(fields, kObjectType)) Fail("a module is not a field map");
-            JsonValue& module = document.GetOrCreateModule(moduleName);
+            ModuleFields*& module = byName[moduleName];
+            if (!module) {
+                modules.emplace_back(moduleName, std::make_unique<ModuleFields>());
+                module = modules.back().second.get();
+            }
             ForEachPair(fields, [&](const Value& fieldKey, const Value& fieldValue) {
-                module[StringKey(fieldKey)] = Convert(fieldValue);
+                module->writer[StringKey(fieldKey)] = Convert(fieldValue);
             });
         });
+        SaveRoot document(SaveRoot::LegacySaveVersion);
+        JsonObjectWriter documentModules(document.modules);
+        for (auto& [name, module] : modules)
+            documentModules[name] = std::move(module->fields);
         return document;
     }
 
   private:
+    struct ModuleFields {
+        JsonValue fields = JsonValue::object();
+        JsonObjectWriter writer{fields};
+    };
+
     static bool IsStringMap(const ClassObject& object, std::string_view valueType) {
         if (GenericBase(object.metadata->name) != kDictionaryType) return false;
         auto arguments = GenericArguments(object.metadata->name);
@@ -211,8 +230,9 @@ class Converter {
         LegacyRecordConversion conversion = FindLegacyRecordConversion(name);
         if (!conversion) Fail("the type '" + name + "' is not a saved type");
         JsonValue members = JsonValue::object();
+        JsonObjectWriter writer(members);
         for (size_t i = 0; i < object.values.size(); ++i) {
-            members[Text(object.metadata->memberNames[i])] = Convert(object.values[i]);
+            writer[Text(object.metadata->memberNames[i])] = Convert(object.values[i]);
         }
         try {
             return conversion(members);
@@ -256,8 +276,10 @@ class Converter {
 
     JsonValue ConvertMap(const ClassObject& map) {
         JsonValue json = JsonValue::object();
-        ForEachPair(
-            map, [&](const Value& key, const Value& value) { json[MapKey(key)] = Convert(value); });
+        JsonObjectWriter writer(json);
+        ForEachPair(map, [&](const Value& key, const Value& value) {
+            writer[MapKey(key)] = Convert(value);
+        });
         return json;
     }
 

@@ -1,19 +1,22 @@
 #include "game/save/json/modules/module_save_schemas.hpp"
 
+#include "game/save/json/modules/module_value_checks.hpp"
+
 namespace Tolmek::SaveSystem::Modules {
 
 const SaveModuleSchema<PlayerManagerSaveData>& PlayerManagerSaveSchema() {
     using D = PlayerManagerSaveData;
-    static const auto schema = SaveModuleSchema<D>("PlayerManager")
-                                   .Field("curLocation", &D::curLocation)
-                                   .Field("visitedLocations", &D::visitedLocations)
-                                   .Field("levelingData", &D::levelingData)
-                                   .Field("curHealthPercent", &D::curHealthPercent)
-                                   .Field("curSatietyPercent", &D::curSatietyPercent)
-                                   .Field("curCheerfulPercent", &D::curCheerfulPercent)
-                                   .Field("curHydration", &D::curHydration)
-                                   .Field("curLoadingAdvice", &D::curLoadingAdvice)
-                                   .Field("exploredAreas", &D::exploredAreas);
+    static const auto schema =
+        SaveModuleSchema<D>("PlayerManager")
+            .Field("curLocation", &D::curLocation)
+            .Field("visitedLocations", &D::visitedLocations)
+            .Field("levelingData", &D::levelingData, LevelingRanges())
+            .Field("curHealthPercent", &D::curHealthPercent, FiniteFloat())
+            .Field("curSatietyPercent", &D::curSatietyPercent, FiniteFloat())
+            .Field("curCheerfulPercent", &D::curCheerfulPercent, FiniteFloat())
+            .Field("curHydration", &D::curHydration, FiniteFloat())
+            .Field("curLoadingAdvice", &D::curLoadingAdvice)
+            .Field("exploredAreas", &D::exploredAreas);
     return schema;
 }
 
@@ -21,7 +24,7 @@ const SaveModuleSchema<HolesManagerSaveData>& HolesManagerSaveSchema() {
     using D = HolesManagerSaveData;
     static const auto schema = SaveModuleSchema<D>("HolesManager")
                                    .Field("storageResources", &D::storageResources)
-                                   .Field("extraFoodPoints", &D::extraFoodPoints)
+                                   .Field("extraFoodPoints", &D::extraFoodPoints, NotNegative())
                                    .Field("buildingsUpgradeState", &D::buildingsUpgradeState)
                                    .Field("repairableState", &D::repairableState);
     return schema;
@@ -40,8 +43,8 @@ const SaveModuleSchema<ItemsManagerSaveData>& ItemsManagerSaveSchema() {
 const SaveModuleSchema<SeasonManagerSaveData>& SeasonManagerSaveSchema() {
     using D = SeasonManagerSaveData;
     static const auto schema = SaveModuleSchema<D>("SeasonManager")
-                                   .Field("curSeason", &D::curSeason)
-                                   .Field("curSeasonCoolodwn", &D::curSeasonCoolodwn)
+                                   .Field("curSeason", &D::curSeason, KnownMember<SeasonType>())
+                                   .Field("curSeasonCoolodwn", &D::curSeasonCoolodwn, FiniteFloat())
                                    .Field("isTimeChangeSeason", &D::isTimeChangeSeason);
     return schema;
 }
@@ -59,7 +62,7 @@ const SaveModuleSchema<ServiceManagerSaveData>& ServiceManagerSaveSchema() {
             .Field("curSceneTransitionsCount", &D::curSceneTransitionsCount)
             .Field("hasSleepButtonBeenPressed", &D::hasSleepButtonBeenPressed)
             .Field("curBuildCount", &D::curBuildCount)
-            .Field("totalPlayTimeSeconds", &D::totalPlayTimeSeconds);
+            .Field("totalPlayTimeSeconds", &D::totalPlayTimeSeconds, FiniteDouble());
     return schema;
 }
 
@@ -67,10 +70,10 @@ const SaveModuleSchema<FamilyManagerSaveData>& FamilyManagerSaveSchema() {
     using D = FamilyManagerSaveData;
     static const auto schema = SaveModuleSchema<D>("FamilyManager")
                                    .Field("familyLocation", &D::familyLocation)
-                                   .Field("curFamilySatiety", &D::curFamilySatiety)
+                                   .Field("curFamilySatiety", &D::curFamilySatiety, FiniteFloat())
                                    .Field("haveWife", &D::haveWife)
                                    .Field("wasHaveChild", &D::wasHaveChild)
-                                   .Field("children", &D::children);
+                                   .Field("children", &D::children, ChildrenCount());
     return schema;
 }
 
@@ -86,7 +89,7 @@ const SaveModuleSchema<SkinManagerSaveData>& SkinManagerSaveSchema() {
     using D = SkinManagerSaveData;
     static const auto schema = SaveModuleSchema<D>("SkinManager")
                                    .Field("skinBuyStates", &D::skinBuyStates)
-                                   .Field("curSkin", &D::curSkin)
+                                   .Field("curSkin", &D::curSkin, KnownMember<SkinType>())
                                    .Field("kingCatKills", &D::kingCatKills);
     return schema;
 }
@@ -95,13 +98,13 @@ const SaveModuleSchema<SettingsManagerSaveData>& SettingsManagerSaveSchema() {
     using D = SettingsManagerSaveData;
     static const auto schema = SaveModuleSchema<D>("SettingsManager")
                                    .Field("isLanguageDetected", &D::isLanguageDetected)
-                                   .Field("curLanguage", &D::curLanguage)
-                                   .Field("curUISize", &D::curUISize)
-                                   .Field("curVolume", &D::curVolume)
-                                   .Field("curGrass", &D::curGrass)
+                                   .Field("curLanguage", &D::curLanguage, KnownLanguage())
+                                   .Field("curUISize", &D::curUISize, FiniteFloat())
+                                   .Field("curVolume", &D::curVolume, UnitShare())
+                                   .Field("curGrass", &D::curGrass, FiniteFloat())
                                    .Field("curJoystickType", &D::curJoystickType)
-                                   .Field("curMaxFps", &D::curMaxFps)
-                                   .Field("curMusic", &D::curMusic);
+                                   .Field("curMaxFps", &D::curMaxFps, FiniteFloat())
+                                   .Field("curMusic", &D::curMusic, UnitShare());
     return schema;
 }
 

@@ -144,8 +144,9 @@ TEST_F(SaveManagerTest, BadFieldsAndMissingModulesAreReportedPerModule) {
     EXPECT_EQ(Managers::player()->curLoadingAdvice, 0);
     EXPECT_EQ(Managers::player()->levelingData.curLevel, 7);  // the other fields applied
     EXPECT_EQ(Managers::family()->curFamilySatiety, 250.5f);
-    EXPECT_EQ(save->SaveableLoadResult(Managers::player()), false);
-    EXPECT_EQ(save->SaveableLoadResult(Managers::family()), false);
+    // A module counts as loaded even when single fields were refused.
+    EXPECT_EQ(save->SaveableLoadResult(Managers::player()), true);
+    EXPECT_EQ(save->SaveableLoadResult(Managers::family()), true);
     EXPECT_EQ(save->SaveableLoadResult(Managers::skin()), false);
     EXPECT_EQ(save->SaveableLoadResult(Managers::holes()), true);
     save->SaveMain(false, false);
