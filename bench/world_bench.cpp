@@ -6,19 +6,23 @@
 //   build/bench/bench/world_bench [frames per measure, default 3600] [--window] [--creatures N]
 // With --window the frames are drawn in a real window (1280 x 720), and the frames per second
 // and the split between drawing and simulation are printed too. --creatures N adds N creature
-// models (brains off) in front of the mouse, which then stands still.
+// models (brains off) in front of the mouse, which then stands still. --environment (with
+// --window) also draws the forest with its sky and fog each switched off in turn, rounds of the
+// four variants interleaved, and prints the frames per second of each.
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/core/frame_profile.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
+#include "engine/render/render_settings.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/renderers.hpp"
 #include "engine/scene/game_object.hpp"
@@ -119,6 +123,31 @@ void Report(const char* place, int frames, long& frame) {
     }
 }
 
+// The frame cost of the scene's sky and fog: the four combinations, measured in interleaved
+// rounds so that the place the mouse walks through and the machine's load weigh on each alike.
+void ReportEnvironment(int frames, long& frame) {
+    eng::render::RenderSettings* settings = eng::render::RenderSettings::Current();
+    if (!settings || eng::render::Renderer::IsNull()) return;
+    const auto sky = settings->skybox;
+    const bool fog = settings->fog;
+    const char* names[] = {"sky and fog", "fog, no sky", "sky, no fog", "neither"};
+    double seconds[4] = {};
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round)
+        for (int v = 0; v < 4; ++v) {
+            settings->skybox = v % 2 == 0 ? sky : std::nullopt;
+            settings->fog = v < 2 && fog;
+            seconds[v] += MeasureFrames(frames / kRounds, frame) / kRounds;
+        }
+    settings->skybox = sky;
+    settings->fog = fog;
+    std::printf("\nsky and fog, %d frames each:\n", frames);
+    for (int v = 0; v < 4; ++v)
+        std::printf("  %-12s %6.1f frames a second (%.3f ms a frame, %+.1f %% against neither)\n",
+                    names[v], 1.0 / seconds[v], seconds[v] * 1e3,
+                    (seconds[3] / seconds[v] - 1) * 100);
+}
+
 // Steps until the active scene is `name` and its first frames ran; returns the wall seconds.
 double StepUntilScene(const std::string& name, long& frame) {
     const auto start = Clock::now();
@@ -135,9 +164,12 @@ int main(int argc, char** argv) {
     int frames = 3600;
     int extraCreatures = 0;
     bool window = false;
+    bool environment = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--window") {
             window = true;
+        } else if (std::string(argv[i]) == "--environment") {
+            environment = true;
         } else if (std::string(argv[i]) == "--creatures" && i + 1 < argc) {
             extraCreatures = std::atoi(argv[++i]);
             g_walk = false;  // the mouse stands and looks at them
@@ -169,6 +201,7 @@ int main(int argc, char** argv) {
         std::printf("%d more creature models stand in front of the standing mouse\n",
                     extraCreatures);
     Report("Forest", frames, frame);
+    if (environment) ReportEnvironment(frames, frame);
 
     auto* transitions = SceneTransitionCoordinator::Instance();
     if (transitions) {
