@@ -7,8 +7,8 @@
 // With --window the frames are drawn in a real window (1280 x 720), and the frames per second
 // and the split between drawing and simulation are printed too. --creatures N adds N creature
 // models (brains off) in front of the mouse, which then stands still. --environment (with
-// --window) also draws the forest with its sky and fog each switched off in turn, rounds of the
-// four variants interleaved, and prints the frames per second of each.
+// --window) then stops the mouse and draws the forest with its sky and fog each switched off in
+// turn, and prints the median drawing time of each combination.
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/frame_profile.hpp"
 #include "engine/core/log.hpp"
@@ -123,29 +124,39 @@ void Report(const char* place, int frames, long& frame) {
     }
 }
 
-// The frame cost of the scene's sky and fog: the four combinations, measured in interleaved
-// rounds so that the place the mouse walks through and the machine's load weigh on each alike.
+// The drawing cost of the scene's sky and fog. The mouse stands still, so every frame shows the
+// same view, and the four combinations take turns frame by frame, so that the machine's load
+// weighs on each alike; each is given as the median of its frames' drawing times.
 void ReportEnvironment(int frames, long& frame) {
     eng::render::RenderSettings* settings = eng::render::RenderSettings::Current();
     if (!settings || eng::render::Renderer::IsNull()) return;
     const auto sky = settings->skybox;
     const bool fog = settings->fog;
     const char* names[] = {"sky and fog", "fog, no sky", "sky, no fog", "neither"};
-    double seconds[4] = {};
-    constexpr int kRounds = 6;
-    for (int round = 0; round < kRounds; ++round)
-        for (int v = 0; v < 4; ++v) {
-            settings->skybox = v % 2 == 0 ? sky : std::nullopt;
-            settings->fog = v < 2 && fog;
-            seconds[v] += MeasureFrames(frames / kRounds, frame) / kRounds;
-        }
+    const bool walking = g_walk;
+    g_walk = false;
+    MeasureFrames(60, frame);  // the mouse comes to a stop
+    std::vector<double> seconds[4];
+    for (int i = 0; i < frames; ++i) {
+        const int v = i % 4;
+        settings->skybox = v % 2 == 0 ? sky : std::nullopt;
+        settings->fog = v < 2 && fog;
+        MeasureFrames(1, frame);
+        seconds[v].push_back(eng::render::Renderer::LastFrameSeconds());
+    }
     settings->skybox = sky;
     settings->fog = fog;
-    std::printf("\nsky and fog, %d frames each:\n", frames);
+    g_walk = walking;
+    double median[4];
+    for (int v = 0; v < 4; ++v) {
+        std::sort(seconds[v].begin(), seconds[v].end());
+        median[v] = seconds[v][seconds[v].size() / 2];
+    }
+    std::printf("\nsky and fog, the mouse standing, %d frames each (median drawing time):\n",
+                frames / 4);
     for (int v = 0; v < 4; ++v)
-        std::printf("  %-12s %6.1f frames a second (%.3f ms a frame, %+.1f %% against neither)\n",
-                    names[v], 1.0 / seconds[v], seconds[v] * 1e3,
-                    (seconds[3] / seconds[v] - 1) * 100);
+        std::printf("  %-12s %7.3f ms a frame (%+.1f %% against neither)\n", names[v],
+                    median[v] * 1e3, (median[v] / median[3] - 1) * 100);
 }
 
 // Steps until the active scene is `name` and its first frames ran; returns the wall seconds.

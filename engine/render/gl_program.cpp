@@ -25,9 +25,7 @@ GLuint Compile(GLenum type, const char* src) {
     return s;
 }
 
-}  // namespace
-
-const char* const kAdjustGlsl = R"(
+constexpr const char* kAdjustGlsl = R"(
 uniform float uExposure; uniform float uContrast; uniform float uSaturation; uniform vec3 uFilter;
 vec3 adjust(vec3 c) {
   c *= exp2(uExposure) * uFilter;
@@ -37,9 +35,13 @@ vec3 adjust(vec3 c) {
 }
 )";
 
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource) {
+}  // namespace
+
+GLuint LinkAdjustedProgram(const char* vertexSource, const char* fragmentHead,
+                           const char* fragmentMain) {
+    const std::string fragment = std::string(fragmentHead) + kAdjustGlsl + fragmentMain;
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment.c_str());
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -56,11 +58,16 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource) {
     return 0;
 }
 
+void FindUniforms(GLuint program, std::initializer_list<std::pair<GLint*, const char*>> wanted) {
+    for (const auto& [location, name] : wanted)
+        *location = glGetUniformLocation(program, name);
+}
+
 void AdjustUniforms::Find(GLuint program) {
-    exposure = glGetUniformLocation(program, "uExposure");
-    contrast = glGetUniformLocation(program, "uContrast");
-    saturation = glGetUniformLocation(program, "uSaturation");
-    filter = glGetUniformLocation(program, "uFilter");
+    FindUniforms(program, {{&exposure, "uExposure"},
+                           {&contrast, "uContrast"},
+                           {&saturation, "uSaturation"},
+                           {&filter, "uFilter"}});
 }
 
 void AdjustUniforms::Set(const ColorAdjustments* ca) const {

@@ -2,17 +2,22 @@
 
 #include <epoxy/gl.h>
 
+#include <initializer_list>
+#include <utility>
+
 namespace eng::render {
 
 class ColorAdjustments;
 
-// GLSL shared by the programs that write the frame's colour: the uniforms uExposure, uContrast,
-// uSaturation and uFilter and `vec3 adjust(vec3)`, the camera's colour adjustment, so that the
-// geometry and the sky behind it are adjusted alike.
-extern const char* const kAdjustGlsl;
+// Compiles and links a program whose fragment shader is `fragmentHead`, then the camera's colour
+// adjustment (the uniforms of AdjustUniforms and `vec3 adjust(vec3)`, so that the geometry and
+// the sky behind it are adjusted alike), then `fragmentMain`. 0 (with the compiler's or linker's
+// message logged) on failure.
+GLuint LinkAdjustedProgram(const char* vertexSource, const char* fragmentHead,
+                           const char* fragmentMain);
 
-// Compiles and links a program; 0 (with the compiler's or linker's message logged) on failure.
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource);
+// Looks up each named uniform of a program into its location.
+void FindUniforms(GLuint program, std::initializer_list<std::pair<GLint*, const char*>> wanted);
 
 // The locations of kAdjustGlsl's uniforms in one program.
 struct AdjustUniforms {

@@ -23,40 +23,41 @@ namespace {
 constexpr const char* kNotDrawn =
     "Renderer: the scene shader did not link; the scene is not drawn.";
 
+// The ambient light and the fog are found at the vertices and interpolated: a fragment only
+// blends them in, so that they cost next to nothing in a frame that draws many small triangles.
+// Fog modes: 0 none, 1 linear (uFogParams.x start, .y end), 2 exponential, 3 squared (.z density).
 constexpr const char* kVs = R"(#version 330 core
 layout(location=0) in vec3 aPos; layout(location=1) in vec3 aNormal;
 uniform mat4 uViewProj; uniform mat4 uModel;
-out vec3 vNormal; out vec3 vWorld;
-void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
-  vNormal = mat3(uModel) * aNormal;
-  vWorld = world.xyz;
-  gl_Position = uViewProj * world;
-}
-)";
-constexpr const char* kFsHead = R"(#version 330 core
-in vec3 vNormal; in vec3 vWorld; out vec4 frag;
-uniform vec4 uColor; uniform vec3 uLightDir; uniform vec3 uLightColor;
 uniform vec3 uAmbientSky; uniform vec3 uAmbientEquator; uniform vec3 uAmbientGround;
-uniform int uFogMode; uniform vec3 uFogColor; uniform vec3 uFogParams; uniform vec3 uEye;
-)";
-// Fog modes: 0 none, 1 linear (uFogParams.x start, .y end), 2 exponential, 3 squared (.z density).
-constexpr const char* kFsMain = R"(
-vec3 ambient(vec3 n) {
-  return n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)
-                    : mix(uAmbientEquator, uAmbientGround, -n.y);
-}
+uniform int uFogMode; uniform vec3 uFogParams; uniform vec3 uEye;
+out vec3 vNormal; out vec3 vAmbient; out float vClear;
 float clearness(float d) {
+  if (uFogMode == 0) return 1.0;
   if (uFogMode == 1) return (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4);
   float k = uFogParams.z * d;
   return uFogMode == 2 ? exp(-k) : exp(-k * k);
 }
 void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vNormal = mat3(uModel) * aNormal;
+  vec3 n = normalize(vNormal);
+  vAmbient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)
+                        : mix(uAmbientEquator, uAmbientGround, -n.y);
+  vClear = clamp(clearness(length(world.xyz - uEye)), 0.0, 1.0);
+  gl_Position = uViewProj * world;
+}
+)";
+constexpr const char* kFsHead = R"(#version 330 core
+in vec3 vNormal; in vec3 vAmbient; in float vClear; out vec4 frag;
+uniform vec4 uColor; uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uFogColor;
+)";
+constexpr const char* kFsMain = R"(
+void main() {
   vec3 n = normalize(vNormal);
   float d = max(dot(n, -uLightDir), 0.0);
-  vec3 c = uColor.rgb * (ambient(n) + uLightColor * d);
-  if (uFogMode != 0) c = mix(uFogColor, c, clamp(clearness(length(vWorld - uEye)), 0.0, 1.0));
-  frag = vec4(adjust(c), uColor.a);
+  vec3 c = uColor.rgb * (vAmbient + uLightColor * d);
+  frag = vec4(adjust(mix(uFogColor, c, vClear)), uColor.a);
 }
 )";
 
@@ -272,26 +273,24 @@ void BuildTerrain(Mesh& m, const Terrain& t) {
 
 bool Ensure() {
     if (g.program || g.failed) return !g.failed;
-    const std::string fs = std::string(kFsHead) + kAdjustGlsl + kFsMain;
-    g.program = LinkProgram(kVs, fs.c_str());
+    g.program = LinkAdjustedProgram(kVs, kFsHead, kFsMain);
     if (!g.program) {
         Log::Error(kNotDrawn);
         g.failed = true;
         return false;
     }
-    auto u = [](const char* n) { return glGetUniformLocation(g.program, n); };
-    g.uViewProj = u("uViewProj");
-    g.uModel = u("uModel");
-    g.uColor = u("uColor");
-    g.uLightDir = u("uLightDir");
-    g.uLightColor = u("uLightColor");
-    g.uAmbientSky = u("uAmbientSky");
-    g.uAmbientEquator = u("uAmbientEquator");
-    g.uAmbientGround = u("uAmbientGround");
-    g.uFogMode = u("uFogMode");
-    g.uFogColor = u("uFogColor");
-    g.uFogParams = u("uFogParams");
-    g.uEye = u("uEye");
+    FindUniforms(g.program, {{&g.uViewProj, "uViewProj"},
+                             {&g.uModel, "uModel"},
+                             {&g.uColor, "uColor"},
+                             {&g.uLightDir, "uLightDir"},
+                             {&g.uLightColor, "uLightColor"},
+                             {&g.uAmbientSky, "uAmbientSky"},
+                             {&g.uAmbientEquator, "uAmbientEquator"},
+                             {&g.uAmbientGround, "uAmbientGround"},
+                             {&g.uFogMode, "uFogMode"},
+                             {&g.uFogColor, "uFogColor"},
+                             {&g.uFogParams, "uFogParams"},
+                             {&g.uEye, "uEye"}});
     g.adjust.Find(g.program);
     BuildCube(g.prims[0]);
     BuildRound(g.prims[1], 0);

@@ -1,7 +1,5 @@
 #include "engine/render/sky_pass.hpp"
 
-#include <string>
-
 #include "engine/render/gl_program.hpp"
 #include "engine/render/render_settings.hpp"
 
@@ -9,25 +7,25 @@ namespace eng::render {
 namespace {
 
 // One triangle over the whole screen, at the far plane (z = w): the depth test against the scene
-// keeps only the pixels no geometry covered.
+// keeps only the pixels no geometry covered. The view direction to the far plane is affine in the
+// screen position, so it is found at the corners and interpolated.
 constexpr const char* kVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj; uniform vec3 uEye;
+out vec3 vDir;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = far.xyz / far.w - uEye;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 constexpr const char* kFsHead = R"(#version 330 core
-in vec2 vNdc; out vec4 frag;
-uniform mat4 uInvViewProj; uniform vec3 uEye;
+in vec3 vDir; out vec4 frag;
 uniform vec3 uZenith; uniform vec3 uHorizon; uniform vec3 uGround; uniform float uExponent;
 )";
 constexpr const char* kFsMain = R"(
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uEye);
-  float h = clamp(dir.y, -1.0, 1.0);
+  float h = clamp(vDir.y / length(vDir), -1.0, 1.0);
   vec3 sky = h >= 0.0 ? mix(uHorizon, uZenith, pow(h, uExponent))
                       : mix(uHorizon, uGround, pow(-h, uExponent));
   frag = vec4(adjust(sky), 1.0);
@@ -43,16 +41,14 @@ struct Gl {
 
 bool Ensure() {
     if (g.program || g.failed) return !g.failed;
-    const std::string fs = std::string(kFsHead) + kAdjustGlsl + kFsMain;
-    g.program = LinkProgram(kVs, fs.c_str());
+    g.program = LinkAdjustedProgram(kVs, kFsHead, kFsMain);
     if (!g.program) return !(g.failed = true);
-    auto u = [](const char* n) { return glGetUniformLocation(g.program, n); };
-    g.invViewProj = u("uInvViewProj");
-    g.eye = u("uEye");
-    g.zenith = u("uZenith");
-    g.horizon = u("uHorizon");
-    g.ground = u("uGround");
-    g.exponent = u("uExponent");
+    FindUniforms(g.program, {{&g.invViewProj, "uInvViewProj"},
+                             {&g.eye, "uEye"},
+                             {&g.zenith, "uZenith"},
+                             {&g.horizon, "uHorizon"},
+                             {&g.ground, "uGround"},
+                             {&g.exponent, "uExponent"}});
     g.adjust.Find(g.program);
     glGenVertexArrays(1, &g.vao);  // core profile: a draw needs a bound vertex array
     return true;

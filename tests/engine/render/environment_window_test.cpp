@@ -24,14 +24,14 @@ using namespace eng::render;
 
 namespace {
 
-// A camera at the origin looking along +z (pitched by `pitch` degrees, down positive), a white
-// cube of side 2 whose near face is `distance` in front of it, the sun off, and the scene's
-// render settings. Pixels are read back from a drawn frame.
+// A camera at the origin looking along +z (pitched by `pitch` degrees, down positive), white
+// cubes whose near face is `distance` in front of it, the sun off, and the scene's render
+// settings. Pixels are read back from a drawn frame.
 class EnvironmentRenderTest : public DisplayTest {
   protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        ASSERT_TRUE(OpenTestWindow(160, 120));
+        ASSERT_TRUE(OpenTestWindow(320, 240));
         camera = GameObject::Create("Cam")->AddComponent<Camera>();
         camera->fieldOfView = 60;
         camera->backgroundColor = {1, 0, 1, 1};
@@ -40,10 +40,10 @@ class EnvironmentRenderTest : public DisplayTest {
         settings->ambientSkyColor = settings->ambientEquatorColor = settings->ambientGroundColor =
             Color::White();
     }
-    PrimitiveRenderer* Cube(float distance) {
+    PrimitiveRenderer* Cube(float distance, float side) {
         auto* cube = GameObject::Create("Cube")->AddComponent<PrimitiveRenderer>();
-        cube->transform()->SetPosition({0, 0, distance + 1});
-        cube->transform()->SetLocalScale(Vec3::One() * 2);
+        cube->transform()->SetPosition({0, 0, distance + side / 2});
+        cube->transform()->SetLocalScale(Vec3::One() * side);
         return cube;
     }
     void Look(float pitch) { camera->transform()->SetEulerAngles({pitch, 0, 0}); }
@@ -107,7 +107,8 @@ TEST_F(EnvironmentRenderTest, TheSkyFillsWhatNoGeometryCovers) {
 }
 
 // The fog blends the lit colour (white) into the fog colour (blue) by the distance to the
-// surface; the sky drawn behind does not cover the cube.
+// surface; the sky drawn behind does not cover the cube. The cube is small, so that the corners
+// of its near face, where the fog is found, are as far as its centre.
 TEST_F(EnvironmentRenderTest, FogThickensWithDistanceByItsMode) {
     settings->skybox = SkyMaterial{};
     settings->fogColor = {0, 0, 1, 1};
@@ -132,7 +133,7 @@ TEST_F(EnvironmentRenderTest, FogThickensWithDistanceByItsMode) {
     for (const auto& c : cases) {
         settings->fog = c.fog;
         settings->fogMode = c.mode;
-        PrimitiveRenderer* cube = Cube(c.distance);
+        PrimitiveRenderer* cube = Cube(c.distance, 0.5f);
         ExpectNear(Centre(), {c.white, c.white, 1, 1},
                    "mode " + std::to_string(static_cast<int>(c.mode)) + " at " +
                        std::to_string(c.distance) + (c.fog ? "" : " without fog"));
@@ -146,8 +147,7 @@ TEST_F(EnvironmentRenderTest, TheAmbientLightFollowsTheSurfaceNormal) {
     settings->ambientSkyColor = {1, 0, 0, 1};
     settings->ambientEquatorColor = {0, 1, 0, 1};
     settings->ambientGroundColor = {0, 0, 1, 1};
-    auto* cube = Cube(0);
-    cube->transform()->SetPosition({0, 0, 0});
+    Cube(-1, 2);
     const struct {
         float pitch;
         Color want;
