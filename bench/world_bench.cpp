@@ -6,19 +6,24 @@
 //   build/bench/bench/world_bench [frames per measure, default 3600] [--window] [--creatures N]
 // With --window the frames are drawn in a real window (1280 x 720), and the frames per second
 // and the split between drawing and simulation are printed too. --creatures N adds N creature
-// models (brains off) in front of the mouse, which then stands still.
+// models (brains off) in front of the mouse, which then stands still. --environment (with
+// --window) then stops the mouse and draws the forest with its sky and fog each switched off in
+// turn, and prints the median drawing time of each combination.
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/frame_profile.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
+#include "engine/render/render_settings.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/renderers.hpp"
 #include "engine/scene/game_object.hpp"
@@ -119,6 +124,41 @@ void Report(const char* place, int frames, long& frame) {
     }
 }
 
+// The drawing cost of the scene's sky and fog. The mouse stands still, so every frame shows the
+// same view, and the four combinations take turns frame by frame, so that the machine's load
+// weighs on each alike; each is given as the median of its frames' drawing times.
+void ReportEnvironment(int frames, long& frame) {
+    eng::render::RenderSettings* settings = eng::render::RenderSettings::Current();
+    if (!settings || eng::render::Renderer::IsNull()) return;
+    const auto sky = settings->skybox;
+    const bool fog = settings->fog;
+    const char* names[] = {"sky and fog", "fog, no sky", "sky, no fog", "neither"};
+    const bool walking = g_walk;
+    g_walk = false;
+    MeasureFrames(60, frame);  // the mouse comes to a stop
+    std::vector<double> seconds[4];
+    for (int i = 0; i < frames; ++i) {
+        const int v = i % 4;
+        settings->skybox = v % 2 == 0 ? sky : std::nullopt;
+        settings->fog = v < 2 && fog;
+        MeasureFrames(1, frame);
+        seconds[v].push_back(eng::render::Renderer::LastFrameSeconds());
+    }
+    settings->skybox = sky;
+    settings->fog = fog;
+    g_walk = walking;
+    double median[4];
+    for (int v = 0; v < 4; ++v) {
+        std::sort(seconds[v].begin(), seconds[v].end());
+        median[v] = seconds[v][seconds[v].size() / 2];
+    }
+    std::printf("\nsky and fog, the mouse standing, %d frames each (median drawing time):\n",
+                frames / 4);
+    for (int v = 0; v < 4; ++v)
+        std::printf("  %-12s %7.3f ms a frame (%+.1f %% against neither)\n", names[v],
+                    median[v] * 1e3, (median[v] / median[3] - 1) * 100);
+}
+
 // Steps until the active scene is `name` and its first frames ran; returns the wall seconds.
 double StepUntilScene(const std::string& name, long& frame) {
     const auto start = Clock::now();
@@ -135,9 +175,12 @@ int main(int argc, char** argv) {
     int frames = 3600;
     int extraCreatures = 0;
     bool window = false;
+    bool environment = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--window") {
             window = true;
+        } else if (std::string(argv[i]) == "--environment") {
+            environment = true;
         } else if (std::string(argv[i]) == "--creatures" && i + 1 < argc) {
             extraCreatures = std::atoi(argv[++i]);
             g_walk = false;  // the mouse stands and looks at them
@@ -169,6 +212,7 @@ int main(int argc, char** argv) {
         std::printf("%d more creature models stand in front of the standing mouse\n",
                     extraCreatures);
     Report("Forest", frames, frame);
+    if (environment) ReportEnvironment(frames, frame);
 
     auto* transitions = SceneTransitionCoordinator::Instance();
     if (transitions) {

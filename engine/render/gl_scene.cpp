@@ -5,37 +5,59 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/fx/particle_system.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/gl_program.hpp"
+#include "engine/render/render_settings.hpp"
 #include "engine/render/renderers.hpp"
+#include "engine/render/sky_pass.hpp"
 #include "engine/scene/game_object.hpp"
 
 namespace eng::render {
 namespace {
 
+constexpr const char* kNotDrawn =
+    "Renderer: the scene shader did not link; the scene is not drawn.";
+
+// The ambient light and the fog are found at the vertices and interpolated: a fragment only
+// blends them in, so that they cost next to nothing in a frame that draws many small triangles.
+// Fog modes: 0 none, 1 linear (uFogParams.x start, .y end), 2 exponential, 3 squared (.z density).
 constexpr const char* kVs = R"(#version 330 core
 layout(location=0) in vec3 aPos; layout(location=1) in vec3 aNormal;
 uniform mat4 uViewProj; uniform mat4 uModel;
-out vec3 vNormal;
-void main() { vNormal = mat3(uModel) * aNormal; gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
-)";
-constexpr const char* kFs = R"(#version 330 core
-in vec3 vNormal; out vec4 frag;
-uniform vec4 uColor; uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbient;
-uniform float uExposure; uniform float uContrast; uniform float uSaturation; uniform vec3 uFilter;
-vec3 adjust(vec3 c) {
-  c *= exp2(uExposure) * uFilter;
-  c = (c - 0.5) * (1.0 + uContrast / 100.0) + 0.5;
-  float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
-  return clamp(mix(vec3(l), c, 1.0 + uSaturation / 100.0), 0.0, 1.0);
+uniform vec3 uAmbientSky; uniform vec3 uAmbientEquator; uniform vec3 uAmbientGround;
+uniform int uFogMode; uniform vec3 uFogParams; uniform vec3 uEye;
+out vec3 vNormal; out vec3 vAmbient; out float vClear;
+float clearness(float d) {
+  if (uFogMode == 0) return 1.0;
+  if (uFogMode == 1) return (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4);
+  float k = uFogParams.z * d;
+  return uFogMode == 2 ? exp(-k) : exp(-k * k);
 }
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vNormal = mat3(uModel) * aNormal;
+  vec3 n = normalize(vNormal);
+  vAmbient = n.y >= 0.0 ? mix(uAmbientEquator, uAmbientSky, n.y)
+                        : mix(uAmbientEquator, uAmbientGround, -n.y);
+  vClear = clamp(clearness(length(world.xyz - uEye)), 0.0, 1.0);
+  gl_Position = uViewProj * world;
+}
+)";
+constexpr const char* kFsHead = R"(#version 330 core
+in vec3 vNormal; in vec3 vAmbient; in float vClear; out vec4 frag;
+uniform vec4 uColor; uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uFogColor;
+)";
+constexpr const char* kFsMain = R"(
 void main() {
   vec3 n = normalize(vNormal);
   float d = max(dot(n, -uLightDir), 0.0);
-  frag = vec4(adjust(uColor.rgb * (uAmbient + uLightColor * d)), uColor.a);
+  vec3 c = uColor.rgb * (vAmbient + uLightColor * d);
+  frag = vec4(adjust(mix(uFogColor, c, vClear)), uColor.a);
 }
 )";
 
@@ -50,33 +72,22 @@ struct Mesh {
 
 // Grass further from the eye than this is not drawn: its blades are a few pixels high there.
 constexpr float kGrassDrawDistance = 50.0f;
-constexpr int kGrassChunks = 16;  // per side of a terrain
+constexpr int kGrassChunks = 16;
+// The ambient light of a scene without render settings.
+constexpr Color kFlatAmbient{0.35f, 0.38f, 0.45f, 1};  // per side of a terrain
 constexpr float kLowDetailPixels = 24.0f;
 
 struct Gl {
     GLuint program = 0;
-    GLint uViewProj = -1, uModel, uColor, uLightDir, uLightColor, uAmbient, uExposure, uContrast,
-          uSaturation, uFilter;
+    GLint uViewProj = -1, uModel, uColor, uLightDir, uLightColor, uAmbientSky, uAmbientEquator,
+          uAmbientGround, uFogMode, uFogColor, uFogParams, uEye;
+    AdjustUniforms adjust;
     Mesh prims[4];
     Mesh lowRound[2];  // the sphere and the capsule with fewer faces, for small on-screen sizes
     std::map<const Component*, Mesh> owned;               // meshes and terrains
     std::map<const Component*, std::vector<Mesh>> grass;  // a terrain's grass, by chunk
     bool failed = false;
 } g;
-
-GLuint Compile(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        Log::Error(std::string("Renderer: shader error: ") + buf);
-    }
-    return s;
-}
 
 void Upload(Mesh& m, const std::vector<Vec3>& pos, std::vector<Vec3> nrm,
             const std::vector<unsigned>& idx) {
@@ -262,31 +273,25 @@ void BuildTerrain(Mesh& m, const Terrain& t) {
 
 bool Ensure() {
     if (g.program || g.failed) return !g.failed;
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVs), fs = Compile(GL_FRAGMENT_SHADER, kFs);
-    g.program = glCreateProgram();
-    glAttachShader(g.program, vs);
-    glAttachShader(g.program, fs);
-    glLinkProgram(g.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::Error("Renderer: the scene shader did not link; the scene is not drawn.");
+    g.program = LinkAdjustedProgram(kVs, kFsHead, kFsMain);
+    if (!g.program) {
+        Log::Error(kNotDrawn);
         g.failed = true;
         return false;
     }
-    auto u = [](const char* n) { return glGetUniformLocation(g.program, n); };
-    g.uViewProj = u("uViewProj");
-    g.uModel = u("uModel");
-    g.uColor = u("uColor");
-    g.uLightDir = u("uLightDir");
-    g.uLightColor = u("uLightColor");
-    g.uAmbient = u("uAmbient");
-    g.uExposure = u("uExposure");
-    g.uContrast = u("uContrast");
-    g.uSaturation = u("uSaturation");
-    g.uFilter = u("uFilter");
+    FindUniforms(g.program, {{&g.uViewProj, "uViewProj"},
+                             {&g.uModel, "uModel"},
+                             {&g.uColor, "uColor"},
+                             {&g.uLightDir, "uLightDir"},
+                             {&g.uLightColor, "uLightColor"},
+                             {&g.uAmbientSky, "uAmbientSky"},
+                             {&g.uAmbientEquator, "uAmbientEquator"},
+                             {&g.uAmbientGround, "uAmbientGround"},
+                             {&g.uFogMode, "uFogMode"},
+                             {&g.uFogColor, "uFogColor"},
+                             {&g.uFogParams, "uFogParams"},
+                             {&g.uEye, "uEye"}});
+    g.adjust.Find(g.program);
     BuildCube(g.prims[0]);
     BuildRound(g.prims[1], 0);
     BuildRound(g.prims[2], 0.5f);
@@ -327,6 +332,28 @@ Color Adjusted(Color c, const ColorAdjustments* ca) {
     return {rgb[0], rgb[1], rgb[2], c.a};
 }
 
+// The light, the ambient and the fog of this frame.
+void SetFrameUniforms(Vec3 eye, const RenderSettings* settings) {
+    const DirectionalLight* light = FindObjectOfType<DirectionalLight>();
+    const Vec3 dir = light ? light->transform()->forward() : Vec3{0.3f, -1, 0.4f}.Normalized();
+    const Color lc = light ? light->color : Color::White();
+    const float li = light ? light->intensity : 1;
+    glUniform3f(g.uLightDir, dir.x, dir.y, dir.z);
+    glUniform3f(g.uLightColor, lc.r * li, lc.g * li, lc.b * li);
+    auto rgb = [](GLint at, Color c) { glUniform3f(at, c.r, c.g, c.b); };
+    rgb(g.uAmbientSky, settings ? settings->ambientSkyColor : kFlatAmbient);
+    rgb(g.uAmbientEquator, settings ? settings->ambientEquatorColor : kFlatAmbient);
+    rgb(g.uAmbientGround, settings ? settings->ambientGroundColor : kFlatAmbient);
+    const bool fog = settings && settings->fog;
+    glUniform1i(g.uFogMode, fog ? 1 + static_cast<int>(settings->fogMode) : 0);
+    if (fog) {
+        rgb(g.uFogColor, settings->fogColor);
+        glUniform3f(g.uFogParams, settings->fogStartDistance, settings->fogEndDistance,
+                    settings->fogDensity);
+    }
+    glUniform3f(g.uEye, eye.x, eye.y, eye.z);
+}
+
 }  // namespace
 
 void GlScene::Draw(int width, int height) {
@@ -345,21 +372,10 @@ void GlScene::Draw(int width, int height) {
     const Mat4 vp =
         cam->ProjectionMatrix(static_cast<float>(width) / std::max(1, height)) * cam->ViewMatrix();
     glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, vp.Data());
-    DirectionalLight* light = FindObjectOfType<DirectionalLight>();
-    Vec3 dir = light ? light->transform()->forward() : Vec3{0.3f, -1, 0.4f}.Normalized();
-    Color lc = light ? light->color : Color::White();
-    float li = light ? light->intensity : 1;
-    Color amb = light ? light->ambient : Color{0.35f, 0.38f, 0.45f, 1};
-    glUniform3f(g.uLightDir, dir.x, dir.y, dir.z);
-    glUniform3f(g.uLightColor, lc.r * li, lc.g * li, lc.b * li);
-    glUniform3f(g.uAmbient, amb.r, amb.g, amb.b);
-    glUniform1f(g.uExposure, ca ? ca->postExposure : 0);
-    glUniform1f(g.uContrast, ca ? ca->contrast : 0);
-    glUniform1f(g.uSaturation, ca ? ca->saturation : 0);
-    glUniform3f(g.uFilter, ca ? ca->colorFilter.r : 1, ca ? ca->colorFilter.g : 1,
-                ca ? ca->colorFilter.b : 1);
-
     const Vec3 eye = cam->transform()->position();
+    const RenderSettings* settings = RenderSettings::Current();
+    SetFrameUniforms(eye, settings);
+    g.adjust.Set(ca);
     const Frustum view(vp);
     std::vector<Item> opaque, transparent;
     auto addAt = [&](const Mesh* m, const Mat4& model, const Material& mat) {
@@ -428,6 +444,10 @@ void GlScene::Draw(int width, int height) {
     }
     for (auto& it : opaque)
         DrawItem(it);
+    if (settings && settings->skybox) {
+        SkyPass::Draw(*settings->skybox, vp, eye, ca);
+        glUseProgram(g.program);
+    }
     std::sort(transparent.begin(), transparent.end(),
               [](const Item& a, const Item& b) { return a.dist > b.dist; });
     glEnable(GL_BLEND);
@@ -457,6 +477,7 @@ void GlScene::Release() {
         DeleteMesh(m);
     for (Mesh& m : g.lowRound)
         DeleteMesh(m);
+    SkyPass::Release();
     if (g.program) glDeleteProgram(g.program);
     g = Gl{};
 }

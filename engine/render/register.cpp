@@ -2,6 +2,7 @@
 
 #include "engine/render/camera.hpp"
 #include "engine/render/color_palette.hpp"
+#include "engine/render/render_settings.hpp"
 #include "engine/render/renderers.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/reference_field.hpp"
@@ -18,8 +19,25 @@ void RegisterRenderComponents() {
         .Field("backgroundColor", &Camera::backgroundColor);
     r.Register<DirectionalLight>("DirectionalLight")
         .Field("color", &DirectionalLight::color)
-        .Field("intensity", &DirectionalLight::intensity)
-        .Field("ambient", &DirectionalLight::ambient);
+        .Field("intensity", &DirectionalLight::intensity);
+    r.Register<RenderSettings>("RenderSettings")
+        .Custom("skybox", "sky material or null", Json(),
+                [](RenderSettings& s, const Json& j, std::string& err) {
+                    if (j.is_null()) return s.skybox.reset(), true;
+                    SkyMaterial sky;
+                    if (!FieldTraits<SkyMaterial>::Read(j, sky, err)) return false;
+                    s.skybox = sky;
+                    return true;
+                })
+        .Field("fog", &RenderSettings::fog)
+        .Field("fogMode", &RenderSettings::fogMode)
+        .Field("fogColor", &RenderSettings::fogColor)
+        .Field("fogStartDistance", &RenderSettings::fogStartDistance)
+        .Field("fogEndDistance", &RenderSettings::fogEndDistance)
+        .Field("fogDensity", &RenderSettings::fogDensity)
+        .Field("ambientSkyColor", &RenderSettings::ambientSkyColor)
+        .Field("ambientEquatorColor", &RenderSettings::ambientEquatorColor)
+        .Field("ambientGroundColor", &RenderSettings::ambientGroundColor);
     r.Register<PrimitiveRenderer>("PrimitiveRenderer")
         .Custom("shape", "string", "Cube",
                 [](PrimitiveRenderer& p, const Json& j, std::string& err) {

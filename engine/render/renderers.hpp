@@ -34,12 +34,12 @@ class MeshRenderer : public Component {
     int version = 0;
 };
 
-// The one directional light: shines along its transform's forward axis.
+// The one directional light: shines along its transform's forward axis. The ambient light is
+// the scene's RenderSettings'.
 class DirectionalLight : public Component {
   public:
     Color color{1, 0.96f, 0.9f, 1};
     float intensity = 1;
-    Color ambient{0.35f, 0.38f, 0.45f, 1};
 };
 
 // A heightfield of resolution x resolution samples over size.x by size.z metres, heights in

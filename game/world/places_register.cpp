@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/fx/particle_system.hpp"
+#include "engine/render/render_settings.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/reference_field.hpp"
@@ -69,6 +70,8 @@ eng::Json PlacesSection() {
     }
     if (const auto* look = eng::FindObjectOfType<TeleportEnviromentSetting>())
         out["underground"] = look->IsUnderground();
+    if (const auto* settings = eng::render::RenderSettings::Current())
+        out["renderSettings"] = {{"sky", settings->skybox.has_value()}, {"fog", settings->fog}};
     return out;
 }
 
@@ -92,6 +95,7 @@ void RegisterPlacesComponents() {
         .Field("brightness", &C::brightness);
     using E = TeleportEnviromentSetting;
     r.Register<E>("TeleportEnviromentSetting")
+        .Field("skyBoxMat", &E::skyBoxMat)
         .Field("holeSkyColor", &E::holeSkyColor)
         .Field("holeEquatorColor", &E::holeEquatorColor)
         .Field("holeGroundColor", &E::holeGroundColor)

@@ -86,11 +86,24 @@ void TeleportEnviromentSetting::CacheComponents() {
 
 void TeleportEnviromentSetting::OnPlayerTeleportHole(bool toHole) {
     underground_ = toHole;
-    for (auto* light : eng::FindObjectsOfType<eng::render::DirectionalLight>(true))
-        light->ambient = toHole ? holeSkyColor : forestSkyColor;
+    ApplyRenderSettings(toHole);
     SetAll(holeVisualComponents, toHole);
     SetAll(outsideVisualComponents, !toHole);
     RecolourCarriedItem(toHole);
+}
+
+void TeleportEnviromentSetting::ApplyRenderSettings(bool toHole) {
+    auto* settings = GetComponent<eng::render::RenderSettings>();
+    if (!settings) settings = eng::render::RenderSettings::Current();
+    if (!settings) return;
+    if (toHole)
+        settings->skybox.reset();
+    else
+        settings->skybox = skyBoxMat;
+    settings->fog = !toHole;
+    settings->ambientSkyColor = toHole ? holeSkyColor : forestSkyColor;
+    settings->ambientEquatorColor = toHole ? holeEquatorColor : forestEquatorColor;
+    settings->ambientGroundColor = toHole ? holeGroundColor : forestGroundColor;
 }
 
 void TeleportEnviromentSetting::RecolourCarriedItem(bool toHole) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/render/render_settings.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/field_traits.hpp"
 #include "engine/scene/object.hpp"
@@ -16,14 +17,15 @@ class GameObject;
 
 // One per gameplay scene: switches the scene between its outdoor and its underground look as the
 // player's location crosses `notHoleMask` (a location outside it is underground). Underground,
-// the scene light's ambient becomes the hole colour, the renderers, lights and terrains under
-// `holeObjects` are shown and those under the one root object "Environment" are hidden; outdoors
-// the reverse, with the forest colour. Components that were off when the player appeared are
-// never switched. The item the player carries takes the colour authored for its kind on the side
-// it is on, and one despawned underground first takes its outdoor colour back. Moves between two
-// rooms underground, or between two outdoor locations, change nothing. A scene without exactly
-// one root "Environment" logs an error naming the scene and the count; its outdoor scenery is
-// then never hidden. The renderer has a single ambient term: the sky colours are the ones used.
+// the scene's render settings lose their sky and fog and take the hole's ambient colours, the
+// renderers, lights and terrains under `holeObjects` are shown and those under the one root
+// object "Environment" are hidden; outdoors the reverse, with `skyBoxMat`, fog and the forest's
+// ambient colours. The render settings are the ones on the same object, else the scene's current
+// ones. Components that were off when the player appeared are never switched. The item the
+// player carries takes the colour authored for its kind on the side it is on, and one despawned
+// underground first takes its outdoor colour back. Moves between two rooms underground, or
+// between two outdoor locations, change nothing. A scene without exactly one root "Environment"
+// logs an error naming the scene and the count; its outdoor scenery is then never hidden.
 class TeleportEnviromentSetting : public eng::Component {
   public:
     struct ItemMaterial {
@@ -33,6 +35,7 @@ class TeleportEnviromentSetting : public eng::Component {
     static constexpr const char* kEnvironmentRootName = "Environment";
 
     // Authored.
+    eng::render::SkyMaterial skyBoxMat;
     eng::Color holeSkyColor{0.12f, 0.1f, 0.09f, 1};
     eng::Color holeEquatorColor{0.1f, 0.08f, 0.07f, 1};
     eng::Color holeGroundColor{0.06f, 0.05f, 0.04f, 1};
@@ -57,6 +60,7 @@ class TeleportEnviromentSetting : public eng::Component {
     void CacheComponents();
     static void CacheUnder(eng::GameObject* root, std::vector<eng::Ref<eng::Component>>& out);
     bool IsHole(LocationType location) const;
+    void ApplyRenderSettings(bool toHole);
     void RecolourCarriedItem(bool toHole);
     static void SetItemColour(Item* item, const std::vector<ItemMaterial>& materials);
 

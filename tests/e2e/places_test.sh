@@ -5,7 +5,8 @@
 # (C), lands by the cottage's door and backs into its way to the forest (C). A relaunch on the
 # same data takes the way again. The log shows every location change in order and the device
 # save of each scene change before the old scene goes; the snapshot shows the visited locations
-# and the first-visit reward, given once.
+# and the first-visit reward, given once. Short runs stop in the hole's lobby and in the cottage:
+# the scene's sky and fog are off underground and on again outdoors.
 # The content copy puts the way to the cottage a few steps from the hole's exit.
 #   places_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
@@ -113,7 +114,14 @@ expect "tour: the first visit stocked the storages once" \
     "$work/tour.json"
 expect "tour: the explore areas on the way are explored" \
     '"ForestArea2" in p["exploredAreas"]' "$work/tour.json"
+expect "tour: back outdoors the forest has its sky and fog again" \
+    'not p["underground"] and p["renderSettings"] == {"sky": True, "fog": True}' "$work/tour.json"
 absent "$log" "[Error]" "tour: no error logged"
+
+run hole 420 'key("S", 300, 370) + tap("T", 375)'
+expect "hole: in the lobby there is no sky and no fog" \
+    'p["location"] == "ForestHole_Lobby" and p["underground"] and p["renderSettings"] == {"sky": False, "fog": False}' \
+    "$work/hole.json"
 
 # The relaunch starts at the hole's exit again and takes the way there and back: no second reward.
 run again 600 'key("W", 300, 340) + tap("C", 345) + key("S", 380, 425) + tap("C", 430)'
@@ -121,4 +129,8 @@ check "$work/again.log" "Location changed: Forest -> House_Lobby" "again: the wa
 expect "again: the reward was not given a second time" \
     'p["houseRewarded"] and (s["Bread"], s["Paper"]) == (6, 3) and p["scene"] == "Forest"' \
     "$work/again.json"
+run cottage 428 'key("W", 300, 340) + tap("C", 345) + key("S", 380, 425)'
+expect "cottage: out of its hole's lobby the room has its sky and fog" \
+    'p["scene"] == "Cottage" and p["location"] == "House" and p["renderSettings"] == {"sky": True, "fog": True}' \
+    "$work/cottage.json"
 exit $fail

@@ -6,8 +6,11 @@
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/color_palette.hpp"
+#include "engine/render/register.hpp"
+#include "engine/render/render_settings.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/renderers.hpp"
+#include "engine/scene/component_registry.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/world.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -77,6 +80,64 @@ TEST_F(RenderTest, APaletteRecoloursOnlyTheColoursItListsUnderItsRoots) {
     EXPECT_EQ(outside->material.color, green) << "outside the roots";
     EXPECT_TRUE(
         log.Contains("Look: ColorPalette has 2 'from' colours and 1 'to' colours", LogType::Error));
+}
+
+// The scene's render settings as authored: a sky record or null, fog modes by name, and the
+// values that would draw nonsense refused with a reason.
+TEST_F(RenderTest, RenderSettingsAreAuthoredWithSkiesAndFogModes) {
+    RegisterRenderComponents();
+    const ComponentTypeInfo* info = ComponentRegistry::Get().Find("RenderSettings");
+    ASSERT_NE(info, nullptr);
+    auto* rs = GameObject::Create("Look")->AddComponent<RenderSettings>();
+    std::string err;
+    const FieldInfo* sky = info->FindField("skybox");
+    ASSERT_TRUE(
+        sky->assign(*rs, Json::parse(R"({"zenithColor": [0, 0, 1, 1], "exponent": 2})"), err))
+        << err;
+    ASSERT_TRUE(rs->skybox.has_value());
+    EXPECT_FLOAT_EQ(rs->skybox->zenithColor.b, 1);
+    EXPECT_FLOAT_EQ(rs->skybox->exponent, 2);
+    EXPECT_FLOAT_EQ(rs->skybox->horizonColor.r, SkyMaterial{}.horizonColor.r);
+    ASSERT_TRUE(sky->assign(*rs, Json(), err)) << err;
+    EXPECT_FALSE(rs->skybox.has_value());
+
+    const FieldInfo* mode = info->FindField("fogMode");
+    const std::pair<const char*, FogMode> modes[] = {
+        {"Linear", FogMode::Linear},
+        {"Exponential", FogMode::Exponential},
+        {"ExponentialSquared", FogMode::ExponentialSquared}};
+    for (const auto& [name, value] : modes) {
+        ASSERT_TRUE(mode->assign(*rs, Json(name), err)) << err;
+        EXPECT_EQ(rs->fogMode, value) << name;
+    }
+    EXPECT_EQ(mode->defaultValue, Json("Linear"));
+
+    const std::pair<const FieldInfo*, const char*> refused[] = {
+        {mode, R"("Thick")"},
+        {mode, "2"},
+        {sky, R"({"exponent": 0})"},
+        {sky, R"({"zenith": [0, 0, 1, 1]})"},
+    };
+    for (const auto& [field, text] : refused) {
+        err.clear();
+        EXPECT_FALSE(field->assign(*rs, Json::parse(text), err)) << text;
+        EXPECT_FALSE(err.empty()) << text;
+    }
+    EXPECT_FALSE(rs->skybox.has_value()) << "a refused sky leaves the one before";
+}
+
+// The renderer follows the settings enabled first; switching them off hands over to the next.
+TEST_F(RenderTest, TheCurrentRenderSettingsAreTheFirstEnabled) {
+    EXPECT_EQ(RenderSettings::Current(), nullptr);
+    auto* first = GameObject::Create("A")->AddComponent<RenderSettings>();
+    auto* second = GameObject::Create("B")->AddComponent<RenderSettings>();
+    EXPECT_EQ(RenderSettings::Current(), first);
+    first->SetEnabled(false);
+    EXPECT_EQ(RenderSettings::Current(), second);
+    first->SetEnabled(true);
+    EXPECT_EQ(RenderSettings::Current(), second);
+    Object::DestroyImmediate(second->gameObject());
+    EXPECT_EQ(RenderSettings::Current(), first);
 }
 
 }  // namespace

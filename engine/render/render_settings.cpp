@@ -1,0 +1,71 @@
+#include "engine/render/render_settings.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace eng {
+namespace {
+
+constexpr const char* kFogModeNames[] = {"Linear", "Exponential", "ExponentialSquared"};
+
+// The enabled settings, in the order they were enabled.
+std::vector<render::RenderSettings*>& Enabled() {
+    static std::vector<render::RenderSettings*> list;
+    return list;
+}
+
+}  // namespace
+
+namespace render {
+
+RenderSettings::~RenderSettings() {
+    std::erase(Enabled(), this);
+}
+
+void RenderSettings::OnEnable() {
+    Enabled().push_back(this);
+}
+
+void RenderSettings::OnDisable() {
+    std::erase(Enabled(), this);
+}
+
+RenderSettings* RenderSettings::Current() {
+    return Enabled().empty() ? nullptr : Enabled().front();
+}
+
+}  // namespace render
+
+bool FieldTraits<render::SkyMaterial>::Read(const Json& j, render::SkyMaterial& out,
+                                            std::string& err) {
+    render::SkyMaterial m;
+    RecordReader r(j, err);
+    if (!r.Read("zenithColor", m.zenithColor) || !r.Read("horizonColor", m.horizonColor) ||
+        !r.Read("groundColor", m.groundColor) || !r.Read("exponent", m.exponent) || !r.Done())
+        return false;
+    if (!(m.exponent > 0)) return err = "'exponent': expected a number above 0", false;
+    out = m;
+    return true;
+}
+
+Json FieldTraits<render::SkyMaterial>::Write(const render::SkyMaterial& m) {
+    return Json{{"zenithColor", FieldTraits<Color>::Write(m.zenithColor)},
+                {"horizonColor", FieldTraits<Color>::Write(m.horizonColor)},
+                {"groundColor", FieldTraits<Color>::Write(m.groundColor)},
+                {"exponent", m.exponent}};
+}
+
+bool FieldTraits<render::FogMode>::Read(const Json& j, render::FogMode& out, std::string& err) {
+    for (int i = 0; i < 3; ++i)
+        if (j.is_string() && j.get<std::string>() == kFogModeNames[i]) {
+            out = static_cast<render::FogMode>(i);
+            return true;
+        }
+    return err = "expected Linear, Exponential or ExponentialSquared", false;
+}
+
+Json FieldTraits<render::FogMode>::Write(render::FogMode m) {
+    return kFogModeNames[static_cast<int>(m)];
+}
+
+}  // namespace eng
