@@ -185,8 +185,8 @@ struct PointerFrame {
 };
 
 PointerFrame ReadPointer() {
-    PointerFrame f{Input::mousePosition(), Input::GetMouseButton(0),
-                   Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0)};
+    PointerFrame f{Input::mousePosition(), Input::GetMouseButton(0), Input::GetMouseButtonDown(0),
+                   Input::GetMouseButtonUp(0)};
     const auto& touches = Input::touches();
     if (!touches.empty()) {
         const Input::Touch& t = touches.front();

@@ -2,8 +2,8 @@
 
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
-#include "engine/ui/ui_layout.hpp"
 #include "engine/time/time.hpp"
+#include "engine/ui/ui_layout.hpp"
 #include "game/foundation/singleton.hpp"
 #include "game/foundation/state_dump.hpp"
 #include "game/foundation/window_locale.hpp"
@@ -22,9 +22,8 @@ constexpr const char* kStateSection = "windows";
 // The open window (by its object's name) and the game clock's scale it left.
 eng::Json WindowsSection() {
     Window* opened = Window::OpenedWindow();
-    return eng::Json{
-        {"opened", opened ? eng::Json(opened->gameObject()->GetName()) : eng::Json()},
-        {"timeScale", eng::Time::timeScale()}};
+    return eng::Json{{"opened", opened ? eng::Json(opened->gameObject()->GetName()) : eng::Json()},
+                     {"timeScale", eng::Time::timeScale()}};
 }
 
 template <class T>

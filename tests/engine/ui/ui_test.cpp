@@ -106,7 +106,8 @@ TEST_F(UiTest, APressAndReleaseBetweenTwoFramesIsStillAClick) {
         {"down, then up a frame later", {{true}, {false}}, 1},
         {"down and up before one frame", {{true, false}}, 1},
         {"two fast clicks in two frames", {{true, false}, {true, false}}, 2},
-        {"held, then up and down again before one frame, then up", {{true}, {false, true}, {false}},
+        {"held, then up and down again before one frame, then up",
+         {{true}, {false, true}, {false}},
          2},
         {"held without release", {{true}, {}, {}}, 0},
     };
@@ -115,7 +116,8 @@ TEST_F(UiTest, APressAndReleaseBetweenTwoFramesIsStillAClick) {
     for (const Case& k : cases) {
         clicks = 0;
         for (const auto& step : k.steps) {
-            for (bool down : step) Input::SetMouseButton(0, down);
+            for (bool down : step)
+                Input::SetMouseButton(0, down);
             Frames(1);
         }
         EXPECT_EQ(clicks, k.clicks) << k.what;
