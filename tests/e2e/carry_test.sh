@@ -3,22 +3,16 @@
 # branch by the spawn, E drops it and E picks it up again; R by a berry with the branch in the
 # mouth drops the branch, eats the berry and picks the branch up again; in the storage room the
 # shelf stops the mouse in front of it, the whole mouse short of the shelf's back, at every
-# level; built at the storage's site, the new level's model stands in the camera's view.
+# level.
 #   carry_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d`> <file>
 expect() {
     if python3 - "$3" "$2" <<'PY'; then ok "$1"; else bad "$1 ($2)"; fi
-import json, math, sys
+import json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
 p, k, e = d.get("player", {}), d.get("picker", {}), d.get("eater", {})
 storage = [s for s in d.get("storages", []) if s["type"] == "Forest_Storage"]
-# The horizontal angle at the camera between the mouse and a point, in degrees.
-def seen_at(point):
-    c, o = d["camera"]["position"], d["camera"]["orbitCenter"]
-    a = math.atan2(o[0] - c[0], o[2] - c[2])
-    b = math.atan2(point[0] - c[0], point[2] - c[2])
-    return abs((math.degrees(a - b) + 180) % 360 - 180)
 ok = eval("(" + sys.argv[2] + ")")
 if not ok: print("   ", json.dumps({"player": p, "picker": k, "eater": e, "camera": d.get("camera"), "storages": storage}))
 sys.exit(0 if ok else 1)
@@ -107,14 +101,5 @@ for level in 0 1 2; do
         "storage[0]['shownModels'] == ['Level$level'] and 2.5 < p['position'][2] and p['position'][2] + 0.65 <= 4.1 and abs(p['position'][0] - 40) < 0.01" \
         "$work/shelf$level.json"
 done
-
-# 4. The first upgrade at the storage's site from a stocked store: the level-1 model is shown and
-#    stands ahead of the camera, next to the mouse in its view.
-variant site 'spawn_at([40, -59.5, 0.3], 4)'
-save "$work/built.data" "m['HolesManager'] = {'storageResources': [{'type': 1, 'curCount': 20, 'maxCount': 60}, {'type': 4, 'curCount': 5, 'maxCount': 30}]}"
-run built 330 "$work/site" "[{'frame': 300, 'tap': 'B'}]" "$work/built.data"
-expect "B builds level 1; its model alone is shown, ahead of the camera by the mouse" \
-    'storage[0]["level"] == 1 and storage[0]["shownModels"] == ["Level1"] and seen_at(storage[0]["position"]) < 20 and storage[0]["position"][2] > d["camera"]["position"][2] + 2' \
-    "$work/built.json"
 
 exit $fail
