@@ -24,9 +24,11 @@ variant() {
     mkdir -p "$work/$1"
     cp -r "$content/." "$work/$1/"
     python3 - "$work/$1" "$2" <<'PY'
-import json, sys
+import json, os, sys
 root = sys.argv[1]
 files = {"s": "scenes/Forest.json", "hole": "prefabs/ForestHole.json", "items": "prefabs/ForestProvisions.json"}
+# The forest's spawn points stand in the scene or in a prefab of their own.
+if os.path.exists(root + "/prefabs/forest/SpawnPoints.json"): files["spawns"] = "prefabs/forest/SpawnPoints.json"
 data = {k: json.load(open(root + "/" + f)) for k, f in files.items()}
 s, hole, items = data["s"], data["hole"], data["items"]
 def find(objs, name):
@@ -35,7 +37,7 @@ def find(objs, name):
         r = find(o.get("children", []), name)
         if r: return r
 def spawn_at(position, location):
-    find(s["objects"], "PlayerSpawn_Outside")["position"] = position
+    find([data["spawns"]] if "spawns" in data else s["objects"], "PlayerSpawn_Outside")["position"] = position
     spawner = find(s["objects"], "PlayerSpawner")
     [c for c in spawner["components"] if c["type"] == "PlayerSpawner"][0]["fields"]["outsideLoc"] = location
 exec(sys.argv[2])
