@@ -175,42 +175,72 @@ bool UiSystem::Click(const std::string& path) {
     return true;
 }
 
+namespace {
+// The pointer's press and release of this frame, latched from the input's edges so that a click
+// pressed and released between two frames still arrives as a press followed by a release.
+struct PointerFrame {
+    Vec2 pos;
+    bool down = false;
+    bool pressed = false;
+    bool released = false;
+};
+
+PointerFrame ReadPointer() {
+    PointerFrame f{Input::mousePosition(), Input::GetMouseButton(0), Input::GetMouseButtonDown(0),
+                   Input::GetMouseButtonUp(0)};
+    const auto& touches = Input::touches();
+    if (!touches.empty()) {
+        const Input::Touch& t = touches.front();
+        f.pos = t.position;
+        f.released = t.phase == Input::Touch::Ended || t.phase == Input::Touch::Canceled;
+        f.down = !f.released;
+        f.pressed = t.phase == Input::Touch::Began;
+    }
+    return f;
+}
+
+void PressAt(State& s, const PointerEventData& e) {
+    s.pressed.Reset();
+    if (GameObject* hit = UiSystem::HitTest(e.position)) {
+        Component* owner = nullptr;
+        if (IPointerHandler* h = HandlerOf(hit, &owner)) {
+            s.pressed = owner;
+            h->OnPointerDown(e);
+        }
+    }
+}
+
+void ReleaseAt(State& s, const PointerEventData& e) {
+    auto* h = dynamic_cast<IPointerHandler*>(s.pressed.Get());
+    s.pressed.Reset();
+    if (!h) return;
+    h->OnPointerUp(e);
+    Component* owner = nullptr;
+    GameObject* hit = UiSystem::HitTest(e.position);
+    if (hit && HandlerOf(hit, &owner) == h) h->OnPointerClick(e);
+}
+}  // namespace
+
 void UiSystem::FrameBegin(float) {
     State& s = S();
     Layout();
-    Vec2 pos = Input::mousePosition();
-    bool down = Input::GetMouseButton(0);
-    const auto& touches = Input::touches();
-    if (!touches.empty()) {
-        pos = touches.front().position;
-        down = touches.front().phase != Input::Touch::Ended &&
-               touches.front().phase != Input::Touch::Canceled;
+    const PointerFrame f = ReadPointer();
+    PointerEventData e{f.pos, {f.pos.x - s.lastPointer.x, f.pos.y - s.lastPointer.y}, 0};
+    bool held = s.pointerDown;
+    // A press held from before ends first when it was released (and maybe pressed again).
+    if (held && (f.released || !f.down)) {
+        ReleaseAt(s, e);
+        held = false;
     }
-    PointerEventData e{pos, {pos.x - s.lastPointer.x, pos.y - s.lastPointer.y}, 0};
-    if (down && !s.pointerDown) {
-        s.pressed.Reset();
-        if (GameObject* hit = HitTest(pos)) {
-            Component* owner = nullptr;
-            if (IPointerHandler* h = HandlerOf(hit, &owner)) {
-                s.pressed = owner;
-                h->OnPointerDown(e);
-            }
-        }
-    } else if (down && s.pressed && (e.delta.x != 0 || e.delta.y != 0)) {
+    const bool pressedNow = !held && (f.pressed || f.down);
+    if (pressedNow) PressAt(s, e);
+    if (pressedNow && !f.down) {
+        ReleaseAt(s, e);
+    } else if (held && s.pressed && (e.delta.x != 0 || e.delta.y != 0)) {
         if (auto* h = dynamic_cast<IPointerHandler*>(s.pressed.Get())) h->OnDrag(e);
-    } else if (!down && s.pointerDown && s.pressed) {
-        Component* c = s.pressed.Get();
-        auto* h = dynamic_cast<IPointerHandler*>(c);
-        s.pressed.Reset();
-        if (h) {
-            h->OnPointerUp(e);
-            Component* owner = nullptr;
-            GameObject* hit = HitTest(pos);
-            if (hit && HandlerOf(hit, &owner) == h) h->OnPointerClick(e);
-        }
     }
-    s.pointerDown = down;
-    s.lastPointer = pos;
+    s.pointerDown = f.down;
+    s.lastPointer = f.pos;
 }
 
 void UiSystem::PreLateUpdate(float) {

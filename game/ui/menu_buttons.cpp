@@ -46,6 +46,16 @@ void PlayButton::OpenGameWindowWhenLoaded() {
         });
 }
 
+void OpenMenuButton::OnClick() {
+    GameWindow* game = GameWindow::Instance();
+    MenuWindow* menu = MenuWindow::Instance();
+    if (!game || !menu) return;
+    const bool authored = menu->PauseTimeWhileOpen;
+    menu->PauseTimeWhileOpen = pauseGame;
+    game->OpenMenu();
+    menu->PauseTimeWhileOpen = authored;
+}
+
 void QuitButton::Quit() {
     // The save is written by the pause that precedes quitting.
     eng::Application::Quit();

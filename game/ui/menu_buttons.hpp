@@ -23,6 +23,15 @@ class PlayButton : public MenuButtonBase {
     eng::Connection gameSceneLoaded_;
 };
 
+// The game screen's menu button: opens the menu over the game. The menu opened this way stops the
+// game clock while `pauseGame` is set, whatever the menu's own authored pause (which the main
+// menu keeps); the menu's Play restarts the clock by opening the game screen again.
+class OpenMenuButton : public MenuButtonBase {
+  public:
+    bool pauseGame = true;
+    void OnClick() override;
+};
+
 // Leaves the game.
 class QuitButton : public MenuButtonBase {
   public:

@@ -70,6 +70,7 @@ void RegisterUiComponents() {
     r.Register<ExceptionExitButton>("ExceptionExitButton");
     r.Register<PlayButton>("PlayButton");
     r.Register<QuitButton>("QuitButton");
+    r.Register<OpenMenuButton>("OpenMenuButton").Field("pauseGame", &OpenMenuButton::pauseGame);
     r.Register<CloseWindowButton>("CloseWindowButton");
     r.Register<PauseButton>("PauseButton");
     r.Register<UIButtonSound>("UIButtonSound");

@@ -2,8 +2,10 @@
 
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
+#include "engine/time/time.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "game/foundation/singleton.hpp"
+#include "game/foundation/state_dump.hpp"
 #include "game/foundation/window_locale.hpp"
 #include "game/save/manager/game_window_state.hpp"
 #include "game/ui/exception_panel.hpp"
@@ -15,6 +17,14 @@ eng::Ref<UIBootstrap>& Stored() {
     return r;
 }
 bool g_hasException = false;
+constexpr const char* kStateSection = "windows";
+
+// The open window (by its object's name) and the game clock's scale it left.
+eng::Json WindowsSection() {
+    Window* opened = Window::OpenedWindow();
+    return eng::Json{{"opened", opened ? eng::Json(opened->gameObject()->GetName()) : eng::Json()},
+                     {"timeScale", eng::Time::timeScale()}};
+}
 
 template <class T>
 T* FirstUnder(eng::GameObject* root) {
@@ -43,6 +53,7 @@ void UIBootstrap::Awake() {
         return;
     }
     Stored() = this;
+    StateDump::Register(kStateSection, &WindowsSection, this);
     // Play time counts only while the game screen is the open window.
     GameWindowState::Install([] {
         Window* opened = Window::OpenedWindow();
@@ -65,6 +76,7 @@ void UIBootstrap::Awake() {
 void UIBootstrap::OnDestroy() {
     if (Stored().Get() != this) return;
     Stored().Reset();
+    StateDump::Unregister(kStateSection, this);
     GameWindowState::Install({});
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
+#include "engine/scene/field_traits.hpp"
 #include "engine/scene/object.hpp"
 #include "game/world/building_interfaces.hpp"
 #include "game/world/game_condition.hpp"
@@ -37,9 +38,12 @@ class Storage : public eng::Component, public IStorage, public IUpgradableBuildi
     const std::vector<StorageHeap*>& Heaps() const { return heaps_; }
 
     void Start() override;
+    void OnDestroy() override;
     bool TryDeposit(Item* item) override;
     // Shows the current level's model and collects the heaps again.
     void RefreshLevel();
+    // The level, the models shown and the position, for the state snapshot.
+    eng::Json StateEntry() const;
 
     eng::Signal<> upgradeEvent;
 

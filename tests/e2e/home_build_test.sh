@@ -85,7 +85,7 @@ no_errors() {
 # The storage room's front, a step before the berry heap; the storage's construction site; the
 # bedroom's nest site.
 variant room '[38, -59.5, 0.5]' 4
-variant site '[45, -59.5, -4]' 4
+variant site '[40, -59.5, 0.6]' 4
 variant bedroom '[80, -59.5, 3]' 8
 to_heap='[{"frame": 300, "key": "W", "down": True}, {"frame": 318, "key": "W", "down": False},
           {"frame": 340, "tap": "R"}]'

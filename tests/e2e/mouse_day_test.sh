@@ -5,8 +5,9 @@
 # fight at the pond until the hornet that comes there dies (V), drink (Q), walk round the pond to
 # the way to the cottage (C) and back (C), where the first visit stocks the storage; carry the two
 # branches and the mushroom lying by the hole's door into the storage one by one, build the first
-# storage upgrade at its site (B), walk into the bedroom, wait there until the mouse is tired
-# enough to sleep, sleep in the nest (Z) and quit. Each stage is a run stopped at its
+# storage upgrade at its site in front of the storage (B), where the new level stands in view,
+# walk into the bedroom, wait there until the mouse is tired enough to sleep, sleep in the nest
+# (Z) and quit. Each stage is a run stopped at its
 # frame with a snapshot; the whole day runs twice and gives the same snapshot byte for byte; a
 # relaunch on the day's data folder brings the progress back from the device save, the mouse
 # at the hole's main exit.
@@ -17,12 +18,18 @@ day="$3/mouse_day.json"
 # before)> <file> [file before]
 expect() {
     if python3 - "$2" "$3" "${4:-$3}" <<'PY'; then ok "$1"; else bad "$1 ($2)"; fi
-import json, sys
+import json, math, sys
 d = json.load(open(sys.argv[2], encoding="utf-8"))
 b = json.load(open(sys.argv[3], encoding="utf-8"))
 heap = lambda s, kind: [r for r in s["holes"]["storage"] if r["type"] == kind][0]["curCount"]
 near = lambda x, y: abs(x - y) < 1e-3
 site = lambda s: [x for x in s["buildingSites"] if x["type"] == "Forest_Storage"][0]
+storage = lambda s: [x for x in s["storages"] if x["type"] == "Forest_Storage"][0]
+# The horizontal angle in degrees at the camera between the mouse and a point.
+def seen_at(s, point):
+    c, o = s["camera"]["position"], s["camera"]["orbitCenter"]
+    a, b = math.atan2(o[0] - c[0], o[2] - c[2]), math.atan2(point[0] - c[0], point[2] - c[2])
+    return abs((math.degrees(a - b) + 180) % 360 - 180)
 ok = eval("(" + sys.argv[1] + ")")
 if not ok:
     keys = ("player", "picker", "eater", "sleeper", "needs", "location", "progress", "corpses")
@@ -85,6 +92,9 @@ expect "the mushroom deposited: 20 food points and 3 branches, the storage site 
     "$work/stocked.json" "$work/branch3.json"
 expect "B at the storage site: the first upgrade built for its 3 branches and 20 food points" \
     'site(d)["level"] == 1 and d["holes"]["buildings"]["Forest_Storage"]["curUpgrade"] == 1 and heap(d, "Branch") == 0 and d["holes"]["food"]["curFood"] == 0 and not site(d)["signalShown"]' \
+    "$work/built.json" "$work/stocked.json"
+expect "where it was built the new level is in view: the level-1 model alone shown, ahead of the camera by the mouse" \
+    'storage(d)["shownModels"] == ["Level1"] and storage(b)["shownModels"] == ["Level0"] and seen_at(d, storage(d)["position"]) < 20' \
     "$work/built.json" "$work/stocked.json"
 expect "Z in the bedroom: slept in the nest, cheerfulness restored, the nest down by a sleep" \
     'd["location"]["current"] == "ForestHole_Bedroom" and d["sleeper"]["sleepCount"] == 1 and d["sleeper"]["lastSleep"]["place"] == "Nest" and d["sleeper"]["cheerful"] >= 98 and d["holes"]["nestDurability"]["Forest_Bedroom_Nest"] == 75' \

@@ -90,6 +90,42 @@ TEST_F(UiTest, TheMouseClicksTheTopmostButtonAndBlockedGroupsTakeNoHits) {
     EXPECT_EQ(above, 1) << "a non-interactable group swallows the click";
 }
 
+TEST_F(UiTest, APressAndReleaseBetweenTwoFramesIsStillAClick) {
+    GameObject* root = Build(R"({"name":"Panel","type":"Group","stretch":true,"children":[
+        {"name":"Play","type":"Button","size":[200,100]}]})");
+    int clicks = 0;
+    Connection c =
+        root->transform()->Find("Play")->gameObject()->GetComponent<Button>()->onClick.Connect(
+            [&] { ++clicks; });
+    // Each step is the button changes that arrive before one frame.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<bool>> steps;
+        int clicks;
+    } cases[] = {
+        {"down, then up a frame later", {{true}, {false}}, 1},
+        {"down and up before one frame", {{true, false}}, 1},
+        {"two fast clicks in two frames", {{true, false}, {true, false}}, 2},
+        {"held, then up and down again before one frame, then up",
+         {{true}, {false, true}, {false}},
+         2},
+        {"held without release", {{true}, {}, {}}, 0},
+    };
+    Input::SetMousePosition({640, 360});
+    Frames(1);
+    for (const Case& k : cases) {
+        clicks = 0;
+        for (const auto& step : k.steps) {
+            for (bool down : step)
+                Input::SetMouseButton(0, down);
+            Frames(1);
+        }
+        EXPECT_EQ(clicks, k.clicks) << k.what;
+        Input::SetMouseButton(0, false);
+        Frames(1);
+    }
+}
+
 TEST_F(UiTest, WidgetsAreFoundByPathAndClickedFromScript) {
     GameObject* root = Build(R"({"name":"Menu","type":"Group","children":[
         {"name":"Play","type":"Button","label":"Play"},

@@ -135,6 +135,33 @@ TEST_F(BootstrapTest, TheMenuScenePlayButtonLoadsTheGameScene) {
         << "play time counts in the game";
 }
 
+TEST_F(BootstrapTest, TheGameScreensMenuButtonPausesUnderTheMenuAndPlayResumes) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Menu"));
+    Frames(120);
+    MenuWindow* menu = MenuWindow::Instance();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "the main menu leaves the clock running";
+    ASSERT_TRUE(ui::UiSystem::Click("UIRoot/MenuWindow/Panel/Buttons/PlayButton"));
+    Frames(30);
+    eng::Scene* game = SceneManager::GetActiveScene();
+    ASSERT_TRUE(game && game->name() != "Menu");
+    ASSERT_TRUE(GameWindow::Instance() && GameWindow::Instance()->IsOpened());
+
+    EXPECT_TRUE(ui::UiSystem::Click("UIRoot/GameWindow/Hud/MenuButton"));
+    EXPECT_TRUE(menu->IsOpened());
+    EXPECT_TRUE(menu->IsOpenedFromGame());
+    EXPECT_FALSE(GameWindow::Instance()->IsOpened());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0) << "the menu over the game stops the game clock";
+    EXPECT_FALSE(menu->PauseTimeWhileOpen) << "the menu's own authored pause is kept";
+
+    EXPECT_TRUE(ui::UiSystem::Click("UIRoot/MenuWindow/Panel/Buttons/PlayButton"));
+    Frames(2);
+    EXPECT_TRUE(GameWindow::Instance()->IsOpened());
+    EXPECT_FALSE(menu->IsOpened());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(SceneManager::GetActiveScene(), game) << "Play over the game does not reload it";
+}
+
 TEST_F(BootstrapTest, ACrashInTheGameSilencesItsAudioAndShowsTheCrashScreen) {
     ASSERT_TRUE(SceneManager::LoadSceneNow("Menu"));
     Frames(5);
