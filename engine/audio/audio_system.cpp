@@ -66,10 +66,10 @@ void AudioSystem::CutVoice(uint64_t id) {
 }
 
 void AudioSystem::PublishVoices(AudioBackend& backend, float seconds) {
-    // The lead covers the longest of the recent frames, the most the game can be late to hear
-    // that a clip ended.
+    // The game hears that a clip ended up to a frame late and tells the device a frame after
+    // that; uneven frames make it later still. Two of the longest recent frames cover it.
     recentFrames_[recentIndex_++ % recentFrames_.size()] = seconds;
-    const float lead = *std::max_element(recentFrames_.begin(), recentFrames_.end());
+    const float lead = 2.0f * *std::max_element(recentFrames_.begin(), recentFrames_.end());
     std::vector<MixVoice> voices;
     const AudioListener* listener = AudioListener::Active();
     const float master = AudioListener::volume();

@@ -29,16 +29,16 @@ struct MixVoice {
 // left the publication without being cut ends at its own end (the game's clock may reach a clip's
 // end a little before the device has played it). A voice that follows another starts at the very
 // sample that one ends. The game hears of an end only at its next frame, so a new voice starts a
-// lead after the mixer takes it: the publication's lead (the longest recent frame) and one device
-// block; a follower then always comes before its predecessor's end is played. Publish and Render
+// lead after the mixer takes it: the publication's lead (a couple of recent frames) and one
+// device block; a follower then comes before its predecessor's end is played. Publish and Render
 // may be called from different threads.
 class VoiceMixer {
   public:
     explicit VoiceMixer(int rate) : rate_(rate) {}
     int rate() const { return rate_; }
 
-    // The longest lead a publication may ask for.
-    static constexpr double kMaxLead = 0.1;
+    // The longest lead a publication may ask for: the delay of a sound on a very slow machine.
+    static constexpr double kMaxLead = 0.25;
 
     // Game thread: the voices sounding now, those cut since the last call and the seconds new
     // voices wait before they sound.

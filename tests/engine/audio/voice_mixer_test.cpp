@@ -160,18 +160,18 @@ TEST_F(VoiceMixerTest, AClipPlayedAsTheLastEndsFollowsItWithoutABreak) {
 }
 
 TEST_F(VoiceMixerTest, PauseHoldsTheSampleStopAndSetTimeCutAtOnce) {
-    AudioSource* s = Source(Numbered(kRate));
+    AudioSource* s = Source(Numbered(2 * kRate));
     s->loop = true;
     s->Play();
-    Run(0.3, kUnevenFrames);
+    Run(0.6, kUnevenFrames);
     s->Pause();
-    Run(0.3, kUnevenFrames);
+    Run(0.6, kUnevenFrames);
     s->UnPause();
-    Run(0.3, kUnevenFrames);
+    Run(0.6, kUnevenFrames);
     s->SetTime(0.5f);
-    Run(0.3, kUnevenFrames);
+    Run(0.6, kUnevenFrames);
     s->Stop();
-    Run(0.3, kUnevenFrames);
+    Run(0.6, kUnevenFrames);
 
     const auto runs = RunsFromTheFirstSound();
     ASSERT_EQ(runs.size(), 6u);
