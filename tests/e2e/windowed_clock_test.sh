@@ -10,7 +10,10 @@ cat >"$work/input.json" <<'JSON'
 [{"frame": 10, "frameRate": 30}, {"frame": 12, "frameRate": "fast"},
  {"frame": 60, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}]
 JSON
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" "$bin" --frames 240 \
+# The display and audio drivers' libraries, loaded at run time, leave allocations that the leak
+# checker of a sanitizer build cannot attribute; this run checks the clock, not them.
+ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}" SDL_AUDIODRIVER=disk \
+    SDL_DISKAUDIOFILE="$work/sound.raw" "$bin" --frames 240 \
     --data-dir "$work/w" --content "$content" --input "$work/input.json" --log "$work/w.log" \
     >/dev/null 2>&1
 rc=$?
