@@ -1,16 +1,17 @@
 // Brambleton: the game executable. Composition root only: parses the flags, sets up the engine,
 // registers every component type, loads the menu scene and runs the frame loop.
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <thread>
 
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
+#include "engine/loop/frame_pacer.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/application.hpp"
@@ -25,6 +26,11 @@ namespace {
 
 constexpr const char* kVersion = "0.1.0";
 constexpr const char* kFirstScene = "Menu";
+constexpr const char* kFrameRateAction = "frameRate";
+constexpr const char* kFramesPerSecond = "Frames per second: ";
+constexpr const char* kGameTime = "Game time ";
+constexpr const char* kUnscaledTime = " s, unscaled time ";
+constexpr const char* kRealTime = " s, real time ";
 
 struct Options {
     bool headless = false;
@@ -126,6 +132,27 @@ std::string DefaultContentDir(const char* argv0) {
     return "content";
 }
 
+// {"frame": 5, "frameRate": 30}: the application's target frame rate, as a setting would set it.
+void SetFrameRate(const eng::Json& action) {
+    const eng::Json& value = action[kFrameRateAction];
+    if (!value.is_number_integer()) {
+        eng::Log::Error(std::string("Input script: '") + kFrameRateAction +
+                        "' needs a whole number of frames per second; skipped");
+        return;
+    }
+    eng::Application::SetTargetFrameRate(value.get<int>());
+}
+
+// How the run kept time: the frame rate and the game and real seconds it took.
+void LogPace(std::chrono::steady_clock::time_point started, long drawn) {
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    eng::Log::Info(kFramesPerSecond + std::to_string(secs > 0 ? drawn / secs : 0.0));
+    eng::Log::Info(kGameTime + std::to_string(eng::Time::time()) + kUnscaledTime +
+                   std::to_string(eng::Time::unscaledTime()) + kRealTime + std::to_string(secs) +
+                   " s.");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,11 +190,17 @@ int main(int argc, char** argv) {
     eng::ScriptedInput::RegisterFlagAction("pause", eng::Application::SetPaused);
     eng::ScriptedInput::RegisterFlagAction("focus", eng::Application::SetFocused);
     eng::ScriptedInput::RegisterAction("quit", [](const eng::Json&) { eng::Application::Quit(); });
+    eng::ScriptedInput::RegisterAction(kFrameRateAction, SetFrameRate);
     RegisterSaveDeveloperActions();
 
     ApplicationQuittingChecker::Initialize();
     RegisterEveryComponent();
 
+    StateDump::Register("clock", [] {
+        return eng::Json{{"frames", eng::Time::frameCount()},
+                         {"time", eng::Time::time()},
+                         {"unscaledTime", eng::Time::unscaledTime()}};
+    });
     StateDump::Register("scene", [] {
         const eng::Scene* scene = eng::SceneManager::GetActiveScene();
         return scene ? eng::Json(scene->name()) : eng::Json();
@@ -180,31 +213,32 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const float dt = eng::FrameLoop::HeadlessDelta();
-    const bool paced = opt.frames < 0;  // an open-ended run keeps real time
+    // With a window the game clock follows the wall clock and frames are paced to the
+    // application's target rate; headless, every frame is the fixed delta, so runs replay exactly
+    // (an open-ended headless run is still paced to that delta).
+    const double fixedDelta = eng::FrameLoop::HeadlessDelta();
+    const bool realTime = !eng::render::Renderer::IsNull();
+    const bool paced = realTime || opt.frames < 0;
     if (!opt.screenshot.empty() && opt.frames < 0)
         eng::Log::Warning("--screenshot needs --frames; no screenshot is taken.");
+    eng::FramePacer pacer = eng::FramePacer::System();
     const auto started = std::chrono::steady_clock::now();
-    auto next = started;
     long drawn = 0;
     for (long frame = 0;
          (opt.frames < 0 || frame < opt.frames) && !g_stop && !eng::Application::quitRequested();
          ++frame) {
         if (!opt.screenshot.empty() && frame == opt.frames - 1)
             eng::render::Renderer::RequestScreenshot(opt.screenshot);
-        eng::FrameLoop::Step(dt);
+        double delta = fixedDelta;
+        if (realTime)
+            delta = pacer.NextFrame(eng::Application::targetFrameRate());
+        else if (paced)
+            pacer.NextFrame(static_cast<int>(std::lround(1.0 / fixedDelta)));
+        eng::FrameLoop::Step(delta);
         ++drawn;
-        if (paced) {
-            next += std::chrono::microseconds(static_cast<long>(dt * 1e6f));
-            std::this_thread::sleep_until(next);
-        }
     }
 
-    if (!eng::render::Renderer::IsNull() && drawn > 0) {
-        const double secs =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        eng::Log::Info("Frames per second: " + std::to_string(secs > 0 ? drawn / secs : 0.0));
-    }
+    if (realTime && drawn > 0) LogPace(started, drawn);
     // The snapshot is of the game as it ran, before leaving changes anything.
     int exitCode = 0;
     if (!opt.dumpState.empty()) {

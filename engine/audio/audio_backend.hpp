@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/audio/voice_mixer.hpp"
 
 namespace eng {
 
@@ -19,7 +22,8 @@ struct AudioSourceEvent {
 };
 
 // Where mixed sound goes. The audio system hands it interleaved stereo float frames at its
-// rate, once per frame, covering the real time that frame took.
+// rate, once per frame, covering the real time that frame took; or, for a device that mixes in
+// its own callback, the voices sounding at the end of each frame.
 class AudioBackend {
   public:
     virtual ~AudioBackend() = default;
@@ -27,6 +31,10 @@ class AudioBackend {
     // Frames per second wanted; 0 when the backend takes no samples at all (nothing is mixed).
     virtual int SampleRate() const = 0;
     virtual void Submit(const float* stereo, int frames) = 0;
+    // Whether the backend mixes for itself from Publish instead of taking Submit's samples.
+    virtual bool MixesInCallback() const { return false; }
+    virtual void Publish(std::vector<MixVoice> /*voices*/, const std::vector<uint64_t>& /*cut*/,
+                         double /*lead*/) {}
     // Whether OnSourceEvent wants to hear what the sources do (devices do not).
     virtual bool WantsSourceEvents() const { return false; }
     virtual void OnSourceEvent(const AudioSourceEvent&) {}
@@ -40,28 +48,31 @@ class SilentAudioBackend : public AudioBackend {
     void Submit(const float*, int) override {}
 };
 
-// An SDL2 audio device fed through SDL's queue (no audio thread of ours). The queue is kept
-// short: a frame that finds more than kMaxQueuedSeconds queued drops its samples.
+// An SDL2 audio device that mixes in SDL's callback, on SDL's audio thread, at the device's own
+// pace: the game thread only publishes its voices once per frame, so a slow or uneven frame rate
+// never starves the device.
 class SdlAudioBackend : public AudioBackend {
   public:
     static constexpr int kRate = 48000;
-    static constexpr float kMaxQueuedSeconds = 0.2f;
+    // Stereo frames per callback: about 21 ms at 48 kHz.
+    static constexpr int kCallbackFrames = 1024;
 
     // The opened device, or null with SDL's reason in `error`.
     static std::unique_ptr<SdlAudioBackend> Open(std::string& error);
     ~SdlAudioBackend() override;
 
     const char* Name() const override { return "sdl"; }
-    int SampleRate() const override { return rate_; }
-    void Submit(const float* stereo, int frames) override;
-    // Bytes waiting in SDL's queue.
-    unsigned QueuedBytes() const;
+    int SampleRate() const override { return mixer_->rate(); }
+    void Submit(const float*, int) override {}
+    bool MixesInCallback() const override { return true; }
+    void Publish(std::vector<MixVoice> voices, const std::vector<uint64_t>& cut,
+                 double lead) override;
 
   private:
-    SdlAudioBackend(unsigned device, int rate) : device_(device), rate_(rate) {}
+    SdlAudioBackend(unsigned device, std::unique_ptr<VoiceMixer> mixer)
+        : device_(device), mixer_(std::move(mixer)) {}
     unsigned device_;
-    int rate_;
-    bool primed_ = false;
+    std::unique_ptr<VoiceMixer> mixer_;
 };
 
 }  // namespace eng

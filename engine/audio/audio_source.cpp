@@ -46,8 +46,18 @@ float AudioSource::Pitch() const {
 void AudioSource::Play() {
     if (!clip || !CanPlay("Play")) return;
     double start = !playing_ && main_.clip == clip ? main_.position : 0.0;
+    if (start >= clip->length()) start = 0.0;
+    main_.position = main_.start = start;
+    if (!playing_ && endedVoice_ && main_.id == endedVoice_) {
+        // The last clip ended within the last frame: this one follows it without a gap, so it
+        // has been sounding since that end.
+        main_.id = AudioVoice::NextId();
+        main_.follows = endedVoice_;
+        main_.position += endedOvershoot_;
+    } else {
+        Restart(main_);
+    }
     main_.clip = clip;
-    main_.position = start < clip->length() ? start : 0.0;
     playing_ = true;
     paused_ = false;
     AudioSystem::Get().Notify(AudioSourceEvent::Kind::Play, *this, clip.get(), volume);
@@ -59,8 +69,12 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShotClip, float volumeScale
         return;
     }
     if (!CanPlay("PlayOneShot")) return;
-    if (oneShots_.size() >= static_cast<size_t>(kMaxOneShots)) oneShots_.erase(oneShots_.begin());
-    oneShots_.push_back(AudioVoice{oneShotClip, 0.0, std::max(0.0f, volumeScale)});
+    if (oneShots_.size() >= static_cast<size_t>(kMaxOneShots)) {
+        AudioSystem::Get().CutVoice(oneShots_.front().id);
+        oneShots_.erase(oneShots_.begin());
+    }
+    oneShots_.push_back(
+        AudioVoice{oneShotClip, 0.0, std::max(0.0f, volumeScale), AudioVoice::NextId(), 0});
     paused_ = false;
     AudioSystem::Get().Notify(AudioSourceEvent::Kind::OneShot, *this, oneShotClip.get(),
                               oneShots_.back().volumeScale);
@@ -69,6 +83,9 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShotClip, float volumeScale
 void AudioSource::Stop() {
     if (playing_ || !oneShots_.empty())
         AudioSystem::Get().Notify(AudioSourceEvent::Kind::Stop, *this, nullptr, 0.0f);
+    if (playing_) Restart(main_);
+    for (const AudioVoice& v : oneShots_)
+        AudioSystem::Get().CutVoice(v.id);
     playing_ = false;
     paused_ = false;
     main_.position = 0.0;
@@ -94,9 +111,16 @@ float AudioSource::time() const {
 void AudioSource::SetTime(float seconds) {
     const AudioClipPtr& c = playing_ ? main_.clip : clip;
     if (!c || std::isnan(seconds)) return;
+    if (playing_) Restart(main_);
     main_.clip = c;
-    main_.position =
+    main_.position = main_.start =
         std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(c->length()));
+}
+
+void AudioSource::Restart(AudioVoice& voice) {
+    if (voice.id) AudioSystem::Get().CutVoice(voice.id);
+    voice.id = AudioVoice::NextId();
+    voice.follows = 0;
 }
 
 void AudioSource::OnEnable() {
@@ -108,9 +132,15 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::Advance(float seconds, bool listenerPaused) {
+    endedVoice_ = 0;
     if (paused_ || (listenerPaused && !ignoreListenerPause)) return;
     const double step = static_cast<double>(seconds) * Pitch();
-    if (playing_ && !main_.Advance(step, loop)) playing_ = false;
+    const double overshoot = playing_ ? main_.position + step - main_.clip->length() : 0.0;
+    if (playing_ && !main_.Advance(step, loop)) {
+        playing_ = false;
+        endedVoice_ = main_.id;
+        endedOvershoot_ = std::max(0.0, overshoot);
+    }
     std::erase_if(oneShots_, [step](AudioVoice& v) { return !v.Advance(step, false); });
 }
 
@@ -119,6 +149,15 @@ void AudioSource::Mix(float* stereo, int frames, int rate, float gain, bool list
     if (playing_) main_.Mix(stereo, frames, rate, Pitch(), gain, loop);
     for (const AudioVoice& v : oneShots_)
         v.Mix(stereo, frames, rate, Pitch(), gain * v.volumeScale, false);
+}
+
+void AudioSource::CollectVoices(std::vector<MixVoice>& out, float gain, bool listenerPaused) const {
+    const bool held = paused_ || (listenerPaused && !ignoreListenerPause);
+    if (playing_)
+        out.push_back(
+            {main_.id, main_.follows, main_.clip, main_.start, Pitch(), gain, loop, held});
+    for (const AudioVoice& v : oneShots_)
+        out.push_back({v.id, 0, v.clip, 0.0, Pitch(), gain * v.volumeScale, false, held});
 }
 
 float AudioSource::SourceGain(const AudioListener* listener) const {

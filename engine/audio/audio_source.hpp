@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_mixer.hpp"
 #include "engine/audio/audio_voice.hpp"
+#include "engine/audio/voice_mixer.hpp"
 #include "engine/scene/component.hpp"
 
 namespace eng {
@@ -19,7 +20,9 @@ enum class AudioRolloffMode { Logarithmic = 0, Linear = 1 };
 // is open, so `isPlaying`, `time` and the end of a clip behave the same headless. While the
 // listener is paused, sources that do not ignore the pause hold their position and still count
 // as playing; Pause holds one source and makes it report not playing until UnPause. Disabling
-// the source stops it; enabling it plays its clip when `playOnAwake` is set.
+// the source stops it; enabling it plays its clip when `playOnAwake` is set. On a device that
+// mixes on its own, a clip played in the frame after the main clip ended on its own follows that
+// clip without a gap, whatever the frame rate.
 class AudioSource : public Component {
   public:
     static constexpr int kMaxOneShots = 32;
@@ -61,6 +64,8 @@ class AudioSource : public Component {
     void Advance(float seconds, bool listenerPaused);
     // Audio system: adds this source's output; `gain` is everything outside the source.
     void Mix(float* stereo, int frames, int rate, float gain, bool listenerPaused) const;
+    // Audio system: this source's voices for a device that mixes on its own, paused ones held.
+    void CollectVoices(std::vector<MixVoice>& out, float gain, bool listenerPaused) const;
     // The gain of the source itself: volume, mute, mixer group, distance to the listener.
     float SourceGain(const AudioListener* listener) const;
 
@@ -69,10 +74,14 @@ class AudioSource : public Component {
   private:
     bool CanPlay(const char* what) const;
     float Pitch() const;
+    // The voice's place jumps: the device forgets where it had it.
+    static void Restart(AudioVoice& voice);
 
     bool playing_ = false;  // the main clip
     bool paused_ = false;
     AudioVoice main_;
+    uint64_t endedVoice_ = 0;    // the main voice whose clip ended in the last audio step
+    double endedOvershoot_ = 0;  // how far past its end that step went
     std::vector<AudioVoice> oneShots_;
 };
 

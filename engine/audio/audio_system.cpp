@@ -46,7 +46,9 @@ void AudioSystem::Step(float seconds) {
     if (!(seconds > 0.0f)) return;
     AudioBackend& backend = Backend();
     const int rate = backend.SampleRate();
-    if (rate > 0) {
+    if (backend.MixesInCallback()) {
+        PublishVoices(backend, seconds);
+    } else if (rate > 0) {
         frameCarry_ += static_cast<double>(seconds) * rate;
         const int frames = static_cast<int>(std::floor(frameCarry_));
         frameCarry_ -= frames;
@@ -56,6 +58,28 @@ void AudioSystem::Step(float seconds) {
     AudioSource::ForEach([&](AudioSource& s) {
         if (s.isActiveAndEnabled()) s.Advance(seconds, paused);
     });
+    cut_.clear();
+}
+
+void AudioSystem::CutVoice(uint64_t id) {
+    if (id) cut_.push_back(id);
+}
+
+void AudioSystem::PublishVoices(AudioBackend& backend, float seconds) {
+    // The game hears that a clip ended up to a frame late and tells the device a frame after
+    // that; uneven frames make it later still. Two of the longest recent frames cover it.
+    recentFrames_[recentIndex_++ % recentFrames_.size()] = seconds;
+    const float lead = 2.0f * *std::max_element(recentFrames_.begin(), recentFrames_.end());
+    std::vector<MixVoice> voices;
+    const AudioListener* listener = AudioListener::Active();
+    const float master = AudioListener::volume();
+    const bool paused = AudioListener::pause();
+    AudioSource::ForEach([&](AudioSource& s) {
+        if (s.isActiveAndEnabled())
+            s.CollectVoices(voices, master * s.SourceGain(listener), paused);
+    });
+    backend.Publish(std::move(voices), cut_, lead);
+    cut_.clear();
 }
 
 void AudioSystem::MixInto(int frames, int rate) {
@@ -90,6 +114,7 @@ void AudioSystem::Notify(AudioSourceEvent::Kind kind, const AudioSource& source,
 
 void AudioSystem::Shutdown() {
     backend_.reset();
+    cut_.clear();
     frameCarry_ = 0.0;
     AudioListener::ResetState();
     AudioMixer::Main().Reset();

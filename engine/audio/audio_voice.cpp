@@ -4,6 +4,11 @@
 
 namespace eng {
 
+uint64_t AudioVoice::NextId() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 bool AudioVoice::Advance(double seconds, bool loop) {
     if (!clip) return false;
     const double length = clip->length();
@@ -17,20 +22,22 @@ bool AudioVoice::Advance(double seconds, bool loop) {
     return true;
 }
 
-void AudioVoice::Mix(float* stereo, int frames, int rate, float pitch, float gain,
-                     bool loop) const {
-    if (!clip || gain <= 0.0f || rate <= 0) return;
+int AudioVoice::Mix(float* stereo, int frames, int rate, float pitch, float gain, bool loop) const {
+    if (!clip || rate <= 0) return 0;
     const double total = clip->samples();
     const double step = static_cast<double>(pitch) * clip->frequency() / rate;
+    const bool audible = gain > 0.0f;
     double frame = position * clip->frequency();
     for (int i = 0; i < frames; ++i, frame += step) {
         if (frame >= total) {
-            if (!loop) return;
+            if (!loop) return i;
             frame = std::fmod(frame, total);
         }
+        if (!audible) continue;
         stereo[2 * i] += gain * clip->Sample(frame, 0);
         stereo[2 * i + 1] += gain * clip->Sample(frame, 1);
     }
+    return frames;
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/loop/frame_loop.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -22,10 +23,15 @@
 namespace eng {
 namespace {
 
+// How far short of a whole step a sum of deltas may fall and still count as one (rounding).
+constexpr double kStepSlack = 1e-6;
+// The most fixed steps one frame runs; a longer frame drops the whole steps past them.
+constexpr int kMaxFixedSteps = 8;
+
 struct LoopState {
     EngineConfig config;
     std::vector<EngineSystem*> systems;
-    float fixedAccumulator = 0;
+    double fixedAccumulator = 0;
     bool initialised = false;
 };
 
@@ -101,7 +107,7 @@ void LoadProjectSettings() {
         }
     }
     if (auto it = project.find("fixedTimestep"); it != project.end() && it->is_number())
-        Time::SetFixedDeltaTime(it->get<float>());
+        Time::SetFixedDeltaTime(it->get<double>());
 }
 
 void ResumeRoutines(Routines::Phase phase, const char* name) {
@@ -157,16 +163,17 @@ void FrameLoop::Init(const EngineConfig& config) {
 const EngineConfig& FrameLoop::Config() {
     return L().config;
 }
-float FrameLoop::HeadlessDelta() {
+double FrameLoop::HeadlessDelta() {
     return L().config.headlessFrameDelta;
 }
 
 // The one place that fixes the order of a frame.
-void FrameLoop::Step(float unscaledDelta) {
+void FrameLoop::Step(double unscaledDelta) {
     auto& l = L();
     World& world = World::Get();
     Time::State& t = Time::Mutable();
-    unscaledDelta = std::max(0.0f, unscaledDelta);
+    if (!(std::isfinite(unscaledDelta) && unscaledDelta > 0)) unscaledDelta = 0.0;
+    const float frameDelta = static_cast<float>(unscaledDelta);
 
     // Clock.
     t.frameCount += 1;
@@ -178,33 +185,37 @@ void FrameLoop::Step(float unscaledDelta) {
 
     // Input and platform callbacks.
     ScriptedInput::Apply(t.frameCount);  // this frame's scripted events are seen this frame
-    Input::BeginFrame(unscaledDelta);
-    platform::Platform::Tick(unscaledDelta);
-    ForSystems("FrameBegin", [&](EngineSystem& s) { s.FrameBegin(unscaledDelta); });
+    Input::BeginFrame(frameDelta);
+    platform::Platform::Tick(frameDelta);
+    ForSystems("FrameBegin", [&](EngineSystem& s) { s.FrameBegin(frameDelta); });
 
     // Fixed steps.
     world.RunStarts();
     if (t.timeScale > 0) {
         l.fixedAccumulator += t.delta;
         int steps = 0;
-        while (l.fixedAccumulator >= t.fixedDelta - 1e-6f && steps < 8) {
+        while (l.fixedAccumulator >= t.fixedDelta - kStepSlack && steps < kMaxFixedSteps) {
             l.fixedAccumulator -= t.fixedDelta;
             ++steps;
             t.inFixed = true;
             t.fixedTime += t.fixedDelta * t.timeScale;
             world.RunFixedUpdate();
-            ForSystems("FixedStep", [&](EngineSystem& s) { s.FixedStep(t.fixedDelta); });
+            const float fixedDelta = static_cast<float>(t.fixedDelta);
+            ForSystems("FixedStep", [&](EngineSystem& s) { s.FixedStep(fixedDelta); });
             ResumeRoutines(Routines::Phase::FixedStep, "Routines FixedStep");
             t.inFixed = false;
         }
-        if (steps == 8) l.fixedAccumulator = 0;
+        // Whole steps past the limit are dropped; the part of a step left over is kept.
+        if (steps == kMaxFixedSteps)
+            l.fixedAccumulator = std::fmod(l.fixedAccumulator, t.fixedDelta);
     }
 
     // Update, routines, late update.
     world.RunStarts();
     world.RunUpdate();
     ResumeRoutines(Routines::Phase::Update, "Routines Update");
-    ForSystems("PreLateUpdate", [&](EngineSystem& s) { s.PreLateUpdate(t.delta); });
+    const float delta = static_cast<float>(t.delta);
+    ForSystems("PreLateUpdate", [&](EngineSystem& s) { s.PreLateUpdate(delta); });
     world.RunLateUpdate();
 
     // End of frame: routines waiting for it, deferred destruction, scene loads.
@@ -226,9 +237,9 @@ void FrameLoop::StepFrames(int frames) {
         Step(L().config.headlessFrameDelta);
 }
 
-void FrameLoop::StepSeconds(float seconds) {
-    float target = Time::unscaledTime() + seconds;
-    while (Time::unscaledTime() + 1e-6f < target)
+void FrameLoop::StepSeconds(double seconds) {
+    const double target = Time::unscaledTime() + seconds;
+    while (Time::unscaledTime() + kStepSlack < target)
         Step(L().config.headlessFrameDelta);
 }
 

@@ -144,10 +144,11 @@ void Routines::Resume(Phase phase) {
                 ready = phase == Phase::EndOfFrame;
                 break;
             case WaitKind::Seconds:
-                ready = phase == Phase::Update && Time::time() >= e.until;
+                ready = phase == Phase::Update && Time::time() >= e.until - kWaitSlack;
                 break;
             case WaitKind::Realtime:
-                ready = phase == Phase::Update && Time::realtimeSinceStartup() >= e.until;
+                ready =
+                    phase == Phase::Update && Time::realtimeSinceStartup() >= e.until - kWaitSlack;
                 break;
             case WaitKind::Condition:
                 if (phase == Phase::Update) {

@@ -44,6 +44,10 @@ class Routines {
     static void Reset();
 };
 
+// How far short of its end a timed wait may be and still end: a small fraction of a frame,
+// far above the rounding of summed frame times and far below any wait a routine asks for.
+inline constexpr double kWaitSlack = 1e-4;
+
 // Awaitables. They suspend only inside a scheduled routine; awaited elsewhere they log an error
 // and continue at once.
 struct NextFrame {
@@ -64,19 +68,20 @@ struct WaitForEndOfFrame {
     void await_resume() const noexcept {}
 };
 
-// Game (scaled) seconds: frozen while the clock is stopped.
+// Game (scaled) seconds: frozen while the clock is stopped. A wait ends on the first frame whose
+// time reaches its end, give or take kWaitSlack (so six 1/60 s frames make a 0.1 s wait).
 struct WaitForSeconds {
-    float seconds;
-    explicit WaitForSeconds(float s) : seconds(s) {}
+    double seconds;
+    explicit WaitForSeconds(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     bool await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}
 };
 
-// Unscaled seconds.
+// Unscaled seconds, ended as WaitForSeconds is.
 struct WaitForSecondsRealtime {
-    float seconds;
-    explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+    double seconds;
+    explicit WaitForSecondsRealtime(double s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     bool await_suspend(std::coroutine_handle<> h);
     void await_resume() const noexcept {}

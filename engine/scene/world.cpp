@@ -153,7 +153,7 @@ void World::RequestDestroy(Object* o, float delay) {
 
 void World::FlushDestroyed() {
     if (!destroyQueue_.empty()) {
-        const float now = Time::time();
+        const double now = Time::time();
         std::vector<PendingDestroy> due;
         std::vector<PendingDestroy> later;
         for (auto& p : destroyQueue_)

@@ -105,7 +105,7 @@ class World {
     struct PendingDestroy {
         Object* obj;
         ObjectTokenPtr token;
-        float at;
+        double at;  // game time
     };
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<std::unique_ptr<Scene>> scenes_;

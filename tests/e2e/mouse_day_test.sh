@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Black-box run of a mouse's day from a new game with the default content, played by the scripted
 # timeline data/mouse_day.json: Play, pick up the branch by the spawn (E), carry it into the forest
-# hole's storage room and deposit it (E), walk back out and eat the berry by the entrance (R),
-# fight at the pond until the hornet that comes there dies (V), drink (Q), walk round the pond to
-# the way to the cottage (C) and back (C), where the first visit stocks the storage; carry the two
-# branches and the mushroom lying by the hole's door into the storage one by one, build the first
-# storage upgrade at its site in front of the storage (B), where the new level stands in view,
-# walk into the bedroom, wait there until the mouse is tired enough to sleep, sleep in the nest
-# (Z) and quit. Each stage is a run stopped at its
-# frame with a snapshot; the whole day runs twice and gives the same snapshot byte for byte; a
-# relaunch on the day's data folder brings the progress back from the device save, the mouse
-# at the hole's main exit.
+# hole's storage room and deposit it (E), walk back out and eat the berry by the entrance (R), wait
+# there a while, fight at the pond until the hornet that comes there dies (V), drink (Q), walk
+# round the pond to the way to the cottage (C) and back (C), where the first visit stocks the
+# storage; carry the two branches and the mushroom lying by the hole's door into the storage one
+# by one, build the first storage upgrade at its site in front of the storage (B), where the new
+# level stands in view, walk into the bedroom, wait there until the mouse is tired enough to
+# sleep, sleep in the nest (Z) and quit. Each stage is a run stopped at its frame with a snapshot;
+# the whole day runs twice and gives the same snapshot byte for byte; a relaunch on the day's data
+# folder brings the progress back from the device save, the mouse at the hole's main exit.
 #   mouse_day_test.sh BIN CONTENT DATA
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 day="$3/mouse_day.json"
@@ -48,12 +47,12 @@ run() {
 }
 
 # Stages, each stopped at its frame; the whole day twice (it quits at its last entry).
-stages=(picked:380 deposited:1550 hungry:2040 eaten:2115 fighting:2935 fought:3100
-    thirsty:3990 drunk:4150 cottage:5600 back:5750 branch2:7320 branch3:8370 stocked:9470
-    built:9830)
+stages=(picked:380 deposited:1550 hungry:2040 eaten:2115 fighting:3320 fought:3485
+    thirsty:4375 drunk:4535 cottage:5985 back:6135 branch2:7705 branch3:8755 stocked:9855
+    built:10215)
 for stage in "${stages[@]}"; do run "${stage%%:*}" "${stage##*:}" & done
-run day 31000 &
-run replay 31000 &
+run day 31385 &
+run replay 31385 &
 wait
 for name in "${stages[@]%%:*}" day replay; do
     [[ "$(cat "$work/$name.rc")" == 0 ]] || bad "$name: exit code $(cat "$work/$name.rc")"

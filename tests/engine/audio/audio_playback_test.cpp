@@ -170,9 +170,7 @@ TEST_F(AudioPlaybackTest, SdlDeviceOpensOnTheDummyDriver) {
     auto device = SdlAudioBackend::Open(error);
     if (!device) GTEST_SKIP() << "no SDL audio driver here: " << error;
     EXPECT_GT(device->SampleRate(), 0);
-    std::vector<float> silence(2 * 480, 0.0f);
-    device->Submit(silence.data(), 480);
-    EXPECT_GT(device->QueuedBytes(), 0u);
+    EXPECT_TRUE(device->MixesInCallback());
     AudioSystem::Get().SetBackend(std::move(device));
     AudioSource* s = Source(Tone(0.05f));
     s->Play();

@@ -129,4 +129,40 @@ TEST_F(RoutineTest, AnExceptionEndsOnlyThatRoutineAndReachesTheLogAsAnException)
     EXPECT_EQ(ticks, 3);
 }
 
+// Timed waits take the same whole number of 1/60 s frames however long the game has run: the
+// clock must not lose the frame's step to rounding at large times, and a wait that ends a hair
+// after a frame boundary must not slip to the next frame.
+TEST_F(RoutineTest, TimedWaitsTakeTheSameFramesAtEveryGameTime) {
+    struct Case {
+        double seconds;
+        int repeats;
+        int frames;
+    };
+    const Case cases[] = {{1.0 / 60.0, 1, 1}, {0.1, 1, 6}, {0.1, 11, 66}, {0.5, 1, 30}};
+    auto waits = [](bool real, Case c, int64_t& doneAt) -> Task<void> {
+        for (int i = 0; i < c.repeats; ++i) {
+            if (real)
+                co_await WaitForSecondsRealtime(c.seconds);
+            else
+                co_await WaitForSeconds(static_cast<float>(c.seconds));
+        }
+        doneAt = Time::frameCount();
+    };
+    for (double start : {0.0, 10.0, 100.0, 10000.0}) {
+        for (const Case& c : cases) {
+            for (bool real : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (real ? "real" : "game") << " time " << start
+                                                << ": " << c.repeats << " x " << c.seconds << " s");
+                Time::State& t = Time::Mutable();
+                t.time = t.fixedTime = t.unscaledTime = t.realtime = start;
+                int64_t doneAt = -1;
+                const int64_t startedAt = Time::frameCount();
+                Routines::Start(waits(real, c, doneAt));
+                Frames(c.frames + 2);
+                EXPECT_EQ(doneAt - startedAt, c.frames);
+            }
+        }
+    }
+}
+
 }  // namespace

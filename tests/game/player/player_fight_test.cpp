@@ -37,7 +37,8 @@ class PlayerFightTest : public CombatWorldTest {
         });
         c += mouseHealth->DamageTaken.Connect(
             [this](DamageTaker&, const DamageTaker::DamageTakenArgs& a) {
-                if (a.Dealer == brain) strikes.push_back({eng::Time::time(), Health()});
+                if (a.Dealer == brain)
+                    strikes.push_back({static_cast<float>(eng::Time::time()), Health()});
             });
     }
     // Every event is written after the creature's state it came in.
