@@ -139,7 +139,7 @@ expect "F repairs the nest to 100 for 2 hay and 10 food points" \
     "$work/repaired.json"
 
 # 5. A storage level authored without conditions costs nothing: B builds it, nothing is spent.
-variant free '[45, -59.5, -4]' 4 '
+variant free '[40, -59.5, 0.6]' 4 '
 storage = find([hole], "Storage")
 comp(storage, "Storage")["conditionsForUpgrade"][1] = {"conditions": []}'
 save "$work/free.data"
