@@ -55,17 +55,44 @@ bool Fail(std::string& why, std::string text) {
     return false;
 }
 
+// A segment map (format 4). The parser's binary search steps by the stored search range,
+// selector and range shift and its glyph lookups follow each segment's range offset, so those
+// must agree with the segment count and every glyph id a segment reaches must lie inside.
+bool SegmentMapWhole(Reader& cmap, uint64_t at) {
+    const uint64_t length = cmap.U16(at + 2);
+    const uint64_t segmentBytes = cmap.U16(at + 6);
+    const uint64_t segments = segmentBytes / 2;
+    if (segments == 0 || segmentBytes % 2 != 0 || length < 16 + 4 * segmentBytes ||
+        !cmap.Fits(at, length))
+        return false;
+    uint64_t power = 1, selector = 0;
+    while (power * 2 <= segments) {
+        power *= 2;
+        ++selector;
+    }
+    if (cmap.U16(at + 8) != 2 * power || cmap.U16(at + 10) != selector ||
+        cmap.U16(at + 12) != segmentBytes - 2 * power)
+        return false;
+    const uint64_t ends = at + 14, starts = ends + segmentBytes + 2;
+    const uint64_t offsets = starts + 2 * segmentBytes;
+    for (uint64_t i = 0; i < segments; ++i) {
+        const uint64_t start = cmap.U16(starts + 2 * i), end = cmap.U16(ends + 2 * i);
+        const uint64_t offset = cmap.U16(offsets + 2 * i);
+        if (start > end) return false;
+        if (offset != 0 && !cmap.Fits(offsets + 2 * i + offset, 2 * (end - start) + 2))
+            return false;
+    }
+    return true;
+}
+
 // One character map subtable: its format is one the parser reads and its arrays fit inside it.
 bool SubtableWhole(Reader& cmap, uint64_t at) {
     const uint32_t format = cmap.U16(at);
     switch (format) {
         case 0:
             return cmap.Fits(at, 262);
-        case 4: {
-            const uint64_t length = cmap.U16(at + 2);
-            const uint64_t segmentBytes = cmap.U16(at + 6);
-            return length >= 16 + 4 * segmentBytes && cmap.Fits(at, length);
-        }
+        case 4:
+            return SegmentMapWhole(cmap, at);
         case 6:
             return cmap.Fits(at, 10 + 2 * static_cast<uint64_t>(cmap.U16(at + 8)));
         case 12:

@@ -32,9 +32,17 @@ bool ReadKind(const Json& j, E& out, std::string& err) {
 
 bool ReadInt(const Json& j, const char* key, int32_t& out, std::string& err) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number_integer())
-        return err = std::string("'") + key + "': expected an integer", false;
-    out = j[key].get<int32_t>();
+    if (!eng::FieldTraits<int32_t>::Read(j[key], out, err))
+        return err = std::string("'") + key + "': " + err, false;
+    return true;
+}
+
+// A storage count: one outside 0 .. kMaxStorageCount is reported and keeps its default.
+constexpr double kMaxStorageCount = 100000;
+bool ReadCount(const Json& j, const char* key, int32_t& out, std::string& err) {
+    int32_t v = out;
+    if (!ReadInt(j, key, v, err)) return false;
+    eng::TakeWithinLimits(std::string("'") + key + "'", v, out, {0, kMaxStorageCount});
     return true;
 }
 
@@ -55,7 +63,7 @@ bool ReadList(const Json& j, std::vector<T>& out, std::string& err, ReadOne read
 
 bool ReadStorageRes(const Json& j, modules::StorageRes& r, std::string& err) {
     return ReadKind(j.value("type", Json(0)), r.type, err) &&
-           ReadInt(j, "curCount", r.curCount, err) && ReadInt(j, "maxCount", r.maxCount, err);
+           ReadCount(j, "curCount", r.curCount, err) && ReadCount(j, "maxCount", r.maxCount, err);
 }
 
 bool ReadUpgradeState(const Json& j, modules::BuildingUpgradeState& r, std::string& err) {
