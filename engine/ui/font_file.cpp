@@ -1,6 +1,8 @@
 #include "engine/ui/font_file.hpp"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace eng::ui {
 namespace {
@@ -14,6 +16,7 @@ struct Table {
 class Reader {
   public:
     Reader(std::span<const uint8_t> bytes, Table t) : bytes_(bytes), table_(t) {}
+    uint32_t U8(uint64_t at) { return Get(at, 1); }
     uint32_t U16(uint64_t at) { return Get(at, 2); }
     uint32_t U32(uint64_t at) { return Get(at, 4); }
     bool Fits(uint64_t at, uint64_t size) const {
@@ -123,6 +126,99 @@ bool CharacterMapsWhole(std::span<const uint8_t> bytes, Table t, std::string& wh
     return unicode || Fail(why, "it has no Unicode character map");
 }
 
+// A glyph's header: its contour count and a box whose corners are in order.
+bool BoxWhole(Reader& glyf, uint64_t at, uint64_t length) {
+    if (length < 10) return false;
+    const auto coordinate = [&](uint64_t offset) {
+        return static_cast<int16_t>(static_cast<uint16_t>(glyf.U16(at + offset)));
+    };
+    return coordinate(2) <= coordinate(6) && coordinate(4) <= coordinate(8);
+}
+
+// One glyph's bytes inside the glyph table.
+struct GlyphSpan {
+    uint64_t at = 0, length = 0;
+};
+
+// How deep composite glyphs may nest their parts; the atlas's parser follows parts recursively.
+constexpr int kMaxPartDepth = 16;
+
+int16_t Signed(Reader& r, uint64_t at) {
+    return static_cast<int16_t>(static_cast<uint16_t>(r.U16(at)));
+}
+
+// A simple glyph: its contour ends, instructions, flags (with repeats) and coordinates lie inside
+// its bytes.
+bool SimpleOutlineWhole(Reader& glyf, GlyphSpan g, uint64_t contours) {
+    uint64_t p = 10 + 2 * contours;
+    if (p + 2 > g.length) return false;
+    const uint64_t points = 1ull + glyf.U16(g.at + p - 2);
+    p += 2 + glyf.U16(g.at + p);
+    uint64_t coordinates = 0;
+    for (uint64_t i = 0; i < points;) {
+        if (p >= g.length) return false;
+        const uint32_t flag = glyf.U8(g.at + p++);
+        uint64_t repeat = 1;
+        if (flag & 8) {
+            if (p >= g.length) return false;
+            repeat += glyf.U8(g.at + p++);
+        }
+        repeat = std::min(repeat, points - i);
+        const uint64_t x = (flag & 2) ? 1 : ((flag & 16) ? 0 : 2);
+        const uint64_t y = (flag & 4) ? 1 : ((flag & 32) ? 0 : 2);
+        coordinates += (x + y) * repeat;
+        i += repeat;
+    }
+    return p + coordinates <= g.length;
+}
+
+// The nesting height of a composite glyph's parts (-1 when a part record is cut off, placed by
+// matching points, or the parts contain the glyph itself); `heights` remembers each glyph's.
+int PartHeight(Reader& glyf, const std::vector<GlyphSpan>& spans, uint64_t glyph,
+               std::vector<int>& heights) {
+    constexpr int kUnknown = -2, kVisiting = -3;
+    if (heights[glyph] != kUnknown) return heights[glyph] == kVisiting ? -1 : heights[glyph];
+    heights[glyph] = kVisiting;
+    const GlyphSpan g = spans[glyph];
+    int height = 0;
+    uint64_t p = 10;
+    for (bool more = true; more && height >= 0;) {
+        if (p + 4 > g.length) return heights[glyph] = -1;
+        const uint32_t flags = glyf.U16(g.at + p), part = glyf.U16(g.at + p + 2);
+        if (!(flags & 2)) return heights[glyph] = -1;
+        p += 4 + ((flags & 1) ? 4 : 2) +
+             ((flags & 8)      ? 2
+              : (flags & 0x40) ? 4
+              : (flags & 0x80) ? 8
+                               : 0);
+        if (p > g.length) return heights[glyph] = -1;
+        if (part < spans.size() && spans[part].length >= 10 && Signed(glyf, spans[part].at) < 0) {
+            const int below = PartHeight(glyf, spans, part, heights);
+            height = below < 0 || below >= kMaxPartDepth ? -1 : std::max(height, below + 1);
+        }
+        more = flags & 0x20;
+    }
+    return heights[glyph] = height;
+}
+
+// Every outline the atlas's parser reads is whole: a box in order, and the simple or composite
+// outline after it inside the glyph's bytes.
+bool OutlinesWhole(Reader& glyf, const std::vector<GlyphSpan>& spans, std::string& why) {
+    std::vector<int> heights(spans.size(), -2);
+    for (uint64_t glyph = 0; glyph < spans.size(); ++glyph) {
+        const GlyphSpan g = spans[glyph];
+        if (g.length == 0) continue;
+        if (!BoxWhole(glyf, g.at, g.length))
+            return Fail(why, "a glyph's box is cut off or turned inside out");
+        const int contours = Signed(glyf, g.at);
+        const bool whole = contours >= 0
+                               ? SimpleOutlineWhole(glyf, g, static_cast<uint64_t>(contours))
+                               : PartHeight(glyf, spans, glyph, heights) >= 0;
+        if (!whole) return Fail(why, "a glyph's outline is cut off or its parts contain it");
+    }
+    return true;
+}
+
 bool GlyphIndexWhole(std::span<const uint8_t> bytes, Table head, Table loca, Table glyf,
                      uint32_t glyphs, std::string& why) {
     Reader h(bytes, head);
@@ -131,14 +227,18 @@ bool GlyphIndexWhole(std::span<const uint8_t> bytes, Table head, Table loca, Tab
     Reader index(bytes, loca);
     const uint64_t entry = format ? 4 : 2;
     if (!index.Fits(0, (glyphs + 1ull) * entry)) return Fail(why, "its glyph index is cut off");
+    std::vector<GlyphSpan> spans;
+    spans.reserve(glyphs);
     uint64_t previous = 0;
     for (uint64_t g = 0; g <= glyphs; ++g) {
         const uint64_t at = format ? index.U32(g * 4) : 2ull * index.U16(g * 2);
         if (at < previous || at > glyf.length)
             return Fail(why, "its glyph index points outside the glyphs");
+        if (g > 0) spans.push_back({previous, at - previous});
         previous = at;
     }
-    return true;
+    Reader shapes(bytes, glyf);
+    return OutlinesWhole(shapes, spans, why);
 }
 
 }  // namespace

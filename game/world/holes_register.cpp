@@ -37,15 +37,6 @@ bool ReadInt(const Json& j, const char* key, int32_t& out, std::string& err) {
     return true;
 }
 
-// A storage count: one outside 0 .. kMaxStorageCount is reported and keeps its default.
-constexpr double kMaxStorageCount = 100000;
-bool ReadCount(const Json& j, const char* key, int32_t& out, std::string& err) {
-    int32_t v = out;
-    if (!ReadInt(j, key, v, err)) return false;
-    eng::TakeWithinLimits(std::string("'") + key + "'", v, out, {0, kMaxStorageCount});
-    return true;
-}
-
 template <class T, class ReadOne>
 bool ReadList(const Json& j, std::vector<T>& out, std::string& err, ReadOne readOne) {
     if (!j.is_array()) return err = "expected a list", false;
@@ -63,7 +54,7 @@ bool ReadList(const Json& j, std::vector<T>& out, std::string& err, ReadOne read
 
 bool ReadStorageRes(const Json& j, modules::StorageRes& r, std::string& err) {
     return ReadKind(j.value("type", Json(0)), r.type, err) &&
-           ReadCount(j, "curCount", r.curCount, err) && ReadCount(j, "maxCount", r.maxCount, err);
+           ReadInt(j, "curCount", r.curCount, err) && ReadInt(j, "maxCount", r.maxCount, err);
 }
 
 bool ReadUpgradeState(const Json& j, modules::BuildingUpgradeState& r, std::string& err) {

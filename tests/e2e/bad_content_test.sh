@@ -51,7 +51,7 @@ PY
 # 1. Counts, sizes, a timestep, speeds and a clip length out of range.
 plant "$work/values" '
 s = load("scenes/Forest.json")
-t = first(s, "grassDensity"); t["resolution"] = 46341; t["size"] = [0, 20, 1e39]
+t = first(s, "grassDensity"); t["resolution"] = 46341; t["size"] = [0, 20, 200]
 save("scenes/Forest.json", s)
 sp = load("prefabs/ForestSpawners.json"); first(sp, "maxItemsCount")["maxItemsCount"] = 2000000000
 save("prefabs/ForestSpawners.json", sp)
@@ -73,7 +73,7 @@ check "$log" "'maxItemsCount' (list<ItemSpawnConfig>): 2000000000 is outside 0 .
     "values: an item spawner's count"
 check "$log" "'maxAiCount' (list<AIBalance>): -3 is outside 0 .. 200; left at its default" \
     "values: a creature spawner's cap"
-check "$log" "'maxCount' (list<StorageRes>): -5 is outside 0 .. 100000; left at its default" \
+check "$log" "scenes/Menu.json: HolesManager 'HolesManager': storage record 'Corn' has a negative maxCount -5; 0 is used." \
     "values: a storage's count"
 check "$log" "component 'EnemyArchetype' field '_patrolSpeed' (float): 1e+308 is not a finite number; left at its default" \
     "values: a creature's speed"
@@ -88,14 +88,17 @@ done
 # 2. Wrong-typed layers in the project file: one error naming it, each unknown layer name once per
 #    file instead of once per object.
 plant "$work/layers" 'pr = load("project.json"); pr["layers"] = list(pr["layers"].items()); save("project.json", pr)'
-"$bin" --headless --frames 200 --data-dir "$work/layers_data" --content "$work/layers" \
-    --log "$work/layers.log" >/dev/null 2>&1
+printf '[{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}]' >"$work/play.json"
+"$bin" --headless --frames 300 --data-dir "$work/layers_data" --content "$work/layers" \
+    --input "$work/play.json" --dump-state "$work/layers.json" --log "$work/layers.log" >/dev/null 2>&1
 check "$work/layers.log" "project.json: 'layers' must be an object of layer numbers to names, not array" \
     "layers: the project file's error names it"
-forest_layers=$(grep -c "scenes/Menu.json: object .*unknown layer" "$work/layers.log")
-names=$(grep -o '"layer": "[^"]*"' "$content/scenes/Menu.json" | sort -u | wc -l)
-[[ $forest_layers -le $names ]] && ok "layers: at most one error per layer name in a file ($forest_layers)" \
-    || bad "layers: $forest_layers unknown-layer errors for $names names in Menu.json"
-check "$work/layers.log" "Brambleton exiting after 200 frames." "layers: every frame ran"
+errors=$(grep -c "scenes/Forest.json: object .*unknown layer" "$work/layers.log")
+names=$(grep -o '"layer": "[^"]*"' "$content/scenes/Forest.json" | sort -u | wc -l)
+[[ $errors -ge 1 && $errors -le $names ]] \
+    && ok "layers: the forest's unknown layers once each ($errors of $names names)" \
+    || bad "layers: $errors unknown-layer errors for the $names layer names of Forest.json"
+check "$work/layers.json" '"scene": "Forest"' "layers: Play still started the game"
+check "$work/layers.log" "Brambleton exiting after 300 frames." "layers: every frame ran"
 
 exit $fail

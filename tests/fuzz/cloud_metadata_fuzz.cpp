@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/saved_games.hpp"
-#include "engine/scene/application.hpp"
+#include "tests/fuzz/fuzz_data_folder.hpp"
 #include "tests/fuzz/fuzz_files.hpp"
 
 using eng::platform::SavedGames;
@@ -45,8 +44,7 @@ void OpenAndRead(SavedGames& cloud, SavedGames::ConflictPolicy policy) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
-        eng::Log::SetConsoleEnabled(false);
-        eng::Application::SetPersistentDataPath((fuzz::Folder() / "data").string());
+        fuzz::UseDataFolder();
         eng::platform::Platform::Load(
             {{"signIn", {{"delay", 0.0}, {"playerId", kAccount}}},
              {"cloud", {{"folder", (fuzz::Folder() / "cloud").string()}, {"delay", 0.0}}}});

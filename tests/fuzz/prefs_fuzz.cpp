@@ -2,13 +2,12 @@
 // loaded, the game's kinds of reads are made (strings, integers, numbers, under the file's own
 // keys and absent ones), one value is changed and the store is written back and read again.
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "engine/core/log.hpp"
 #include "engine/scene/application.hpp"
+#include "tests/fuzz/fuzz_data_folder.hpp"
 #include "tests/fuzz/fuzz_files.hpp"
 
 namespace {
@@ -24,12 +23,7 @@ std::vector<std::string> KeysOf(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        eng::Log::SetConsoleEnabled(false);
-        eng::Application::SetPersistentDataPath((fuzz::Folder() / "data").string());
-        return true;
-    }();
-    (void)ready;
+    fuzz::UseDataFolder();
     fuzz::WriteInput("data/prefs.json", data, size);
     eng::PlayerPrefs::Load();
     for (const std::string& key : KeysOf(data, size)) {
