@@ -106,7 +106,53 @@ bool SubtableWhole(Reader& cmap, uint64_t at) {
     }
 }
 
-bool CharacterMapsWhole(std::span<const uint8_t> bytes, Table t, std::string& why) {
+// Every glyph a whole subtable maps a character to is one of the font's `glyphs`: the atlas looks
+// up each character's metrics by it.
+bool GlyphIdsWithin(Reader& cmap, uint64_t at, uint64_t glyphs) {
+    switch (cmap.U16(at)) {
+        case 0:
+            for (uint64_t c = 0; c < 256; ++c)
+                if (cmap.U8(at + 6 + c) >= glyphs) return false;
+            return true;
+        case 4: {
+            const uint64_t segmentBytes = cmap.U16(at + 6);
+            const uint64_t ends = at + 14, starts = ends + segmentBytes + 2;
+            const uint64_t deltas = starts + segmentBytes, offsets = deltas + segmentBytes;
+            uint64_t characters = 0;  // segments in order cover each character once
+            for (uint64_t i = 0; i < segmentBytes / 2; ++i) {
+                const uint64_t start = cmap.U16(starts + 2 * i), end = cmap.U16(ends + 2 * i);
+                characters += end - start + 1;
+                if (characters > 0x10000) return false;
+                const uint32_t delta = cmap.U16(deltas + 2 * i);
+                const uint64_t offset = cmap.U16(offsets + 2 * i);
+                for (uint64_t c = start; c <= end; ++c) {
+                    const uint64_t id = offset == 0
+                                            ? ((c + delta) & 0xFFFF)
+                                            : cmap.U16(offsets + 2 * i + offset + 2 * (c - start));
+                    if (id >= glyphs) return false;
+                }
+            }
+            return true;
+        }
+        case 6:
+            for (uint64_t i = 0; i < cmap.U16(at + 8); ++i)
+                if (cmap.U16(at + 10 + 2 * i) >= glyphs) return false;
+            return true;
+        default: {  // 12 and 13: groups of characters with their first (or only) glyph
+            const bool many = cmap.U16(at) == 12;
+            for (uint64_t i = 0; i < cmap.U32(at + 12); ++i) {
+                const uint64_t group = at + 16 + 12 * i;
+                const uint64_t first = cmap.U32(group), last = cmap.U32(group + 4);
+                const uint64_t id = cmap.U32(group + 8);
+                if (last < first || id + (many ? last - first : 0) >= glyphs) return false;
+            }
+            return true;
+        }
+    }
+}
+
+bool CharacterMapsWhole(std::span<const uint8_t> bytes, Table t, uint64_t glyphs,
+                        std::string& why) {
     Reader cmap(bytes, t);
     const uint32_t count = cmap.U16(2);
     if (!cmap.Fits(0, 4 + 8 * static_cast<uint64_t>(count)) || count == 0)
@@ -121,6 +167,8 @@ bool CharacterMapsWhole(std::span<const uint8_t> bytes, Table t, std::string& wh
         if (!used) continue;
         if (!SubtableWhole(cmap, cmap.U32(record + 4)))
             return Fail(why, "a character map is cut off or of an unknown format");
+        if (!GlyphIdsWithin(cmap, cmap.U32(record + 4), glyphs))
+            return Fail(why, "a character map names a glyph the font does not have");
         unicode = true;
     }
     return unicode || Fail(why, "it has no Unicode character map");
@@ -271,7 +319,7 @@ bool FontFile::Check(std::span<const uint8_t> bytes, std::string& why) {
     if (hmtx->length < 4ull * metrics + 2ull * (glyphs - metrics))
         return Fail(why, "its glyph metrics are cut off");
     return GlyphIndexWhole(bytes, *head, *loca, *glyf, glyphs, why) &&
-           CharacterMapsWhole(bytes, *cmap, why);
+           CharacterMapsWhole(bytes, *cmap, glyphs, why);
 }
 
 }  // namespace eng::ui
