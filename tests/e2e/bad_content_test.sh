@@ -56,9 +56,11 @@ save("scenes/Forest.json", s)
 sp = load("prefabs/ForestSpawners.json"); first(sp, "maxItemsCount")["maxItemsCount"] = 2000000000
 save("prefabs/ForestSpawners.json", sp)
 cr = load("prefabs/creatures/ForestCreatures.json"); first(cr, "maxAiCount")["maxAiCount"] = -3
+first(cr, "aiType")["aiType"] = 3
 save("prefabs/creatures/ForestCreatures.json", cr)
 m = load("scenes/Menu.json"); first(m, "maxCount")["maxCount"] = -5
 first(m, "_patrolSpeed")["_patrolSpeed"] = 1e308
+first(m, "_patrolSpeed")["prefabs"] = []
 save("scenes/Menu.json", m)
 pr = load("project.json"); pr["fixedTimestep"] = 1e-12; save("project.json", pr)
 c = load("animations/mouse/idle.json"); c["length"] = 1e308; save("animations/mouse/idle.json", c)
@@ -77,6 +79,10 @@ check "$log" "scenes/Menu.json: HolesManager 'HolesManager': storage record 'Cor
     "values: a storage's count"
 check "$log" "component 'EnemyArchetype' field '_patrolSpeed' (float): 1e+308 is not a finite number; left at its default" \
     "values: a creature's speed"
+check "$log" "'aiType' (list<AIBalance>): 3 is not one creature type; left at its default" \
+    "values: an unknown creature type"
+check "$log" "scenes/Menu.json: object 'Managers/NpcManager/Squirrel': EnemyArchetype for Squirrel has no prefab template" \
+    "values: an archetype without a template"
 check "$log" "project.json: 'fixedTimestep' 1e-12 is not a number of seconds in 0.001 .. 0.1; the fixed step stays 0.02" \
     "values: the fixed timestep"
 check "$log" "Animation clip 'animations/mouse/idle.json' could not be loaded: \"length\" must be a finite number above 0" \
