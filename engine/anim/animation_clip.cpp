@@ -1,6 +1,7 @@
 #include "engine/anim/animation_clip.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/anim/json_asset.hpp"
@@ -50,8 +51,9 @@ class ClipParser : public ParseProblems {
             end = std::max(end, c.curve.EndTime());
         c_.length_ = end;
         if (j.contains("length")) {
-            if (!j["length"].is_number() || !(j["length"].get<float>() > 0.0f))
-                Fail("\"length\" must be a number above 0");
+            const float length = j["length"].is_number() ? j["length"].get<float>() : 0.0f;
+            if (!(length > 0.0f) || !std::isfinite(length))
+                Fail("\"length\" must be a finite number above 0");
             else
                 c_.length_ = j["length"].get<float>();
         }
@@ -104,6 +106,9 @@ class ClipParser : public ParseProblems {
             std::all_of(kj.begin(), kj.end(), [](const Json& v) { return v.is_number(); });
         if (!numbers) return Fail(where + ": a key is not [time, x, y, z]");
         Vec3Key k{kj[0].get<float>(), {kj[1].get<float>(), kj[2].get<float>(), kj[3].get<float>()}};
+        if (!std::isfinite(k.time) || !std::isfinite(k.value.x) || !std::isfinite(k.value.y) ||
+            !std::isfinite(k.value.z))
+            return Fail(where + ": a key " + kj.dump() + " holds a number that is not finite");
         if (!curve.keys.empty() && !(k.time > curve.keys.back().time))
             return Fail(where + ": key times must grow (" + std::to_string(k.time) + ")");
         if (k.time < 0.0f) return Fail(where + ": a key time is negative");

@@ -1,8 +1,12 @@
 #include "engine/anim/animator_controller.hpp"
 
+#include <cmath>
 #include <map>
+#include <type_traits>
+#include <utility>
 
 #include "engine/anim/json_asset.hpp"
+#include "engine/scene/field_traits.hpp"
 
 namespace eng {
 
@@ -80,7 +84,11 @@ class ControllerParser : public ParseProblems {
     bool Get(const Json& j, const char* key, T& out, const std::string& where) {
         if (!j.contains(key)) return true;
         try {
-            out = j[key].get<T>();
+            T v = j[key].get<T>();
+            if constexpr (std::is_floating_point_v<T>)
+                if (!std::isfinite(v))
+                    return Fail(where + ": field \"" + key + "\" is not a finite number");
+            out = std::move(v);
             return true;
         } catch (const std::exception&) {
             return Fail(where + ": field \"" + key + "\" has the wrong type");
@@ -119,9 +127,9 @@ class ControllerParser : public ParseProblems {
 
     void ReadDefault(const Json& d, AnimatorControllerParameter& p, const std::string& where) {
         using T = AnimatorControllerParameterType;
-        if (p.type == T::Float && d.is_number()) {
+        if (p.type == T::Float && d.is_number() && std::isfinite(d.get<float>())) {
             p.defaultFloat = d.get<float>();
-        } else if (p.type == T::Int && d.is_number_integer()) {
+        } else if (p.type == T::Int && d.is_number_integer() && detail::FitsInteger<int>(d)) {
             p.defaultInt = d.get<int>();
         } else if ((p.type == T::Bool || p.type == T::Trigger) && d.is_boolean()) {
             p.defaultBool = d.get<bool>();

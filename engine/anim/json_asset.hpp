@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,8 +31,9 @@ class ParseProblems {
 };
 
 // Loads an authored JSON asset once per content path through `fromJson(json, path, error)`.
-// A missing or invalid file is one logged error, "<kind>'<path>' could not be loaded: <why>",
-// and gives null; with `rememberFailure` a failed path is not read again.
+// A missing or invalid file (one whose reader throws included) is one logged error, "<kind>'<path>'
+// could not be loaded: <why>", and gives null; with `rememberFailure` a failed path is not read
+// again.
 template <class T, class FromJson>
 std::shared_ptr<const T> LoadJsonAsset(std::map<std::string, std::shared_ptr<const T>>& cache,
                                        const std::string& contentPath, const char* kind,
@@ -41,7 +43,13 @@ std::shared_ptr<const T> LoadJsonAsset(std::map<std::string, std::shared_ptr<con
     Json j;
     std::string error;
     std::shared_ptr<const T> asset;
-    if (Content::ReadJson(contentPath, j, error)) asset = fromJson(j, contentPath, error);
+    try {
+        if (Content::ReadJson(contentPath, j, error)) asset = fromJson(j, contentPath, error);
+    } catch (const std::exception& e) {
+        // A value of the wrong type where the reader takes it for granted.
+        asset = nullptr;
+        error = e.what();
+    }
     if (!asset) Log::Error(std::string(kind) + contentPath + "' could not be loaded: " + error);
     if (asset || rememberFailure) cache[contentPath] = asset;
     return asset;

@@ -15,6 +15,7 @@
 #include "engine/scene/application.hpp"
 #include "engine/scene/content.hpp"
 #include "engine/scene/layers.hpp"
+#include "engine/scene/project_settings.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/scene/world.hpp"
@@ -81,33 +82,6 @@ void ForSystems(const char* hook, Fn fn) {
             Log::Exception(e);
         }
     }
-}
-
-// content/project.json: {"layers": {"8": "Terrain", ...}, "fixedTimestep": 0.02}
-void LoadProjectSettings() {
-    Json project;
-    std::string error;
-    if (!Content::Exists("project.json")) return;
-    if (!Content::ReadJson("project.json", project, error)) {
-        Log::Error(error);
-        return;
-    }
-    if (auto it = project.find("layers"); it != project.end() && it->is_object()) {
-        for (auto l = it->begin(); l != it->end(); ++l) {
-            int index = -1;
-            try {
-                index = std::stoi(l.key());
-            } catch (...) {
-            }
-            if (index < 0 || index > 31 || !l.value().is_string()) {
-                Log::Error("project.json: bad layer entry '" + l.key() + "'");
-                continue;
-            }
-            Layers::SetName(index, l.value().get<std::string>());
-        }
-    }
-    if (auto it = project.find("fixedTimestep"); it != project.end() && it->is_number())
-        Time::SetFixedDeltaTime(it->get<double>());
 }
 
 void ResumeRoutines(Routines::Phase phase, const char* name) {

@@ -8,6 +8,7 @@
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/scene_loader.hpp"
 
 namespace eng {
 namespace {
@@ -107,7 +108,9 @@ void Collider::OnDisable() {
 
 void Collider::ReportError(const std::string& problem) const {
     std::string path = transform() ? transform()->Path() : GetName();
-    Log::Error("Collider '" + path + "' (" + TypeName() + "): " + problem);
+    const std::string file = SceneLoader::SourceFile(gameObject());
+    Log::Error((file.empty() ? "" : file + ": ") + "Collider '" + path + "' (" + TypeName() +
+               "): " + problem);
 }
 
 bool Collider::CheckNonNegative(float& value, const char* field) const {

@@ -20,7 +20,9 @@ bool TerrainCollider::Valid(bool report) const {
         if (report) ReportError(why + "; left out of the physics world");
         return false;
     };
-    if (resolution < 2) return fail("resolution " + std::to_string(resolution) + " is below 2");
+    if (resolution < 2 || resolution > kMaxResolution)
+        return fail("resolution " + std::to_string(resolution) + " is outside 2 .. " +
+                    std::to_string(kMaxResolution));
     const size_t n = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
     if (!heights.empty() && heights.size() != n)
         return fail(std::to_string(heights.size()) + " heights given for a resolution of " +

@@ -9,11 +9,13 @@ namespace eng {
 // A heightfield whose corner is the object's origin: `resolution` samples a side spread over
 // `size.x` (local x) by `size.z` (local z); a sample's height is its value times `size.y`.
 // `heights` runs row by row along z (index z * resolution + x); empty means flat at 0. Each
-// grid cell is split along its diagonal from (x, z + 1) to (x + 1, z). A resolution below 2, a
-// height count other than resolution squared, a non-finite height or a width or length that is not
-// positive is an error and keeps the collider out of the world until it is fixed.
+// grid cell is split along its diagonal from (x, z + 1) to (x + 1, z). A resolution outside
+// 2 .. kMaxResolution, a height count other than resolution squared, a non-finite height or a width
+// or length that is not positive is an error and keeps the collider out of the world until it is
+// fixed.
 class TerrainCollider final : public Collider {
   public:
+    static constexpr int kMaxResolution = 4097;
     int resolution = 2;
     Vec3 size{1, 1, 1};
     std::vector<float> heights;

@@ -41,7 +41,10 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screen) const {
 }
 
 float Terrain::SampleHeight(float x, float z) const {
-    if (resolution < 2 || heights.size() < static_cast<size_t>(resolution * resolution)) return 0;
+    if (resolution < 2 || resolution > kMaxResolution ||
+        heights.size() < static_cast<size_t>(resolution) * static_cast<size_t>(resolution))
+        return 0;
+    if (!(size.x > 0) || !(size.z > 0) || !std::isfinite(x) || !std::isfinite(z)) return 0;
     const float fx = std::clamp(x / size.x, 0.0f, 1.0f) * (resolution - 1);
     const float fz = std::clamp(z / size.z, 0.0f, 1.0f) * (resolution - 1);
     const int x0 = std::min(static_cast<int>(fx), resolution - 2);

@@ -226,7 +226,7 @@ void BuildPlane(Mesh& m) {
 }
 
 void BuildTerrain(Mesh& m, const Terrain& t) {
-    const int res = std::max(2, t.resolution);
+    const int res = std::clamp(t.resolution, 2, Terrain::kMaxResolution);
     std::vector<Vec3> p;
     std::vector<unsigned> idx;
     for (int z = 0; z < res; ++z)

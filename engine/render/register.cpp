@@ -9,11 +9,16 @@
 
 namespace eng {
 
+namespace {
+// The extent of an authored terrain along each axis, in metres.
+constexpr double kMinTerrainSide = 0.001, kMaxTerrainSide = 100000;
+}  // namespace
+
 void RegisterRenderComponents() {
     using namespace render;
     auto& r = ComponentRegistry::Get();
     r.Register<Camera>("Camera")
-        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("fieldOfView", &Camera::fieldOfView, {1, 179})
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("backgroundColor", &Camera::backgroundColor);
@@ -63,8 +68,8 @@ void RegisterRenderComponents() {
                     return FieldTraits<bool>::Read(j, p.material.transparent, err);
                 });
     r.Register<Terrain>("Terrain")
-        .Field("resolution", &Terrain::resolution)
-        .Field("size", &Terrain::size)
+        .Field("resolution", &Terrain::resolution, {2, Terrain::kMaxResolution})
+        .Field("size", &Terrain::size, {kMinTerrainSide, kMaxTerrainSide})
         .Field("heights", &Terrain::heights)
         .Field("color", &Terrain::color)
         .Field("grassDensity", &Terrain::grassDensity);

@@ -46,6 +46,7 @@ class DirectionalLight : public Component {
 // 0..1 times size.y; grass blades are scattered at grassDensity blades per square metre.
 class Terrain : public Component {
   public:
+    static constexpr int kMaxResolution = 4097;
     int resolution = 2;
     Vec3 size{100, 10, 100};
     std::vector<float> heights;  // resolution*resolution values, row by row (z rows)

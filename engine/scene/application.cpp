@@ -1,5 +1,6 @@
 #include "engine/scene/application.hpp"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,7 +179,9 @@ void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
 int PlayerPrefs::GetInt(const std::string& key, int def) {
     auto& v = P().values;
     auto it = v.find(key);
-    return it != v.end() && it->is_number_integer() ? it->get<int>() : def;
+    return it != v.end() && it->is_number_integer() && detail::FitsInteger<int>(*it)
+               ? it->get<int>()
+               : def;
 }
 void PlayerPrefs::SetInt(const std::string& key, int value) {
     P().values[key] = value;
@@ -186,7 +189,8 @@ void PlayerPrefs::SetInt(const std::string& key, int value) {
 float PlayerPrefs::GetFloat(const std::string& key, float def) {
     auto& v = P().values;
     auto it = v.find(key);
-    return it != v.end() && it->is_number() ? it->get<float>() : def;
+    return it != v.end() && it->is_number() && std::isfinite(it->get<float>()) ? it->get<float>()
+                                                                               : def;
 }
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
     P().values[key] = value;

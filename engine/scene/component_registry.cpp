@@ -1,8 +1,31 @@
 #include "engine/scene/component_registry.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace eng {
+namespace {
+// A limit or a refused value as authored: whole numbers without a fraction.
+std::string Number(double v) {
+    char buf[32];
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+}  // namespace
+
+std::string FieldLimits::Describe() const {
+    return Number(min) + " .. " + Number(max);
+}
+
+bool detail::WithinLimits(double v, const FieldLimits& limits, std::string& err) {
+    if (v >= limits.min && v <= limits.max) return true;
+    err = Number(v) + " is outside " + limits.Describe();
+    return false;
+}
 
 bool FieldTraits<Color>::Read(const Json& j, Color& o, std::string& err) {
     if (j.is_string()) {
@@ -56,10 +79,10 @@ std::string ComponentRegistry::Describe() const {
             o << "No authored fields.\n\n";
             continue;
         }
-        o << "| field | type | default |\n|---|---|---|\n";
+        o << "| field | type | default | range |\n|---|---|---|---|\n";
         for (auto& f : info.fields)
-            o << "| " << f.name << " | " << f.typeName << " | `" << f.defaultValue.dump()
-              << "` |\n";
+            o << "| " << f.name << " | " << f.typeName << " | `" << f.defaultValue.dump() << "` | "
+              << (f.limits ? f.limits->Describe() : "") << " |\n";
         o << "\n";
     }
     return o.str();

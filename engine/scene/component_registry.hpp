@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct FieldInfo {
     Json defaultValue;
     // Writes the JSON value into the component; false with a reason when it does not fit.
     std::function<bool(Component&, const Json&, std::string&)> assign;
+    // The declared range of a number field, shown in the documentation.
+    std::optional<FieldLimits> limits = std::nullopt;
 };
 
 struct ComponentTypeInfo {
@@ -44,28 +47,13 @@ class ComponentRegistry {
         // An authored field bound to a member; its default is the member's initial value.
         template <class V>
         Builder& Field(const std::string& name, V T::*member) {
-            FieldInfo f;
-            f.name = name;
-            f.typeName = FieldTraits<V>::TypeName();
-            f.defaultValue = FieldTraits<V>::Write(proto_.get()->*member);
-            f.assign = [member, name, typeName = f.typeName](Component& c, const Json& j,
-                                                             std::string& err) {
-                if constexpr (HoldsReferences<V>()) {
-                    // Authored again (a prefab override): only the last value resolves.
-                    ReferenceScope::Cancel(c, name);
-                    FieldReadContext ctx(c, name, typeName);
-                    if (FieldTraits<V>::Read(j, static_cast<T&>(c).*member, err)) return true;
-                    ReferenceScope::Cancel(c, name);
-                    return false;
-                } else {
-                    V v{};
-                    if (!FieldTraits<V>::Read(j, v, err)) return false;
-                    static_cast<T&>(c).*member = std::move(v);
-                    return true;
-                }
-            };
-            info_.fields.push_back(std::move(f));
-            return *this;
+            return Bind(name, member, std::nullopt);
+        }
+        // A number field (or vector or list of numbers) refused outside `limits`.
+        template <class V>
+        Builder& Field(const std::string& name, V T::*member, FieldLimits limits) {
+            static_assert(detail::Limitable<V>(), "limits apply to numbers, vectors and lists");
+            return Bind(name, member, limits);
         }
         // An authored field read by a custom function. References it reads (through their
         // FieldTraits, into storage that stays put) resolve with the rest of the load.
@@ -84,6 +72,36 @@ class ComponentRegistry {
         }
 
       private:
+        template <class V>
+        Builder& Bind(const std::string& name, V T::*member, std::optional<FieldLimits> limits) {
+            FieldInfo f;
+            f.name = name;
+            f.typeName = FieldTraits<V>::TypeName();
+            f.defaultValue = FieldTraits<V>::Write(proto_.get()->*member);
+            f.limits = limits;
+            f.assign = [member, name, limits, typeName = f.typeName](Component& c, const Json& j,
+                                                                     std::string& err) {
+                FieldReadContext ctx(c, name, typeName);
+                (void)limits;  // unused where V takes no limits
+                if constexpr (HoldsReferences<V>()) {
+                    // Authored again (a prefab override): only the last value resolves.
+                    ReferenceScope::Cancel(c, name);
+                    if (FieldTraits<V>::Read(j, static_cast<T&>(c).*member, err)) return true;
+                    ReferenceScope::Cancel(c, name);
+                    return false;
+                } else {
+                    V v{};
+                    if (!FieldTraits<V>::Read(j, v, err)) return false;
+                    if constexpr (detail::Limitable<V>())
+                        if (limits && !detail::CheckLimits(v, *limits, err)) return false;
+                    static_cast<T&>(c).*member = std::move(v);
+                    return true;
+                }
+            };
+            info_.fields.push_back(std::move(f));
+            return *this;
+        }
+
         ComponentTypeInfo& info_;
         std::unique_ptr<T> proto_;
     };

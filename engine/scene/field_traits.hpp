@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -65,11 +67,27 @@ struct FieldTraits<bool> {
     static Json Write(bool v) { return v; }
 };
 
+namespace detail {
+// Whether the JSON integer `j` is a value of T.
+template <class T>
+bool FitsInteger(const Json& j) {
+    using L = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(L::max());
+    const int64_t v = j.get<int64_t>();
+    if constexpr (std::is_unsigned_v<T>)
+        return v >= 0 && static_cast<uint64_t>(v) <= static_cast<uint64_t>(L::max());
+    else
+        return v >= static_cast<int64_t>(L::min()) && v <= static_cast<int64_t>(L::max());
+}
+}  // namespace detail
+
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static const char* TypeName() { return "int"; }
     static bool Read(const Json& j, T& out, std::string& err) {
         if (!j.is_number_integer()) return err = "expected an integer", false;
+        if (!detail::FitsInteger<T>(j))
+            return err = j.dump() + " is outside the range of the field's integer type", false;
         out = j.get<T>();
         return true;
     }
@@ -81,6 +99,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static const char* TypeName() { return "enum"; }
     static bool Read(const Json& j, T& out, std::string& err) {
         if (!j.is_number_integer()) return err = "expected an integer enum value", false;
+        if (!detail::FitsInteger<std::underlying_type_t<T>>(j))
+            return err = j.dump() + " is not a value of this enum", false;
         out = static_cast<T>(j.get<std::underlying_type_t<T>>());
         return true;
     }
@@ -92,7 +112,9 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static const char* TypeName() { return "float"; }
     static bool Read(const Json& j, T& out, std::string& err) {
         if (!j.is_number()) return err = "expected a number", false;
-        out = j.get<T>();
+        const T v = j.get<T>();
+        if (!std::isfinite(v)) return err = j.dump() + " is not a finite number", false;
+        out = v;
         return true;
     }
     static Json Write(T v) { return v; }
@@ -117,10 +139,59 @@ inline bool ReadFloats(const Json& j, float* out, size_t n, std::string& err) {
         if (!j[i].is_number())
             return err = "expected an array of " + std::to_string(n) + " numbers", false;
         out[i] = j[i].get<float>();
+        if (!std::isfinite(out[i])) return err = j[i].dump() + " is not a finite number", false;
     }
     return true;
 }
 }  // namespace detail
+
+// The authored range of a number field, both ends included; for a vector, of each component,
+// for a list, of each item. A value outside is refused and the field keeps its default.
+struct FieldLimits {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    // "0 .. 1000", for messages and the documentation table.
+    std::string Describe() const;
+};
+
+namespace detail {
+bool WithinLimits(double v, const FieldLimits& limits, std::string& err);
+
+// Whether FieldLimits apply to values of V: numbers, vectors and lists of them.
+template <class V>
+struct LimitableType : std::bool_constant<(std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) ||
+                                          std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3>> {};
+template <class V>
+struct LimitableType<std::vector<V>> : LimitableType<V> {};
+template <class V>
+constexpr bool Limitable() {
+    return LimitableType<V>::value;
+}
+
+template <class V>
+bool CheckLimits(const V& v, const FieldLimits& limits, std::string& err) {
+    static_assert(Limitable<V>(), "limits apply to numbers, vectors and lists of them");
+    if constexpr (std::is_arithmetic_v<V>) {
+        return WithinLimits(static_cast<double>(v), limits, err);
+    } else if constexpr (std::is_same_v<V, Vec2>) {
+        return WithinLimits(v.x, limits, err) && WithinLimits(v.y, limits, err);
+    } else if constexpr (std::is_same_v<V, Vec3>) {
+        return WithinLimits(v.x, limits, err) && WithinLimits(v.y, limits, err) &&
+               WithinLimits(v.z, limits, err);
+    } else {
+        for (const auto& item : v)
+            if (!CheckLimits(item, limits, err)) return false;
+        return true;
+    }
+}
+}  // namespace detail
+
+// Said of an authored value that was refused.
+inline constexpr const char* kFieldKeptDefault = "; left at its default";
+
+// Logs a value refused while a component field is read (a record's part out of its limits), as
+// an error naming the file, the object, the component, the field and the part.
+void ReportFieldValue(const std::string& problem);
 
 template <>
 struct FieldTraits<Vec2> {
@@ -189,6 +260,21 @@ constexpr bool HoldsReferences() {
 // Marks the list item being read, for error messages of references resolved later.
 void NoteFieldPart(const std::string& part, bool enter);
 
+// Stores `v` in `out` when it lies within `limits`; otherwise reports it (ReportFieldValue, with
+// `part` naming the key) and leaves `out` as it was. False when it was refused.
+template <class V>
+bool TakeWithinLimits(const std::string& part, V v, V& out, const FieldLimits& limits) {
+    std::string why;
+    if (detail::CheckLimits(v, limits, why)) {
+        out = std::move(v);
+        return true;
+    }
+    NoteFieldPart(part, true);
+    ReportFieldValue(why);
+    NoteFieldPart(part, false);
+    return false;
+}
+
 // Reads an authored record ({"key": value, ...}) field by field, in place, so the parts of a
 // record may be references. Keys the record does not list are an error; absent keys keep their
 // value.
@@ -209,6 +295,15 @@ class RecordReader {
         NoteFieldPart(part, false);
         if (!ok) err_ = part + ": " + err_;
         return ok;
+    }
+    // The same, refusing a value outside `limits`: the error is logged, the key keeps its
+    // default and the rest of the record is read.
+    template <class V>
+    bool Read(const char* key, V& out, const FieldLimits& limits) {
+        V v = out;
+        if (!Read(key, v)) return false;
+        TakeWithinLimits(std::string("'") + key + "'", std::move(v), out, limits);
+        return true;
     }
     bool Done() {
         if (!j_.is_object()) return err_ = "expected a record (a JSON object)", false;
@@ -253,7 +348,9 @@ struct FieldTraits<std::vector<T>> {
                 NoteFieldPart(part, false);
             } else {
                 T item{};
+                NoteFieldPart(part, true);
                 ok = FieldTraits<T>::Read(j[i], item, err);
+                NoteFieldPart(part, false);
                 if (ok) v.push_back(std::move(item));
             }
             if (!ok) {

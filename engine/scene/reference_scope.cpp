@@ -220,4 +220,17 @@ void ReferenceScope::ResolveOne(const Pending& p) const {
                "' does not resolve: " + err);
 }
 
+void ReportFieldValue(const std::string& problem) {
+    const FieldReadContext* ctx = FieldReadContext::Current();
+    const ReferenceScope* scope = ReferenceScope::Current();
+    std::string where = scope && !scope->file().empty() ? scope->file() + ": " : std::string();
+    if (ctx) {
+        const GameObject* go = ctx->owner().gameObject();
+        where += "object '" + (go ? go->transform()->Path() : std::string("?")) + "': component '" +
+                 ctx->owner().TypeName() + "' field '" + ctx->field() + "'" + ctx->Trail() + " (" +
+                 ctx->typeName() + "): ";
+    }
+    Log::Error(where + problem + kFieldKeptDefault);
+}
+
 }  // namespace eng

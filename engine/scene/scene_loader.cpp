@@ -2,12 +2,15 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/content.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/layers.hpp"
+#include "engine/scene/project_settings.hpp"
 #include "engine/scene/reference_scope.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/scene/world.hpp"
@@ -41,6 +44,15 @@ std::shared_ptr<Source> LoadPrefab(const std::string& name, std::string& error) 
     }
     cache[name] = src;
     return src;
+}
+
+// An unknown layer is reported once per file and name: a project file that failed to name the
+// layers would otherwise repeat it for every object.
+void ReportUnknownLayer(const std::string& file, const std::string& where, const Json& layer) {
+    static std::set<std::pair<std::string, std::string>> reported;
+    if (!reported.insert({file, layer.dump()}).second) return;
+    Log::Error(where + ": unknown layer " + layer.dump() + " (not named in " + kProjectFile +
+               "; reported once for " + file + ")");
 }
 
 void ApplyTransform(GameObject* go, const Json& obj, const std::string& where) {
@@ -90,7 +102,7 @@ void ApplyFields(Component* c, const ComponentTypeInfo& info, const Json& fields
         }
         if (!ok)
             Log::Error(where + ": component '" + info.name + "' field '" + f->name + "' (" +
-                       f->typeName + "): " + err);
+                       f->typeName + "): " + err + kFieldKeptDefault);
     }
 }
 
@@ -218,7 +230,7 @@ GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const std::s
         int layer = it->is_string() ? Layers::NameToLayer(it->get<std::string>())
                                     : (it->is_number_integer() ? it->get<int>() : -1);
         if (layer < 0 || layer > 31)
-            Log::Error(where + ": unknown layer " + it->dump());
+            ReportUnknownLayer(file, where, *it);
         else
             go->SetLayer(layer);
     }
@@ -266,6 +278,19 @@ GameObject* SceneLoader::CreateObject(const Json& obj, Transform* parent, Scene*
     w.EndInstantiate();
     if (go && awaken && !w.Instantiating()) w.Awaken(go);
     return go;
+}
+
+std::string SceneLoader::SourceFile(const GameObject* go) {
+    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject()->source)
+            return std::static_pointer_cast<const Source>(t->gameObject()->source)->file;
+    return "";
+}
+
+std::string SceneLoader::Where(const GameObject* go) {
+    if (!go) return "object '?'";
+    const std::string file = SourceFile(go);
+    return (file.empty() ? "" : file + ": ") + "object '" + go->transform()->Path() + "'";
 }
 
 bool SceneLoader::LoadInto(Scene* scene, const Json& doc, const std::string& file) {

@@ -29,6 +29,11 @@ class SceneLoader {
     // Creates one object tree (not yet awoken when `awaken` is false).
     static GameObject* CreateObject(const Json& obj, Transform* parent, Scene* scene,
                                     const std::string& file, bool awaken = true);
+    // The content file `go` (or its nearest ancestor) was built from; "" for objects made in
+    // code. Problems found after the load name it.
+    static std::string SourceFile(const GameObject* go);
+    // "<file>: object '<path>'" for `go`, the form of every content error.
+    static std::string Where(const GameObject* go);
 };
 
 // A prefab as an asset: authored fields hold its content path ("prefabs/Crate.json"). The

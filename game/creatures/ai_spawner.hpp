@@ -30,6 +30,8 @@ class GameObject;
 // snapshot.
 class AISpawner : public Singleton<AISpawner> {
   public:
+    // The largest population a balance row may author; a larger cap is refused at load.
+    static constexpr int kMaxAiCount = 200;
     struct AIAllocation {
         AIType aiType = AIType::None;
         float priority = 1.0f;

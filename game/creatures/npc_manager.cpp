@@ -5,8 +5,13 @@
 #include "engine/core/log.hpp"
 #include "engine/nav/nav_mesh.hpp"
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/scene_loader.hpp"
 #include "game/creatures/enemy_archetype.hpp"
 #include "game/player/player_manager.hpp"
+
+namespace {
+constexpr const char* kNoTemplate = " has no prefab template: no creature of it can spawn";
+}  // namespace
 
 void NpcManager::Init() {
     if (isInitialized) return;
@@ -24,6 +29,10 @@ void NpcManager::BuildArchetypeRegistry() {
             continue;
         }
         archetypeByType[a->Type()] = a;
+        if (std::none_of(a->prefabs.begin(), a->prefabs.end(),
+                         [](const eng::PrefabRef& p) { return p != nullptr; }))
+            eng::Log::Error(eng::SceneLoader::Where(a->gameObject()) + ": EnemyArchetype for " +
+                            AITypeName(a->Type()) + kNoTemplate);
     }
 }
 

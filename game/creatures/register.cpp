@@ -33,7 +33,17 @@ struct eng::FieldTraits<AISpawner::AIAllocation> {
     static const char* TypeName() { return "AIAllocation"; }
     static bool Read(const Json& j, AISpawner::AIAllocation& out, std::string& err) {
         RecordReader r(j, err);
-        return r.Read("aiType", out.aiType) && r.Read("priority", out.priority) && r.Done();
+        AIType kind = out.aiType;
+        if (!r.Read("aiType", kind)) return false;
+        const int32_t bits = static_cast<int32_t>(kind);
+        if (bits > 0 && (bits & (bits - 1)) == 0 && kind <= AIType::Hornet) {
+            out.aiType = kind;
+        } else if (j.contains("aiType")) {
+            NoteFieldPart("'aiType'", true);
+            ReportFieldValue(std::to_string(bits) + " is not one creature type");
+            NoteFieldPart("'aiType'", false);
+        }
+        return r.Read("priority", out.priority) && r.Done();
     }
     static Json Write(const AISpawner::AIAllocation& v) {
         return Json{{"aiType", static_cast<int>(v.aiType)}, {"priority", v.priority}};
@@ -47,8 +57,8 @@ struct eng::FieldTraits<AISpawner::AIBalance> {
         RecordReader r(j, err);
         return r.Read("minPlayerLevel", out.minPlayerLevel) &&
                r.Read("maxPlayerLevel", out.maxPlayerLevel) &&
-               r.Read("maxAiCount", out.maxAiCount) && r.Read("aiAllocations", out.aiAllocations) &&
-               r.Done();
+               r.Read("maxAiCount", out.maxAiCount, {0, AISpawner::kMaxAiCount}) &&
+               r.Read("aiAllocations", out.aiAllocations) && r.Done();
     }
     static Json Write(const AISpawner::AIBalance& v) {
         return Json{{"minPlayerLevel", v.minPlayerLevel},

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/log.hpp"
+#include "engine/scene/scene_loader.hpp"
 #include "game/foundation/input.hpp"
 #include "game/save/json/modules/module_save_schemas.hpp"
 #include "game/world/holes_records.hpp"
@@ -274,7 +275,8 @@ void HolesManager::NotifyItemDeposited(Item* item) {
 // Authored records that cannot work are logged with the object and kind; a negative maximum is
 // read as 0 and a repeated kind keeps its first record.
 void HolesManager::ValidateAuthoredRecords() {
-    const std::string owner = OwnerText();
+    const std::string file = eng::SceneLoader::SourceFile(gameObject());
+    const std::string owner = (file.empty() ? "" : file + ": ") + OwnerText();
     std::vector<StorageRes> kept;
     for (StorageRes r : storageResources) {
         const bool duplicate = HolesRecords::FindByKind(kept, r.type) != nullptr;

@@ -32,9 +32,8 @@ bool ReadKind(const Json& j, E& out, std::string& err) {
 
 bool ReadInt(const Json& j, const char* key, int32_t& out, std::string& err) {
     if (!j.contains(key)) return true;
-    if (!j[key].is_number_integer())
-        return err = std::string("'") + key + "': expected an integer", false;
-    out = j[key].get<int32_t>();
+    if (!eng::FieldTraits<int32_t>::Read(j[key], out, err))
+        return err = std::string("'") + key + "': " + err, false;
     return true;
 }
 

@@ -46,6 +46,8 @@ struct SpawnedItemData {
 // it could place; despawning never skips or frees a record under a walk.
 class ItemSpawner : public eng::Component {
   public:
+    // The most records one kind may author; a larger count is refused at load.
+    static constexpr int kMaxItemsPerKind = 1000;
     struct ItemSpawnConfig {
         eng::PrefabRef item;
         eng::Ref<eng::Transform> spawnPointsParent;
@@ -183,7 +185,7 @@ struct eng::FieldTraits<ItemSpawner::ItemSpawnConfig> {
     static bool Read(const Json& j, ItemSpawner::ItemSpawnConfig& out, std::string& err) {
         RecordReader r(j, err);
         return r.Read("item", out.item) && r.Read("spawnPointsParent", out.spawnPointsParent) &&
-               r.Read("maxItemsCount", out.maxItemsCount) &&
+               r.Read("maxItemsCount", out.maxItemsCount, {0, ItemSpawner::kMaxItemsPerKind}) &&
                r.Read("useSurfaceMask", out.useSurfaceMask) &&
                r.Read("surfaceMask", out.surfaceMask) &&
                r.Read("allowedSurfaceTags", out.allowedSurfaceTags) &&

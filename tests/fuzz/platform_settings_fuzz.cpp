@@ -3,23 +3,17 @@
 // the pending callbacks run.
 #include <cstdint>
 
-#include "engine/core/log.hpp"
 #include "engine/platform/connectivity.hpp"
 #include "engine/platform/key_value_store.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/platform/saved_games.hpp"
-#include "engine/scene/application.hpp"
+#include "tests/fuzz/fuzz_data_folder.hpp"
 #include "tests/fuzz/fuzz_files.hpp"
 
 using namespace eng::platform;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        eng::Log::SetConsoleEnabled(false);
-        eng::Application::SetPersistentDataPath((fuzz::Folder() / "data").string());
-        return true;
-    }();
-    (void)ready;
+    fuzz::UseDataFolder();
     Platform::LoadFile(fuzz::WriteInput("platform.json", data, size));
     GameService::Authenticate([](bool) { (void)GameService::PlayerId(); });
     Connectivity::Request("example.org", 1.0f, [](Connectivity::Response) {});

@@ -157,6 +157,39 @@ TEST_F(AnimationClipTest, BadClipFileIsAnErrorAndTheControllerAndOtherClipsLoad)
     EXPECT_NEAR(PartPosition().x, 0.5f, 1e-4f);
 }
 
+TEST_F(AnimationClipTest, AClipWithAWrongTypedOrNonFiniteValueIsAnErrorNotAThrow) {
+    struct Case {
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"animations/interpolation_list.json", "type must be string"},
+        {"animations/huge_length.json", "\"length\" must be a finite number above 0"},
+        {"animations/huge_key.json", "a key [0.5,1e+39,0,0] holds a number that is not finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        EXPECT_EQ(AnimationClips::Load(c.path), nullptr);
+        EXPECT_TRUE(log.Contains(
+            std::string("Animation clip '") + c.path + "' could not be loaded: ", LogType::Error));
+        EXPECT_TRUE(log.Contains(c.error, LogType::Error));
+    }
+}
+
+TEST_F(AnimationClipTest, ANonFiniteStateSpeedOrLengthIsRefused) {
+    for (const char* field : {R"("speed": 1e308)", R"("length": -1e39)"}) {
+        SCOPED_TRACE(field);
+        std::string error;
+        const auto c = RuntimeAnimatorController::FromJson(
+            Json::parse(std::string(R"({"layers": [{"name": "Base Layer", "states": [{"name": "A",
+                "clip": "animations/slide.json", )") +
+                        field + "}]}]}"),
+            "inline", error);
+        EXPECT_EQ(c, nullptr);
+        EXPECT_NE(error.find("is not a finite number"), std::string::npos) << error;
+    }
+}
+
 TEST_F(AnimationClipTest, ReplacedPartIsFoundAgainByItsPath) {
     Animator* a = Animate(kSlideLift);
     Run(a, 0.5f);

@@ -100,7 +100,10 @@ TEST_F(PhysicsColliderTest, BadShapeValuesAreErrorsNamingTheObject) {
          "2 heights given for a resolution of 3",
          false},
         {{{"type", "TerrainCollider"}, {"fields", {{"resolution", 1}}}},
-         "resolution 1 is below 2",
+         "resolution 1 is outside 2 .. 4097",
+         false},
+        {{{"type", "TerrainCollider"}, {"fields", {{"resolution", 46341}}}},
+         "resolution 46341 is outside 2 .. 4097",
          false},
         {{{"type", "TerrainCollider"}, {"fields", {{"size", {-5, 1, 5}}}}},
          "needs a positive width and length",
@@ -115,7 +118,7 @@ TEST_F(PhysicsColliderTest, BadShapeValuesAreErrorsNamingTheObject) {
         ASSERT_NE(go, nullptr);
         auto* col = go->GetComponent<Collider>();
         ASSERT_NE(col, nullptr);
-        EXPECT_TRUE(log.Contains("Collider 'Level/Crate' (", LogType::Error));
+        EXPECT_TRUE(log.Contains("test.json: Collider 'Level/Crate' (", LogType::Error));
         EXPECT_TRUE(log.Contains(c.problem, LogType::Error));
         EXPECT_EQ(log.CountOfType(LogType::Error), 1);
         EXPECT_EQ(col->isInWorld(), c.staysInWorld);

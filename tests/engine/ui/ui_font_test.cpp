@@ -24,6 +24,31 @@ std::vector<char> SystemFont() {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+uint32_t Big(const std::vector<char>& b, size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v = (v << 8) | static_cast<uint8_t>(b[at + static_cast<size_t>(i)]);
+    return v;
+}
+void PutBig16(std::vector<char>& b, size_t at, uint16_t v) {
+    b[at] = static_cast<char>(v >> 8);
+    b[at + 1] = static_cast<char>(v & 0xFF);
+}
+
+// Where the font's first Unicode segment map (character map format 4) starts; 0 when none.
+size_t SegmentMapOf(const std::vector<char>& font) {
+    for (uint32_t i = 0; i < Big(font, 4, 2); ++i) {
+        const size_t entry = 12 + 16 * i;
+        if (std::string(font.data() + entry, 4) != "cmap") continue;
+        const size_t cmap = Big(font, entry + 8, 4);
+        for (uint32_t r = 0; r < Big(font, cmap + 2, 2); ++r) {
+            const size_t sub = cmap + Big(font, cmap + 4 + 8 * r + 4, 4);
+            if (Big(font, sub, 2) == 4) return sub;
+        }
+    }
+    return 0;
+}
+
 // The interface font is named by ui/fonts.json of a content folder of the test's own and built
 // into a font atlas as the first windowed frame does, without a window.
 class UiFontTest : public EngineTest {
@@ -74,6 +99,33 @@ TEST_F(UiFontTest, ADamagedFontFallsBackToTheBuiltInFont) {
         EXPECT_FALSE(UiDraw::FontLoaded());
         EXPECT_TRUE(log.Contains("; using the built-in font.", LogType::Error));
         EXPECT_TRUE(log.Contains("is damaged (", LogType::Error));
+    }
+}
+
+TEST_F(UiFontTest, ASegmentMapThatLeadsTheGlyphLookupOutsideIsDamaged) {
+    const std::vector<char> font = SystemFont();
+    const size_t map = SegmentMapOf(font);
+    ASSERT_NE(map, 0u);
+    const size_t segments = Big(font, map + 6, 2) / 2;
+    struct Case {
+        const char* name;
+        size_t at;
+        uint16_t value;
+    };
+    const Case cases[] = {
+        {"a search selector that steps past the segments", map + 10, 0x00FF},
+        {"a range shift past the segments", map + 12, 0xFB00},
+        {"a search range that is not the segment count's power of two", map + 8, 2},
+        {"a range offset past the map", map + 16 + 6 * segments, 0xFFF0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<char> bytes = font;
+        PutBig16(bytes, c.at, c.value);
+        LogCapture log;
+        EXPECT_TRUE(BuildAtlasWith(bytes));
+        EXPECT_FALSE(UiDraw::FontLoaded());
+        EXPECT_TRUE(log.Contains("is damaged (a character map is cut off", LogType::Error));
     }
 }
 
