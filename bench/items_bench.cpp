@@ -14,9 +14,9 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/scene/transform.hpp"
+#include "game/items/item.hpp"
 #include "game/session/register.hpp"
 #include "game/world/item_spawner.hpp"
-#include "game/world/items/item.hpp"
 
 namespace {
 

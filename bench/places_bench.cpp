@@ -53,8 +53,7 @@ class Game {
         }
         return false;
     }
-    static double Leg(const std::string& scene,
-                      Tolmek::SaveSystem::Modules::LocationType location) {
+    static double Leg(const std::string& scene, LocationType location) {
         const auto start = Clock::now();
         Managers::player()->SetCurLocation(location);
         SceneTransitionCoordinator::Instance()->LoadScene(scene, {true, true});
@@ -72,8 +71,8 @@ void BM_SceneChangeRoundTrip(benchmark::State& state) {
     }
     double toCottage = 0, toForest = 0;
     for (auto _ : state) {
-        toCottage += Game::Leg("Cottage", Tolmek::SaveSystem::Modules::LocationType::House_Lobby);
-        toForest += Game::Leg("Forest", Tolmek::SaveSystem::Modules::LocationType::Forest);
+        toCottage += Game::Leg("Cottage", LocationType::House_Lobby);
+        toForest += Game::Leg("Forest", LocationType::Forest);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["toCottage_s"] = toCottage / n;

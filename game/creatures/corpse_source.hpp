@@ -8,7 +8,7 @@
 #include "engine/render/renderers.hpp"
 #include "engine/scene/component.hpp"
 #include "game/creatures/creature_types.hpp"
-#include "game/world/items/corpse.hpp"
+#include "game/items/corpse.hpp"
 
 namespace eng {
 class Animator;

@@ -10,9 +10,9 @@
 #include "game/creatures/ai_brain.hpp"
 #include "game/creatures/corpse_source.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/items/corpse.hpp"
+#include "game/items/food.hpp"
 #include "game/player/player_manager.hpp"
-#include "game/world/items/corpse.hpp"
-#include "game/world/items/food.hpp"
 #include "game/world/items_manager.hpp"
 
 namespace {

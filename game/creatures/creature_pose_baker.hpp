@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/world/items/corpse.hpp"
+#include "game/items/corpse.hpp"
 
 namespace eng {
 class Transform;

@@ -8,8 +8,8 @@
 
 #include "engine/scene/game_object.hpp"
 #include "engine/ui/debug_overlay.hpp"
-#include "game/world/items/item.hpp"
-#include "game/world/items/item_hold_registry.hpp"
+#include "game/items/item.hpp"
+#include "game/items/item_hold_registry.hpp"
 
 namespace {
 

@@ -7,14 +7,8 @@
 #include "game/foundation/damage_taker.hpp"
 #include "game/player/player_combat_creatures.hpp"
 #include "game/player/player_damage_dealer.hpp"
-#include "game/player/player_sleeper.hpp"
 
 using Outcome = PlayerAgressor::CombatOutcome;
-
-namespace {
-// The combat state that answers the sleeper, so that an older one going away leaves it be.
-const PlayerAgressor* sleeperSource = nullptr;
-}  // namespace
 
 eng::Signal<PlayerAgressor&>& PlayerAgressor::InCombatStateChanged() {
     static eng::Signal<PlayerAgressor&> s;
@@ -52,9 +46,6 @@ void PlayerAgressor::Init() {
                 OnDamageTaken(a.Dealer, a.IsAttack);
             });
     }
-    eng::Ref<PlayerAgressor> self(this);
-    PlayerSleeper::SetCombatSource([self] { return self && self->IsInCombat(); });
-    sleeperSource = this;
     endOfFrame_ = StartRoutine(EndOfFrameLoop());
 }
 
@@ -64,9 +55,6 @@ void PlayerAgressor::OnEnable() {
 
 void PlayerAgressor::OnDestroy() {
     connections.Clear();
-    if (sleeperSource != this) return;
-    sleeperSource = nullptr;
-    PlayerSleeper::SetCombatSource({});
 }
 
 bool PlayerAgressor::IsPlayerDead() const {

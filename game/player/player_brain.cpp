@@ -11,6 +11,7 @@
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/items/item_hold_registry.hpp"
 #include "game/player/player_agressor.hpp"
 #include "game/player/player_building_actor.hpp"
 #include "game/player/player_combat_creatures.hpp"
@@ -19,7 +20,6 @@
 #include "game/player/player_move.hpp"
 #include "game/player/player_target_detector.hpp"
 #include "game/player/player_teleporter.hpp"
-#include "game/world/items/item_hold_registry.hpp"
 
 using Hub = Tolmek::Input;
 

@@ -7,8 +7,8 @@
 #include "engine/input/input.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/field_traits.hpp"
+#include "game/items/item_holder.hpp"
 #include "game/player/player_commands.hpp"
-#include "game/world/items/item_holder.hpp"
 
 class DamageTaker;
 class PlayerDamageDealer;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 
 class PlayerManager;
 namespace eng {
@@ -11,7 +11,7 @@ class GameObject;
 // when no manager is registered (a lone player in a test scene stands in the forest).
 class PlayerContext {
   public:
-    using LocationType = Tolmek::SaveSystem::Modules::LocationType;
+    using LocationType = ::LocationType;
 
     PlayerContext() = delete;
 

@@ -10,14 +10,14 @@
 #include "engine/time/time.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/items/food.hpp"
+#include "game/items/item_hold_registry.hpp"
+#include "game/items/storage_access.hpp"
+#include "game/items/water.hpp"
 #include "game/player/player_context.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_picker.hpp"
 #include "game/player/player_progression_processor.hpp"
-#include "game/world/items/food.hpp"
-#include "game/world/items/item_hold_registry.hpp"
-#include "game/world/items/storage_access.hpp"
-#include "game/world/items/water.hpp"
 
 namespace {
 constexpr const char* kStateSection = "eater";

@@ -10,7 +10,7 @@
 #include "engine/scene/field_traits.hpp"
 #include "engine/scene/object.hpp"
 #include "game/foundation/damage_taker.hpp"
-#include "game/world/items/item_user.hpp"
+#include "game/items/item_user.hpp"
 
 class Food;
 class IFoodHeap;

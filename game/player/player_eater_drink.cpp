@@ -7,11 +7,11 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
 #include "game/foundation/input.hpp"
+#include "game/items/food.hpp"
+#include "game/items/water.hpp"
 #include "game/player/player_eater.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_progression_processor.hpp"
-#include "game/world/items/food.hpp"
-#include "game/world/items/water.hpp"
 
 namespace {
 // Step times summed in single precision fall just short of a portion's length or of the midpoint.

@@ -6,13 +6,13 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/foundation/input.hpp"
+#include "game/items/food.hpp"
+#include "game/items/item_hold_registry.hpp"
+#include "game/items/storage_access.hpp"
 #include "game/player/player_eater.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_picker.hpp"
 #include "game/player/player_progression_processor.hpp"
-#include "game/world/items/food.hpp"
-#include "game/world/items/item_hold_registry.hpp"
-#include "game/world/items/storage_access.hpp"
 
 bool PlayerEater::IsCarriedFoodUsable() const {
     Food* food = pickedFood_.Get();

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/scene/game_object.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/developer_contracts.hpp"
 #include "game/foundation/gameplay_effect_registry.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
@@ -238,17 +240,14 @@ void PlayerManager::SetCheerful(float value01) {
     if (bonusChanged) CheerfulDamageBonusPercChanged.Emit(*this);
 }
 
-void PlayerManager::SetHitPowerFactorSource(std::function<float()> source) {
-    hitPowerFactor_ = std::move(source);
-}
-
 bool PlayerManager::CannotDealDamage() {
     return GameplayEffectRegistry::Has(GameplayEffectType::CannotDealDamage);
 }
 
 float PlayerManager::CurDamage() {
     if (CannotDealDamage()) return 0.0f;
-    const float factor = hitPowerFactor_ ? hitPowerFactor_() : 1.0f;
+    const IDeveloperCheats* cheats = Contract<IDeveloperCheats>::Get();
+    const float factor = cheats ? cheats->HitPowerFactor() : 1.0f;
     return damage.FinalValue() * factor;
 }
 

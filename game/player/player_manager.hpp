@@ -118,9 +118,6 @@ class PlayerManager : public ManagerSingleton<PlayerManager>,
     void RaiseXpGained(float xpAmount, ExperienceSource source);
     void RaiseLeveledUp(int prevLevel, int curLevel, ExperienceSource source);
 
-    // The hit-power factor the developer god mode puts on the player's damage (1 when off). The
-    // cheat manager sits above the player and installs it; none installed reads as 1.
-    static void SetHitPowerFactorSource(std::function<float()> source);
     // Whether a gameplay effect forbids the player to deal damage.
     static bool CannotDealDamage();
 
@@ -193,5 +190,4 @@ class PlayerManager : public ManagerSingleton<PlayerManager>,
     void RegisterStateDumpSections();
 
     bool hasMessengerHandlers_ = false;
-    static inline std::function<float()> hitPowerFactor_;
 };

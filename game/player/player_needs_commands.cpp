@@ -2,11 +2,11 @@
 #include <algorithm>
 
 #include "engine/scene/game_object.hpp"
+#include "game/items/food.hpp"
 #include "game/player/player_commands.hpp"
 #include "game/player/player_eater.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_picker.hpp"
-#include "game/world/items/food.hpp"
 
 namespace {
 

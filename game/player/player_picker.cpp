@@ -11,12 +11,12 @@
 #include "engine/scene/transform.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/items/item.hpp"
+#include "game/items/item_hold_registry.hpp"
+#include "game/items/storage_access.hpp"
 #include "game/player/player_brain.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_progression_processor.hpp"
-#include "game/world/items/item.hpp"
-#include "game/world/items/item_hold_registry.hpp"
-#include "game/world/items/storage_access.hpp"
 
 namespace {
 constexpr const char* kStateSection = "picker";

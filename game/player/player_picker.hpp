@@ -10,8 +10,8 @@
 #include "engine/scene/field_traits.hpp"
 #include "engine/scene/object.hpp"
 #include "game/foundation/damage_taker.hpp"
-#include "game/world/items/item_holder.hpp"
-#include "game/world/items/item_user.hpp"
+#include "game/items/item_holder.hpp"
+#include "game/items/item_user.hpp"
 
 class IStorage;
 class Item;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/scene/field_traits.hpp"
+#include "game/kinds/world_kinds.hpp"
 #include "game/save/json/modules/saved_records.hpp"
-#include "game/world/items/world_kinds.hpp"
 
 // The player's leveling record as the rest of the game names it.
 using LevelingData = Tolmek::SaveSystem::Modules::LevelingData;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/progression_contracts.hpp"
 #include "game/foundation/input.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/save/manager/save_manager.hpp"
@@ -11,11 +13,6 @@
 namespace {
 
 constexpr const char* kNullRecord = "LevelingData is null";
-
-std::function<float()>& QuestExpMultiplierSource() {
-    static std::function<float()> source;
-    return source;
-}
 
 PlayerManager* RegisteredPlayer() {
     return ManagerSingleton<PlayerManager>::IsRegistered()
@@ -26,8 +23,8 @@ PlayerManager* RegisteredPlayer() {
 float ScaledGain(float amount, ExperienceSource source) {
     float gain = std::fabs(amount);
     if (source == ExperienceSource::Quest) {
-        const auto& questMultiplier = QuestExpMultiplierSource();
-        if (questMultiplier) gain *= questMultiplier();
+        if (const IQuestRewards* quests = Contract<IQuestRewards>::Get())
+            gain *= quests->QuestExpMultiplier();
     }
     if (PlayerManager* player = RegisteredPlayer()) gain *= player->ExperienceMultiplier();
     if (source == ExperienceSource::Quest) gain = std::ceil(gain / 10.0f) * 10.0f;
@@ -41,10 +38,6 @@ void RequestLevelUpSave() {
 }
 
 }  // namespace
-
-void PlayerProgressionProcessor::SetQuestExpMultiplierSource(std::function<float()> source) {
-    QuestExpMultiplierSource() = std::move(source);
-}
 
 float PlayerProgressionProcessor::ApplyExpGain(float amount, const LevelsUpCallback& lvlsUpCallback,
                                                ExperienceSource source) {

@@ -29,8 +29,4 @@ class PlayerProgressionProcessor {
     // The first row of the level table holding `level`; past the table the last row, with an
     // error. A table without a usable row answers with the built-in row.
     static LevelRange GetLevelRange(int level);
-
-    // The quest manager's multiplier of quest rewards; the quest manager sits above the player
-    // and installs it. None installed reads as 1.
-    static void SetQuestExpMultiplierSource(std::function<float()> source);
 };

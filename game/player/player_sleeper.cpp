@@ -4,9 +4,12 @@
 
 #include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/home_contracts.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/player/player_agressor.hpp"
 #include "game/player/player_brain.hpp"
 #include "game/player/player_manager.hpp"
 
@@ -15,16 +18,6 @@ using Hub = Tolmek::Input;
 namespace {
 
 constexpr const char* kStateSection = "sleeper";
-
-std::function<bool(bool)>& BedroomNestSource() {
-    static std::function<bool(bool)> source;
-    return source;
-}
-
-std::function<bool()>& CombatSource() {
-    static std::function<bool()> source;
-    return source;
-}
 
 const char* PlaceName(PlayerSleeper::SleepPlace place) {
     switch (place) {
@@ -43,14 +36,6 @@ const char* PlaceName(PlayerSleeper::SleepPlace place) {
 eng::Signal<PlayerSleeper&, const PlayerSleeper::SleepArgs&>& PlayerSleeper::Slept() {
     static eng::Signal<PlayerSleeper&, const SleepArgs&> slept;
     return slept;
-}
-
-void PlayerSleeper::SetBedroomNestSource(std::function<bool(bool forestSide)> source) {
-    BedroomNestSource() = std::move(source);
-}
-
-void PlayerSleeper::SetCombatSource(std::function<bool()> source) {
-    CombatSource() = std::move(source);
 }
 
 void PlayerSleeper::OnMessage(const std::string& name) {
@@ -147,8 +132,10 @@ bool PlayerSleeper::CanSleepInHole() const {
 
 PlayerSleeper::SleepPlace PlayerSleeper::CurSleepPlace() const {
     if (!IsPlayerInHole()) return SleepPlace::OutsideHole;
-    const auto& nest = BedroomNestSource();
-    return nest && nest(IsPlayerInForest()) ? SleepPlace::Nest : SleepPlace::BrokenNest;
+    // Without a home loaded every nest reads as missing.
+    const IHomeBuildings* home = Contract<IHomeBuildings>::Get();
+    return home && home->IsBedroomNestIntact(IsPlayerInForest()) ? SleepPlace::Nest
+                                                                 : SleepPlace::BrokenNest;
 }
 
 float PlayerSleeper::RestorePercent(SleepPlace place) const {
@@ -166,7 +153,9 @@ float PlayerSleeper::RestorePercent(SleepPlace place) const {
 
 bool PlayerSleeper::TrySleep() {
     if (IsDead()) return false;
-    if (const auto& combat = CombatSource(); combat && combat()) return false;
+    if (const PlayerAgressor* agressor = GetComponent<PlayerAgressor>();
+        agressor && agressor->IsInCombat())
+        return false;
     const bool automatic = Hub::isSleepAction;
     const SleepPlace place = CurSleepPlace();
     const float percent = RestorePercent(place);

@@ -7,7 +7,7 @@
 #include "engine/input/input.hpp"
 #include "engine/scene/component.hpp"
 #include "game/foundation/damage_taker.hpp"
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 
 class DamageTaker;
 class PlayerBrain;
@@ -24,7 +24,7 @@ class PlayerManager;
 // button for the brain.
 class PlayerSleeper : public eng::Component, public IRespawnable {
   public:
-    using LocationType = Tolmek::SaveSystem::Modules::LocationType;
+    using LocationType = ::LocationType;
     struct SleepArgs {
         bool IsAutomatic = false;
     };
@@ -40,11 +40,6 @@ class PlayerSleeper : public eng::Component, public IRespawnable {
     eng::KeyCode sleepButtonCode = eng::KeyCode::Z;
 
     static eng::Signal<PlayerSleeper&, const SleepArgs&>& Slept();
-    // Whether the bedroom nest of a side (true: the forest) is built and has durability above 0.
-    // The world installs it; without one every nest reads as missing.
-    static void SetBedroomNestSource(std::function<bool(bool forestSide)> source);
-    // Whether the player is in combat; none installed reads as never.
-    static void SetCombatSource(std::function<bool()> source);
 
     void OnMessage(const std::string& name) override;
     void Init();

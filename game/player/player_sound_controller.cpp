@@ -13,12 +13,12 @@
 #include "engine/scene/layers.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/items/water.hpp"
 #include "game/player/player_eater.hpp"
 #include "game/player/player_move.hpp"
 #include "game/player/player_picker.hpp"
 #include "game/player/player_sound_sources.hpp"
 #include "game/player/player_teleporter.hpp"
-#include "game/world/items/water.hpp"
 
 namespace {
 constexpr const char* kStateSection = "sounds";

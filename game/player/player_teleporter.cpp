@@ -5,6 +5,7 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/layers.hpp"
 #include "engine/scene/transform.hpp"
+#include "game/contracts/contract.hpp"
 #include "game/foundation/input.hpp"
 #include "game/player/player_context.hpp"
 #include "game/player/player_manager.hpp"
@@ -23,12 +24,9 @@ std::string LocationName(PlayerTeleporter::LocationType location) {
 }
 }  // namespace
 
-void PlayerTeleporter::SetSceneNamesSource(std::function<SceneNames()> source) {
-    sceneNames_ = std::move(source);
-}
-
 PlayerTeleporter::SceneNames PlayerTeleporter::CurSceneNames() {
-    return sceneNames_ ? sceneNames_() : SceneNames{};
+    const ISeasonScenes* seasons = Contract<ISeasonScenes>::Get();
+    return seasons ? seasons->CurrentSceneNames() : SceneNames{};
 }
 
 void PlayerTeleporter::OnMessage(const std::string& name) {

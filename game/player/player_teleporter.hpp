@@ -8,6 +8,7 @@
 #include "engine/input/input.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
+#include "game/contracts/scene_contracts.hpp"
 #include "game/save/json/modules/saved_kinds.hpp"
 
 class PlayerMove;
@@ -30,18 +31,12 @@ class Teleport;
 // scene-change buttons while the matching trigger is near.
 class PlayerTeleporter : public eng::Component {
   public:
-    using LocationType = Tolmek::SaveSystem::Modules::LocationType;
-    using SeasonType = Tolmek::SaveSystem::Modules::SeasonType;
+    using LocationType = ::LocationType;
+    using SeasonType = ::SeasonType;
 
-    // The season and the gameplay scene names; the season manager sits above and installs the
-    // source. None installed: summer, "Forest" and "Cottage".
-    struct SceneNames {
-        SeasonType curSeason = SeasonType::Summer;
-        std::string summerForestScene = "Forest";
-        std::string winterForestScene = "ForestWinter";
-        std::string houseScene = "Cottage";
-    };
-    static void SetSceneNamesSource(std::function<SceneNames()> source);
+    // The season and the gameplay scene names, from the season manager; without one loaded,
+    // summer, "Forest" and "Cottage".
+    using SceneNames = ::SceneNames;
     static SceneNames CurSceneNames();
 
     // Logged with "previous -> current" on every change of the player manager's location while

@@ -21,7 +21,7 @@ struct SkinGraphicSetup {
 // the placed model stays as authored.
 class ISkinGraphicSource {
   public:
-    using SkinType = Tolmek::SaveSystem::Modules::SkinType;
+    using SkinType = ::SkinType;
     virtual ~ISkinGraphicSource() = default;
 
     // False while no skins are known (no skin manager is registered).

@@ -2,7 +2,7 @@
 
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 
 namespace eng {
 class Transform;
@@ -13,7 +13,7 @@ class Transform;
 // error naming the object at start when it has no exit point; such a teleport takes nobody.
 class Teleport : public eng::Component {
   public:
-    using LocationType = Tolmek::SaveSystem::Modules::LocationType;
+    using LocationType = ::LocationType;
 
     // Authored.
     eng::Ref<eng::Transform> teleportOut;
@@ -26,7 +26,7 @@ class Teleport : public eng::Component {
 // A trigger collider on the layer "Teleport" that puts the player who steps into it in `location`.
 class LocationTrigger : public eng::Component {
   public:
-    using LocationType = Tolmek::SaveSystem::Modules::LocationType;
+    using LocationType = ::LocationType;
 
     // Authored.
     LocationType location = LocationType::Forest;

@@ -24,11 +24,6 @@ void RegisterProgressionComponents() {
     auto& r = eng::ComponentRegistry::Get();
     r.Register<QuestManager>("QuestManager")
         .Field("_questExpMultiplier", &QuestManager::_questExpMultiplier);
-    PlayerProgressionProcessor::SetQuestExpMultiplierSource([] {
-        return ManagerSingleton<QuestManager>::IsRegistered()
-                   ? ManagerSingleton<QuestManager>::Instance()->_questExpMultiplier
-                   : 1.0f;
-    });
     r.Register<SkinManager>("SkinManager");
     RegisterSkinComponents(r);
 }

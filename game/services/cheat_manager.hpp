@@ -1,13 +1,15 @@
 #pragma once
 
 #include "engine/core/math.hpp"
+#include "game/contracts/developer_contracts.hpp"
 #include "game/foundation/managers.hpp"
 
 // Developer cheats.
-class CheatManager : public ManagerSingleton<CheatManager> {
+class CheatManager : public ManagerSingleton<CheatManager>, public IDeveloperCheats {
   public:
     bool isGodModeActive = false;
     float godModeHitPowerMult = 10.0f;
+    float HitPowerFactor() const override { return isGodModeActive ? godModeHitPowerMult : 1.0f; }
     // Never overrides the start-up spawn.
     bool TryGetStartupPlayerSpawnOverride(eng::Vec3& position, eng::Quat& rotation) const {
         position = {};

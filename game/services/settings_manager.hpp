@@ -6,8 +6,6 @@
 #include "game/save/json/modules/module_save_schemas.hpp"
 #include "game/save/manager/saveable.hpp"
 
-using JoystickType = Tolmek::SaveSystem::Modules::JoystickType;
-
 // The player's settings, each a saved field of the saved module "SettingsManager". The registered
 // settings manager is the language setting's store: the language lives in its saved fields.
 class SettingsManager : public ManagerSingleton<SettingsManager>,

@@ -10,12 +10,11 @@
 #include "game/creatures/register.hpp"
 #include "game/family/register.hpp"
 #include "game/foundation/register.hpp"
-#include "game/player/player_manager.hpp"
 #include "game/player/register.hpp"
 #include "game/progression/register.hpp"
 #include "game/save/manager/register.hpp"
-#include "game/services/cheat_manager.hpp"
 #include "game/services/register.hpp"
+#include "game/session/game_contracts.hpp"
 #include "game/session/game_session_coordinator.hpp"
 #include "game/session/gameplay_scene_starter.hpp"
 #include "game/ui/register.hpp"
@@ -40,13 +39,7 @@ void RegisterAllGameComponents() {
     RegisterServiceComponents();
     RegisterUiComponents();
     RegisterSessionComponents();
-    // The developer god mode multiplies the player's hit power; the cheat manager sits above
-    // the player.
-    PlayerManager::SetHitPowerFactorSource([] {
-        if (!ManagerSingleton<CheatManager>::IsRegistered()) return 1.0f;
-        const CheatManager* cheat = ManagerSingleton<CheatManager>::Instance();
-        return cheat->isGodModeActive ? cheat->godModeHitPowerMult : 1.0f;
-    });
+    BindGameContracts();
 }
 
 void RegisterEveryComponent() {

@@ -12,14 +12,14 @@
 #include "game/foundation/locale_string.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/foundation/mod_char.hpp"
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 
 // The interface manager (no accessor; reached through its manager singleton): the interface's
 // display data per creature and item type, the ready-to-build signal, the combat alpha of world
 // panels and the world-icon range. Types without a row have no entry.
 class UIManager : public ManagerSingleton<UIManager> {
   public:
-    using ItemType = Tolmek::SaveSystem::Modules::ItemType;
+    using ItemType = ::ItemType;
 
     struct NpcUiInfo {
         AIType id = AIType::None;

@@ -5,8 +5,7 @@
 bool BuildingBonusConfig::IsSingleBuildingType() const {
     const auto value = static_cast<int32_t>(_type);
     if (value <= 0 || (value & (value - 1)) != 0) return false;
-    using Names =
-        Tolmek::SaveSystem::Json::SaveEnumNames<Tolmek::SaveSystem::Modules::ConstructionType>;
+    using Names = Tolmek::SaveSystem::Json::SaveEnumNames<ConstructionType>;
     for (const auto& [member, name] : Names::members)
         if (member == _type) return true;
     return false;

@@ -16,11 +16,11 @@ class BuildingBonusConfig : public eng::Component {
         std::vector<GameplayEffectType> effects;
     };
 
-    Tolmek::SaveSystem::Modules::ConstructionType Type() const { return _type; }
+    ConstructionType Type() const { return _type; }
     const std::vector<LevelBonus>& Levels() const { return _levels; }
     // The type is positive, a power of two and a defined construction member.
     bool IsSingleBuildingType() const;
 
-    Tolmek::SaveSystem::Modules::ConstructionType _type{};
+    ConstructionType _type{};
     std::vector<LevelBonus> _levels;
 };

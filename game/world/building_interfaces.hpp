@@ -4,7 +4,7 @@
 
 #include "engine/core/signal.hpp"
 #include "game/foundation/game_events.hpp"
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 #include "game/world/game_condition.hpp"
 
 class HolesManager;
@@ -61,7 +61,6 @@ struct IRepairableBuildingExtension {
 // The quest arguments of a building's upgrade or repair: which building.
 class BuildingChangeQEA : public QuestEventArgs {
   public:
-    explicit BuildingChangeQEA(Tolmek::SaveSystem::Modules::ConstructionType buildingType)
-        : type(buildingType) {}
-    Tolmek::SaveSystem::Modules::ConstructionType type;
+    explicit BuildingChangeQEA(ConstructionType buildingType) : type(buildingType) {}
+    ConstructionType type;
 };

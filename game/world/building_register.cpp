@@ -6,11 +6,11 @@
 #include "engine/scene/component_registry.hpp"
 #include "engine/scene/reference_field.hpp"
 #include "game/foundation/managers.hpp"
+#include "game/items/trigger.hpp"
 #include "game/player/player_sleeper.hpp"
 #include "game/save/json/save_value_traits.hpp"
 #include "game/world/construction_site.hpp"
 #include "game/world/holes_manager.hpp"
-#include "game/world/items/trigger.hpp"
 #include "game/world/nest.hpp"
 #include "game/world/player_hole_builder.hpp"
 #include "game/world/player_nest_builder.hpp"
@@ -19,7 +19,6 @@
 namespace {
 
 using eng::Json;
-using ConstructionType = Tolmek::SaveSystem::Modules::ConstructionType;
 
 // A construction authored by its member name ("Forest_Bedroom_Nest") or its number.
 template <class T>
@@ -38,17 +37,6 @@ auto ConstructionField(ConstructionType T::*member) {
             }
         return err = "unknown construction '" + j.get<std::string>() + "'", false;
     };
-}
-
-// Built and not worn out, as the holes manager stores the side's bedroom nest.
-bool IsBedroomNestIntact(bool forestSide) {
-    if (!HolesManager::IsRegistered()) return false;
-    HolesManager* holes = Managers::holes();
-    const ConstructionType nest =
-        forestSide ? ConstructionType::Forest_Bedroom_Nest : ConstructionType::House_Bedroom_Nest;
-    const auto* durable = holes->FindRepairableState(nest);
-    const auto* state = holes->FindUpgradeState(nest);
-    return durable && state && durable->curDurable > 0.0f && state->curUpgrade >= 0;
 }
 
 }  // namespace
@@ -79,5 +67,4 @@ void RegisterBuildingComponents() {
     r.Register<PlayerNestBuilder>("PlayerNestBuilder")
         .Field("upgradeButtonCode", &PlayerNestBuilder::upgradeButtonCode)
         .Field("repairButtonCode", &PlayerNestBuilder::repairButtonCode);
-    PlayerSleeper::SetBedroomNestSource(&IsBedroomNestIntact);
 }

@@ -3,12 +3,12 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
 #include "game/foundation/managers.hpp"
+#include "game/items/trigger.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_teleporter.hpp"
 #include "game/player/teleport.hpp"
 #include "game/save/manager/save_manager.hpp"
 #include "game/world/holes_manager.hpp"
-#include "game/world/items/trigger.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 #include "game/world/building_interfaces.hpp"
 
 class PlayerTeleporter;
@@ -28,7 +28,7 @@ class Trigger;
 // site is listed in the snapshot section "buildingSites".
 class ConstructionSite : public eng::Component {
   public:
-    using ConstructionType = Tolmek::SaveSystem::Modules::ConstructionType;
+    using ConstructionType = ::ConstructionType;
     using MaxUpgradeCallback = std::function<void(ConstructionSite&)>;
 
     // Authored.

@@ -2,7 +2,7 @@
 
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 
 namespace eng {
 class Collider;
@@ -14,7 +14,7 @@ class Collider;
 // again. Without a player manager every area reads as unexplored and exploring keeps nothing.
 class ExploreArea : public eng::Component {
   public:
-    using ExploreAreaId = Tolmek::SaveSystem::Modules::ExploreAreaId;
+    using ExploreAreaId = ::ExploreAreaId;
 
     // Authored.
     ExploreAreaId myId = ExploreAreaId::ForestArea1;

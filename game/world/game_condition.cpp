@@ -18,8 +18,6 @@ void from_json(const eng::Json& j, GameConditionList& l) {
 
 namespace {
 
-using ItemType = Tolmek::SaveSystem::Modules::ItemType;
-
 bool IsItemCondition(BuildConditionType type) {
     return type != BuildConditionType::Food && type != BuildConditionType::Level;
 }

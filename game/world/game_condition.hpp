@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/scene/field_traits.hpp"
-#include "game/world/items/world_kinds.hpp"
+#include "game/kinds/world_kinds.hpp"
 
 class HolesManager;
 enum class ResourceSpentReason : int32_t;

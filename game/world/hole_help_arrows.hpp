@@ -3,7 +3,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
-#include "game/world/items/world_kinds.hpp"
+#include "game/kinds/world_kinds.hpp"
 
 class PlayerTeleporter;
 namespace eng {

@@ -32,6 +32,20 @@ HolesManager::RepairableState* HolesManager::FindRepairableState(ConstructionTyp
     return HolesRecords::FindByKind(repairableState, type);
 }
 
+bool HolesManager::IsBedroomNestIntact(bool forestSide) const {
+    const ConstructionType nest =
+        forestSide ? ConstructionType::Forest_Bedroom_Nest : ConstructionType::House_Bedroom_Nest;
+    const RepairableState* durable = HolesRecords::FindByKind(repairableState, nest);
+    const BuildingUpgradeState* state = HolesRecords::FindByKind(buildingsUpgradeState, nest);
+    return durable && state && durable->curDurable > 0.0f && state->curUpgrade >= 0;
+}
+
+int HolesManager::StoragePointsBonus(ItemType type) {
+    if (type == ItemType::Cheese) return CheeseStoragePointsBonus();
+    if (type == ItemType::Corn) return CornStoragePointsBonus();
+    return 0;
+}
+
 void HolesManager::ValidateBuildings() {
     const std::string owner = OwnerText();
     std::vector<BuildingUpgradeState> kept;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "game/foundation/game_events.hpp"
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 
 // Why storage resources or food points were gained.
 enum class ResourceAddedReason : int32_t {
@@ -30,7 +30,7 @@ enum class ResourceSpentReason : int32_t {
 // A record grew by `resourceAmount` units, or `extraFoodAmount` extra food points were added
 // (then `resourceType` is None).
 struct ResourceAddedArgs {
-    Tolmek::SaveSystem::Modules::ItemType resourceType{};
+    ItemType resourceType{};
     int resourceAmount = 0;
     int extraFoodAmount = 0;
     ResourceAddedReason reason{};
@@ -38,7 +38,7 @@ struct ResourceAddedArgs {
 
 // A record shrank by `resourceAmount` units, or `extraFoodAmount` extra food points were spent.
 struct ResourceSpentArgs {
-    Tolmek::SaveSystem::Modules::ItemType resourceType{};
+    ItemType resourceType{};
     int resourceAmount = 0;
     int extraFoodAmount = 0;
     ResourceSpentReason reason{};
@@ -47,8 +47,7 @@ struct ResourceSpentArgs {
 // Quest argument of AddItem: the kind and the number of units a storage record gained.
 class CollectQEA : public QuestEventArgs {
   public:
-    CollectQEA(Tolmek::SaveSystem::Modules::ItemType itemType, int amount)
-        : type(itemType), value(amount) {}
-    Tolmek::SaveSystem::Modules::ItemType type;
+    CollectQEA(ItemType itemType, int amount) : type(itemType), value(amount) {}
+    ItemType type;
     int value;
 };

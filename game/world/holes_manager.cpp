@@ -8,9 +8,9 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "game/foundation/input.hpp"
+#include "game/items/food.hpp"
 #include "game/save/json/modules/module_save_schemas.hpp"
 #include "game/world/holes_records.hpp"
-#include "game/world/items/food.hpp"
 
 namespace modules = Tolmek::SaveSystem::Modules;
 

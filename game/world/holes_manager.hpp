@@ -7,6 +7,7 @@
 
 #include "engine/core/signal.hpp"
 #include "engine/scene/field_traits.hpp"
+#include "game/contracts/home_contracts.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/foundation/mod_char.hpp"
 #include "game/foundation/mod_char_modifier_applier.hpp"
@@ -30,10 +31,11 @@ class Item;
 // extra-point change of at least one unit, `ItemDeposited`, and the quest events AddItem and
 // SpendItem. Its saved fields are those of the saved module "HolesManager".
 class HolesManager : public ManagerSingleton<HolesManager>,
-                     public SaveableModule<Tolmek::SaveSystem::Modules::HolesManagerSaveData> {
+                     public SaveableModule<Tolmek::SaveSystem::Modules::HolesManagerSaveData>,
+                     public IHomeBuildings {
   public:
-    using ItemType = Tolmek::SaveSystem::Modules::ItemType;
-    using ConstructionType = Tolmek::SaveSystem::Modules::ConstructionType;
+    using ItemType = ::ItemType;
+    using ConstructionType = ::ConstructionType;
     using StorageRes = Tolmek::SaveSystem::Modules::StorageRes;
     using BuildingUpgradeState = Tolmek::SaveSystem::Modules::BuildingUpgradeState;
     using RepairableState = Tolmek::SaveSystem::Modules::RepairableState;
@@ -90,6 +92,10 @@ class HolesManager : public ManagerSingleton<HolesManager>,
     float BranchHayDepositMultiplier() { return _branchHayDepositMultiplier.FinalValue(); }
     int CornStoragePointsBonus() { return RoundHalfEven(_cornStoragePointsBonus.FinalValue()); }
     int CheeseStoragePointsBonus() { return RoundHalfEven(_cheeseStoragePointsBonus.FinalValue()); }
+    // The home as the player and the items see it: a nest is intact when it is built and its
+    // durability is above 0; cheese and corn earn the buildings' storage bonus.
+    bool IsBedroomNestIntact(bool forestSide) const override;
+    int StoragePointsBonus(ItemType type) override;
 
     eng::Signal<> ChangeResourcesEvent;
     eng::Signal<const ResourceAddedArgs&> ResourceAdded;

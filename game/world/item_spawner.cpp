@@ -9,10 +9,10 @@
 #include "engine/scene/transform.hpp"
 #include "engine/time/time.hpp"
 #include "game/foundation/damage_taker.hpp"
+#include "game/items/food.hpp"
+#include "game/items/item.hpp"
+#include "game/items/item_hold_registry.hpp"
 #include "game/world/holes_manager.hpp"
-#include "game/world/items/food.hpp"
-#include "game/world/items/item.hpp"
-#include "game/world/items/item_hold_registry.hpp"
 #include "game/world/spawned_item_drop.hpp"
 
 ItemSpawner::ItemSpawner() = default;

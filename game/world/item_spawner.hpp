@@ -15,9 +15,9 @@
 #include "engine/scene/scene_loader.hpp"
 #include "game/foundation/timer.hpp"
 #include "game/foundation/utils/float_range.hpp"
+#include "game/items/item_joint.hpp"
+#include "game/kinds/world_kinds.hpp"
 #include "game/world/grid_point_distributor.hpp"
-#include "game/world/items/item_joint.hpp"
-#include "game/world/items/world_kinds.hpp"
 #include "game/world/spawn_point.hpp"
 
 class Item;

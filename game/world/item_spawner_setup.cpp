@@ -9,10 +9,10 @@
 #include "engine/render/renderers.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
+#include "game/items/food.hpp"
+#include "game/items/item.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/item_spawner.hpp"
-#include "game/world/items/food.hpp"
-#include "game/world/items/item.hpp"
 
 namespace {
 

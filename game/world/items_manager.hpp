@@ -4,6 +4,7 @@
 
 #include "engine/core/signal.hpp"
 #include "engine/scene/field_traits.hpp"
+#include "game/contracts/items_contracts.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/save/json/modules/module_save_data.hpp"
 #include "game/save/manager/saveable.hpp"
@@ -19,9 +20,10 @@ struct ResourceAddedArgs;
 // it. Emits `GoldCheeseChanged` when a spawner reports a cheese taken, and
 // `SpecialItemCollectionCompleted` once per completed kind.
 class ItemsManager : public ManagerSingleton<ItemsManager>,
-                     public SaveableModule<Tolmek::SaveSystem::Modules::ItemsManagerSaveData> {
+                     public SaveableModule<Tolmek::SaveSystem::Modules::ItemsManagerSaveData>,
+                     public IItemsSettings {
   public:
-    using ItemType = Tolmek::SaveSystem::Modules::ItemType;
+    using ItemType = ::ItemType;
     using SpecialItemState = Tolmek::SaveSystem::Modules::SpecialItemState;
     struct SpecialItemCollectionCompletedArgs {
         ItemType Type = ItemType::None;
@@ -33,6 +35,7 @@ class ItemsManager : public ManagerSingleton<ItemsManager>,
     void OnDestroy() override;
 
     bool IsSpecialItemActive(ItemType type) const;
+    float ForestDisableRenderDistance() const override { return ForestDisableRenderDist; }
     SpecialItemState* FindSpecialItemState(ItemType type);
     // The kind's position in `specialItemsActiveState`, -1 without an entry: the index of its list
     // in `specialItemsUsingState`.

@@ -6,7 +6,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 #include "game/world/building_interfaces.hpp"
 
 namespace eng {
@@ -23,8 +23,8 @@ class Collider;
 // `DurabilityChangeEvent` after every wear and repair.
 class Nest : public eng::Component, public IUpgradableBuilding, public IRepairableBuilding {
   public:
-    using ConstructionType = Tolmek::SaveSystem::Modules::ConstructionType;
-    using LocationType = Tolmek::SaveSystem::Modules::LocationType;
+    using ConstructionType = ::ConstructionType;
+    using LocationType = ::LocationType;
 
     // Authored.
     ConstructionType type = ConstructionType::Forest_Bedroom_Nest;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/scene/game_object.hpp"
-#include "game/world/items/item.hpp"
+#include "game/items/item.hpp"
 
 void PlacedItems::Start() {
     std::vector<Item*> items;

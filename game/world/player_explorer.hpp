@@ -4,13 +4,13 @@
 
 #include "engine/scene/component.hpp"
 #include "game/foundation/game_events.hpp"
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 
 // The quest event argument of a newly explored area.
 class ExploreQEA : public QuestEventArgs {
   public:
-    explicit ExploreQEA(Tolmek::SaveSystem::Modules::ExploreAreaId areaId) : id(areaId) {}
-    Tolmek::SaveSystem::Modules::ExploreAreaId id;
+    explicit ExploreQEA(ExploreAreaId areaId) : id(areaId) {}
+    ExploreAreaId id;
 };
 
 // On the player: entering an explore area's trigger (layer "ExploreArea") explores it and fires

@@ -7,8 +7,8 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/layers.hpp"
 #include "game/foundation/input.hpp"
+#include "game/items/special_cheese.hpp"
 #include "game/player/player_progression_processor.hpp"
-#include "game/world/items/special_cheese.hpp"
 
 void PlayerSpecialCheeseUser::OnTriggerEnter(eng::Collider* other) {
     if (cheeseLayer_ < 0) cheeseLayer_ = eng::Layers::NameToLayer("SpecialCheese");

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "engine/scene/component_registry.hpp"
+#include "game/items/food.hpp"
+#include "game/items/register.hpp"
+#include "game/items/special_cheese.hpp"
 #include "game/world/building_register.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/holes_register.hpp"
-#include "game/world/items/food.hpp"
-#include "game/world/items/register.hpp"
-#include "game/world/items/special_cheese.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/places_register.hpp"
 #include "game/world/season_changer.hpp"
@@ -30,21 +30,9 @@ void RegisterWorldComponents() {
         .Field("ForestDisableRenderDist", &ItemsManager::ForestDisableRenderDist)
         .Field("SpawnPointMaxPrior", &ItemsManager::SpawnPointMaxPrior)
         .Field("unspawnRadius", &ItemsManager::unspawnRadius);
-    SpecialCheese::SetRenderDistanceSource([] {
-        return ManagerSingleton<ItemsManager>::IsRegistered()
-                   ? ManagerSingleton<ItemsManager>::Instance()->ForestDisableRenderDist
-                   : 60.0f;
-    });
     RegisterHolesComponents();
     RegisterBuildingComponents();
     RegisterStorageComponents();
-    Food::SetStoragePointsBonusSource([](ItemType type) {
-        if (!ManagerSingleton<HolesManager>::IsRegistered()) return 0;
-        HolesManager* holes = ManagerSingleton<HolesManager>::Instance();
-        if (type == ItemType::Cheese) return holes->CheeseStoragePointsBonus();
-        if (type == ItemType::Corn) return holes->CornStoragePointsBonus();
-        return 0;
-    });
     r.Register<SeasonManager>("SeasonManager")
         .Field("summerForestScene", &SeasonManager::summerForestScene)
         .Field("winterForestScene", &SeasonManager::winterForestScene)

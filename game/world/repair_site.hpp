@@ -2,7 +2,7 @@
 
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 #include "game/world/building_interfaces.hpp"
 
 // The zone where a wearing building is repaired. A site without a building, or whose building's
@@ -10,7 +10,7 @@
 // every repair; a building whose maximum is not positive cannot be repaired.
 class RepairSite : public eng::Component {
   public:
-    using ConstructionType = Tolmek::SaveSystem::Modules::ConstructionType;
+    using ConstructionType = ::ConstructionType;
 
     // Authored.
     ConstructionType type{};

@@ -5,7 +5,7 @@
 
 #include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 
 class SeasonManager;
 
@@ -16,8 +16,8 @@ class SeasonManager;
 // sleeper from its creation to its destruction. Without a season manager it does nothing.
 class SeasonChanger : public eng::Component {
   public:
-    using SeasonType = Tolmek::SaveSystem::Modules::SeasonType;
-    using LocationType = Tolmek::SaveSystem::Modules::LocationType;
+    using SeasonType = ::SeasonType;
+    using LocationType = ::LocationType;
 
     // Authored tuning (seconds; a location mask).
     float summerDurationNovice = 1200;

@@ -1,7 +1,6 @@
 #include "game/world/season_manager.hpp"
 
 #include "engine/scene/game_object.hpp"
-#include "game/player/player_teleporter.hpp"
 #include "game/save/json/modules/module_save_schemas.hpp"
 #include "game/world/season_changer.hpp"
 
@@ -10,7 +9,6 @@ namespace modules = Tolmek::SaveSystem::Modules;
 SeasonManager::SeasonManager() : SaveableModule(modules::SeasonManagerSaveSchema()) {}
 
 void SeasonManager::Init() {
-    InstallSceneNames();
     seasonChanger = gameObject() ? gameObject()->GetComponent<SeasonChanger>() : nullptr;
     changerConnection_ = {};
     if (SeasonChanger* changer = seasonChanger.Get())
@@ -20,15 +18,11 @@ void SeasonManager::Init() {
 
 void SeasonManager::OnSaveLoaded(bool) {}
 
-void SeasonManager::InstallSceneNames() {
-    PlayerTeleporter::SetSceneNamesSource([] {
-        PlayerTeleporter::SceneNames names;
-        if (!IsRegistered()) return names;
-        const SeasonManager* season = Instance();
-        names.curSeason = season->curSeason;
-        names.summerForestScene = season->summerForestScene;
-        names.winterForestScene = season->winterForestScene;
-        names.houseScene = season->houseScene;
-        return names;
-    });
+SceneNames SeasonManager::CurrentSceneNames() const {
+    SceneNames names;
+    names.curSeason = curSeason;
+    names.summerForestScene = summerForestScene;
+    names.winterForestScene = winterForestScene;
+    names.houseScene = houseScene;
+    return names;
 }

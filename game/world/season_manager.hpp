@@ -4,6 +4,7 @@
 
 #include "engine/core/signal.hpp"
 #include "engine/scene/object.hpp"
+#include "game/contracts/scene_contracts.hpp"
 #include "game/foundation/managers.hpp"
 #include "game/save/json/modules/module_save_data.hpp"
 #include "game/save/manager/saveable.hpp"
@@ -12,11 +13,12 @@ class SeasonChanger;
 
 // The current season, the season clock and the gameplay scene of each place. Its saved fields are
 // those of the saved module "SeasonManager". Relays the changer's `ChangeSeasonEvent` as its own.
-// From its initialisation the player's teleporter reads the season and the scene names from it.
+// The player's teleporter reads the season and the scene names from it.
 class SeasonManager : public ManagerSingleton<SeasonManager>,
-                      public SaveableModule<Tolmek::SaveSystem::Modules::SeasonManagerSaveData> {
+                      public SaveableModule<Tolmek::SaveSystem::Modules::SeasonManagerSaveData>,
+                      public ISeasonScenes {
   public:
-    using SeasonType = Tolmek::SaveSystem::Modules::SeasonType;
+    using SeasonType = ::SeasonType;
 
     SeasonManager();
     void Init();
@@ -31,6 +33,7 @@ class SeasonManager : public ManagerSingleton<SeasonManager>,
         return curSeason == SeasonType::Winter ? winterForestScene : summerForestScene;
     }
     SeasonChanger* Changer() const { return seasonChanger.Get(); }
+    SceneNames CurrentSceneNames() const override;
 
     eng::Signal<> ChangeSeasonEvent;
 
@@ -40,8 +43,6 @@ class SeasonManager : public ManagerSingleton<SeasonManager>,
     std::string houseScene = "Cottage";
 
   private:
-    static void InstallSceneNames();
-
     eng::Ref<SeasonChanger> seasonChanger;
     eng::Connection changerConnection_;
 };

@@ -2,8 +2,8 @@
 
 #include "engine/core/math.hpp"
 #include "engine/scene/component.hpp"
+#include "game/items/ownable_object.hpp"
 #include "game/world/grid_point_distributor.hpp"
-#include "game/world/items/ownable_object.hpp"
 
 struct SpawnedItemData;
 

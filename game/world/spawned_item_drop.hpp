@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/scene/transform.hpp"
-#include "game/world/items/item.hpp"
+#include "game/items/item.hpp"
 
 // Copies an item's drop state into the spawner record that tracks it: a dropped item keeps its
 // pose and the rest of its lifetime, so it can be shown again where it lies; a picked item has

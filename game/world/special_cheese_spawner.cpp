@@ -3,7 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
-#include "game/world/items/special_cheese.hpp"
+#include "game/items/special_cheese.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/spawn_point.hpp"
 

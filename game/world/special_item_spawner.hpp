@@ -12,7 +12,7 @@
 #include "engine/scene/reference_field.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "game/foundation/timer.hpp"
-#include "game/world/items/world_kinds.hpp"
+#include "game/kinds/world_kinds.hpp"
 
 class Item;
 class SpawnPoint;

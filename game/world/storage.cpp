@@ -5,8 +5,8 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/items/item.hpp"
 #include "game/world/holes_manager.hpp"
-#include "game/world/items/item.hpp"
 #include "game/world/storage_heap.hpp"
 
 namespace {

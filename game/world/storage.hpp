@@ -6,9 +6,9 @@
 #include "engine/scene/component.hpp"
 #include "engine/scene/field_traits.hpp"
 #include "engine/scene/object.hpp"
+#include "game/items/storage_access.hpp"
 #include "game/world/building_interfaces.hpp"
 #include "game/world/game_condition.hpp"
-#include "game/world/items/storage_access.hpp"
 
 class StorageHeap;
 namespace eng {

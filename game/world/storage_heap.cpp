@@ -7,9 +7,9 @@
 #include "engine/scene/transform.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/window_locale.hpp"
+#include "game/items/food.hpp"
 #include "game/save/manager/service_manager.hpp"
 #include "game/world/holes_manager.hpp"
-#include "game/world/items/food.hpp"
 
 void StorageHeap::SetItemSpawnerLink(ItemSpawnerLink link) {
     spawnerLink_ = std::move(link);

@@ -8,7 +8,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
-#include "game/world/items/storage_access.hpp"
+#include "game/items/storage_access.hpp"
 
 class Food;
 class HolesManager;

@@ -1,5 +1,5 @@
+#include "game/items/food.hpp"
 #include "game/world/item_spawner.hpp"
-#include "game/world/items/food.hpp"
 #include "game/world/storage_heap.hpp"
 
 // The scene's item spawner, read at every call: the forest's spawner comes and goes with its

@@ -4,7 +4,7 @@
 
 #include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
-#include "game/save/json/modules/saved_kinds.hpp"
+#include "game/kinds/domain_kinds.hpp"
 #include "game/world/building_interfaces.hpp"
 
 // An upgradable building whose level lives in the holes manager's record of `type`, read and
@@ -15,7 +15,7 @@
 // content error naming the object.
 class StoredLevelBuilding : public eng::Component, public IUpgradableBuilding {
   public:
-    using ConstructionType = Tolmek::SaveSystem::Modules::ConstructionType;
+    using ConstructionType = ::ConstructionType;
 
     // Authored.
     ConstructionType type{};

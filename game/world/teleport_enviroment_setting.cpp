@@ -4,9 +4,9 @@
 #include "engine/render/renderers.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
+#include "game/items/item.hpp"
 #include "game/player/player_context.hpp"
 #include "game/player/player_manager.hpp"
-#include "game/world/items/item.hpp"
 
 namespace {
 

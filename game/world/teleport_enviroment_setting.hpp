@@ -8,7 +8,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/scene/field_traits.hpp"
 #include "engine/scene/object.hpp"
-#include "game/world/items/world_kinds.hpp"
+#include "game/kinds/world_kinds.hpp"
 
 class Item;
 namespace eng {

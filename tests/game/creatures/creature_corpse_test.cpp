@@ -5,8 +5,8 @@
 #include "engine/scene/scene_loader.hpp"
 #include "game/creatures/corpse_source.hpp"
 #include "game/creatures/corpse_spawner.hpp"
-#include "game/world/items/corpse.hpp"
-#include "game/world/items/food.hpp"
+#include "game/items/corpse.hpp"
+#include "game/items/food.hpp"
 #include "tests/game/creatures/creature_fixture.hpp"
 
 namespace creature_test {

@@ -2,8 +2,8 @@
 #include "engine/input/input.hpp"
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/input.hpp"
-#include "game/world/items/item.hpp"
-#include "game/world/items/item_hold_registry.hpp"
+#include "game/items/item.hpp"
+#include "game/items/item_hold_registry.hpp"
 #include "tests/game/player/player_fixture.hpp"
 
 namespace player_test {

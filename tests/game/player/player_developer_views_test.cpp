@@ -1,10 +1,10 @@
 #include "engine/anim/animator.hpp"
 #include "engine/anim/register.hpp"
 #include "engine/physics/sphere_collider.hpp"
+#include "game/items/item.hpp"
+#include "game/items/item_hold_registry.hpp"
 #include "game/player/item_hold_registry_debug_view.hpp"
 #include "game/player/player_model_swap_tester.hpp"
-#include "game/world/items/item.hpp"
-#include "game/world/items/item_hold_registry.hpp"
 #include "tests/game/player/player_fixture.hpp"
 
 namespace player_test {

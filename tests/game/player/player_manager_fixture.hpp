@@ -24,7 +24,6 @@ class PlayerManagerTest : public EngineTest {
     }
     void TearDown() override {
         GameplayEffectRegistry::Clear();
-        PlayerManager::SetHitPowerFactorSource({});
         Managers::ClearRegistrations();
         Managers::ResetState();
         EngineTest::TearDown();

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/scene/game_object.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/developer_contracts.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
 #include "game/foundation/mod_char.hpp"
@@ -126,7 +128,10 @@ TEST_F(PlayerManagerTest, LevelProgressionScalesDamageAndHealthFromLevelTwo) {
 }
 
 TEST_F(PlayerManagerTest, DamageIsZeroWhileDealingDamageIsForbidden) {
-    PlayerManager::SetHitPowerFactorSource([] { return 10.0f; });
+    struct Cheats : IDeveloperCheats {
+        float HitPowerFactor() const override { return 10.0f; }
+    } cheats;
+    ScopedContract<IDeveloperCheats> bound(&cheats);
     player->SetCheerful(0.6f);
     EXPECT_FLOAT_EQ(player->CurDamage(), 1200.0f);
     GameplayEffectRegistry::Apply("Skin:Ghost", {GameplayEffectType::CannotDealDamage});
@@ -136,7 +141,7 @@ TEST_F(PlayerManagerTest, DamageIsZeroWhileDealingDamageIsForbidden) {
 }
 
 TEST_F(PlayerManagerTest, TheGodModeMultipliesTheHitPowerOnlyWhileOn) {
-    RegisterAllGameComponents();  // installs the cheat manager's factor
+    RegisterAllGameComponents();  // binds the cheat manager as the developer cheats
     player->SetCheerful(0.6f);
     CheatManager* cheat = Managers::cheat();
     cheat->godModeHitPowerMult = 10;
@@ -199,7 +204,6 @@ TEST_F(PlayerManagerTest, PlayerAnnouncementsSetAndClearThePlayerAroundTheEvents
 }
 
 TEST_F(PlayerManagerTest, ExploredStateCountsOnlyIdsStoredAsExplored) {
-    using Tolmek::SaveSystem::Modules::ExploreAreaId;
     EXPECT_FALSE(player->IsForestExplored());
     EXPECT_FALSE(player->IsHouseExplored());
     // A map missing the house ids (as an older save may hold) leaves the house unexplored.

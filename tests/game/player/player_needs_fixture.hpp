@@ -6,13 +6,13 @@
 
 #include "engine/physics/sphere_collider.hpp"
 #include "game/foundation/managers.hpp"
+#include "game/items/food.hpp"
+#include "game/items/item_hold_registry.hpp"
+#include "game/items/storage_access.hpp"
+#include "game/items/water.hpp"
 #include "game/player/player_commands.hpp"
 #include "game/player/player_eater.hpp"
 #include "game/player/player_picker.hpp"
-#include "game/world/items/food.hpp"
-#include "game/world/items/item_hold_registry.hpp"
-#include "game/world/items/storage_access.hpp"
-#include "game/world/items/water.hpp"
 #include "tests/game/player/player_fixture.hpp"
 
 namespace player_test {

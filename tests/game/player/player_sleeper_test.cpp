@@ -45,7 +45,6 @@ class PlayerSleeperTest : public SaveManagerTest {
     void TearDown() override {
         slept.Clear();
         Hub::isSleepAction = false;
-        PlayerSleeper::SetCombatSource({});
         SaveManagerTest::TearDown();
     }
     // Seconds of game time, frame by frame at 60 frames a second.
@@ -117,23 +116,21 @@ TEST_F(PlayerSleeperTest, ASleepRestoresByPlace) {
     }
 }
 
-// A dead player or one in combat does not sleep; a pending automatic sleep waits for later.
-TEST_F(PlayerSleeperTest, NoSleepWhileDeadOrInCombat) {
+// A dead player does not sleep; a pending automatic sleep waits for later. (Combat is held
+// against the player's aggressor in its own test.)
+TEST_F(PlayerSleeperTest, NoSleepWhileDead) {
     Launch();
-    bool inCombat = true;
-    PlayerSleeper::SetCombatSource([&] { return inCombat; });
+    const float health = pm->curHealthPercent;
+    pm->curHealthPercent = 0.0f;
     sleeper->SetCurCheerful(0.0f);
     Hub::isSleepAction = true;
     EXPECT_FALSE(sleeper->TrySleep());
     EXPECT_TRUE(Hub::isSleepAction);
     EXPECT_FLOAT_EQ(sleeper->CurCheerful(), 0.0f);
-    inCombat = false;
+    EXPECT_TRUE(automatic.empty());
+    pm->curHealthPercent = health;
     EXPECT_TRUE(sleeper->TrySleep());
     EXPECT_EQ(automatic, (std::vector<bool>{true}));
-
-    pm->curHealthPercent = 0.0f;
-    EXPECT_FALSE(sleeper->TrySleep());
-    EXPECT_EQ(automatic.size(), 1u);
 }
 
 // A respawn lifts cheerfulness below half to half and drops a pending sleep.

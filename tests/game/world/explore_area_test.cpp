@@ -7,8 +7,6 @@
 namespace places_testing {
 namespace {
 
-using Tolmek::SaveSystem::Modules::ExploreAreaId;
-
 class ExploreTest : public PlacesTest {
   protected:
     ExploreArea* MakeArea(ExploreAreaId id) {

@@ -4,8 +4,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/physics/box_collider.hpp"
-#include "game/world/items/food.hpp"
-#include "game/world/items/item.hpp"
+#include "game/items/food.hpp"
+#include "game/items/item.hpp"
 #include "tests/game/world/spawner_fixture.hpp"
 
 namespace spawner_testing {

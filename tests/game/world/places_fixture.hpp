@@ -21,9 +21,6 @@
 namespace places_testing {
 
 using namespace save_testing;
-using LocationType = Tolmek::SaveSystem::Modules::LocationType;
-using ItemType = Tolmek::SaveSystem::Modules::ItemType;
-using SeasonType = Tolmek::SaveSystem::Modules::SeasonType;
 
 // A launched session (saved progress applied) with the scene transitions on a persistent object,
 // the content of three tiny scenes named like the game's, and a player that owns a teleporter.

@@ -11,7 +11,6 @@
 namespace places_testing {
 namespace {
 
-using Tolmek::SaveSystem::Modules::ItemType;
 using Tolmek::SaveSystem::Modules::StorageRes;
 
 class RewarderTest : public PlacesTest {

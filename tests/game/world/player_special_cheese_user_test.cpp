@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/world/items/special_cheese.hpp"
+#include "game/items/special_cheese.hpp"
 #include "game/world/player_special_cheese_user.hpp"
 #include "tests/game/world/places_fixture.hpp"
 

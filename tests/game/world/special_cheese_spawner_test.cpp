@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/scene/game_object.hpp"
-#include "game/world/items/special_cheese.hpp"
+#include "game/items/special_cheese.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/spawn_point.hpp"
 #include "tests/game/world/spawner_fixture.hpp"

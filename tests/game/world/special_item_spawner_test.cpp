@@ -8,7 +8,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
-#include "game/world/items/item.hpp"
+#include "game/items/item.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/spawn_point.hpp"
 #include "tests/game/world/spawner_fixture.hpp"

@@ -7,7 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
-#include "game/world/items/food.hpp"
+#include "game/items/food.hpp"
 #include "game/world/storage.hpp"
 #include "game/world/storage_heap.hpp"
 #include "tests/game/world/holes_fixture.hpp"

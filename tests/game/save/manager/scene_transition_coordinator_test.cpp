@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "game/items/item.hpp"
+#include "game/items/item_hold_registry.hpp"
+#include "game/items/item_holder.hpp"
 #include "game/world/holes_manager.hpp"
-#include "game/world/items/item.hpp"
-#include "game/world/items/item_hold_registry.hpp"
-#include "game/world/items/item_holder.hpp"
 #include "game/world/scene_selector.hpp"
 #include "tests/game/world/places_fixture.hpp"
 

@@ -1,0 +1,29 @@
+#include "game/session/game_contracts.hpp"
+
+#include "game/contracts/contract.hpp"
+#include "game/progression/quest_manager.hpp"
+#include "game/services/cheat_manager.hpp"
+#include "game/world/holes_manager.hpp"
+#include "game/world/items_manager.hpp"
+#include "game/world/season_manager.hpp"
+
+namespace {
+
+// Answers the registered manager of type M as the contract it implements, or nullptr while none
+// is registered.
+template <class Interface, class M>
+void BindToManager() {
+    Contract<Interface>::Bind([]() -> Interface* {
+        return ManagerSingleton<M>::IsRegistered() ? ManagerSingleton<M>::Instance() : nullptr;
+    });
+}
+
+}  // namespace
+
+void BindGameContracts() {
+    BindToManager<IHomeBuildings, HolesManager>();
+    BindToManager<IItemsSettings, ItemsManager>();
+    BindToManager<ISeasonScenes, SeasonManager>();
+    BindToManager<IQuestRewards, QuestManager>();
+    BindToManager<IDeveloperCheats, CheatManager>();
+}
