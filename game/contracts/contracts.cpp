@@ -1,5 +1,7 @@
+#include "game/contracts/creature_contracts.hpp"
 #include "game/contracts/developer_contracts.hpp"
 #include "game/contracts/home_contracts.hpp"
+#include "game/contracts/interface_contracts.hpp"
 #include "game/contracts/items_contracts.hpp"
 #include "game/contracts/progression_contracts.hpp"
 #include "game/contracts/scene_contracts.hpp"
@@ -10,3 +12,6 @@ ISeasonScenes::~ISeasonScenes() = default;
 IQuestRewards::~IQuestRewards() = default;
 IDeveloperCheats::~IDeveloperCheats() = default;
 IItemsSettings::~IItemsSettings() = default;
+ICreatureCombat::~ICreatureCombat() = default;
+IHeldItems::~IHeldItems() = default;
+IGameWindowState::~IGameWindowState() = default;

@@ -4,7 +4,6 @@
 #include "game/creatures/ai_brain.hpp"
 #include "game/creatures/ai_spawn_info.hpp"
 #include "game/creatures/ai_spawner.hpp"
-#include "game/creatures/creature_combat_lookups.hpp"
 #include "game/creatures/enemy_archetype.hpp"
 #include "game/creatures/habitat.hpp"
 #include "game/creatures/habitat_zone.hpp"
@@ -166,5 +165,4 @@ void RegisterCreatureComponents() {
     RegisterCreature(r);
     RegisterHabitats(r);
     RegisterCreaturePresentation(r);
-    InstallCreatureCombatLookups();
 }

@@ -107,3 +107,11 @@ void ItemHoldRegistry::FillHeldItems(std::vector<Item*>& items) {
     for (const auto& [item, holder] : ItemHolders())
         items.push_back(item);
 }
+
+IHeldItems* ItemHoldRegistry::AsHeldItems() {
+    struct Releaser final : IHeldItems {
+        void ReleaseAll() override { ItemHoldRegistry::ReleaseAll(); }
+    };
+    static Releaser releaser;
+    return &releaser;
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/signal.hpp"
+#include "game/contracts/items_contracts.hpp"
 #include "game/items/item_holder.hpp"
 
 class Item;
@@ -31,6 +32,8 @@ class ItemHoldRegistry {
     static void Release(Item* item, IItemHolder* holder);
     static void ReleaseAll(IItemHolder* holder);
     static void ReleaseAll();
+    // The registry as the scene transitions release every held item before an unload.
+    static IHeldItems* AsHeldItems();
     static void FillHeldItems(std::vector<Item*>& items);
 
     static eng::Signal<Item*>& HoldStateChanged();

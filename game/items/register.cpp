@@ -10,7 +10,6 @@
 #include "game/items/special_cheese.hpp"
 #include "game/items/trigger.hpp"
 #include "game/items/water.hpp"
-#include "game/save/manager/scene_transition_coordinator.hpp"
 
 namespace {
 
@@ -78,6 +77,5 @@ void RegisterWorldItemComponents() {
         .Field("rendUpdateInterval", &SpecialCheese::rendUpdateInterval);
     r.Register<Corpse>("Corpse");
     r.Register<Trigger>("Trigger").Field("layerMask", &Trigger::layerMask);
-    SceneTransitionCoordinator::SetReleaseHeldItems([] { ItemHoldRegistry::ReleaseAll(); });
     StateDump::Register("heldItem", &PlayerHeldItem);
 }

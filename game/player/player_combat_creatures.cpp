@@ -1,49 +1,34 @@
 #include "game/player/player_combat_creatures.hpp"
 
-#include <utility>
-
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/creature_contracts.hpp"
 #include "game/foundation/damage_taker.hpp"
 
-namespace {
-CombatCreatures::Lookups& Installed() {
-    static CombatCreatures::Lookups lookups;
-    return lookups;
-}
-}  // namespace
-
-void CombatCreatures::Install(Lookups lookups) {
-    Installed() = std::move(lookups);
-}
-
-void CombatCreatures::Uninstall() {
-    Installed() = Lookups{};
-}
-
 AIBrain* CombatCreatures::FromCollider(const eng::Collider* collider) {
-    const auto& f = Installed().fromCollider;
-    return f && collider ? f(collider) : nullptr;
+    const ICreatureCombat* c = Contract<ICreatureCombat>::Get();
+    return c && collider ? c->FromCollider(collider) : nullptr;
 }
 
 AIBrain* CombatCreatures::OnObject(eng::GameObject* object) {
-    const auto& f = Installed().onObject;
-    return f && object ? f(object) : nullptr;
+    const ICreatureCombat* c = Contract<ICreatureCombat>::Get();
+    return c && object ? c->OnObject(object) : nullptr;
 }
 
 AIBrain* CombatCreatures::FromDealer(const void* dealer) {
-    const auto& f = Installed().fromDealer;
-    return f && dealer ? f(dealer) : nullptr;
+    const ICreatureCombat* c = Contract<ICreatureCombat>::Get();
+    return c && dealer ? c->FromDealer(dealer) : nullptr;
 }
 
 DamageTaker* CombatCreatures::Health(const AIBrain* brain) {
-    const auto& f = Installed().health;
-    return f && brain ? f(brain) : nullptr;
+    const ICreatureCombat* c = Contract<ICreatureCombat>::Get();
+    return c && brain ? c->Health(brain) : nullptr;
 }
 
 eng::GameObject* CombatCreatures::Object(const AIBrain* brain) {
-    const auto& f = Installed().object;
-    return f && brain ? f(brain) : nullptr;
+    const ICreatureCombat* c = Contract<ICreatureCombat>::Get();
+    return c && brain ? c->Object(brain) : nullptr;
 }
 
 eng::Vec3 CombatCreatures::Position(const AIBrain* brain) {
@@ -52,8 +37,8 @@ eng::Vec3 CombatCreatures::Position(const AIBrain* brain) {
 }
 
 float CombatCreatures::ExpForKill(const AIBrain* brain) {
-    const auto& f = Installed().expForKill;
-    return f && brain ? f(brain) : 0.0f;
+    const ICreatureCombat* c = Contract<ICreatureCombat>::Get();
+    return c && brain ? c->ExpForKill(brain) : 0.0f;
 }
 
 bool CombatCreatures::IsAlive(const AIBrain* brain) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/core/math.hpp"
 
 class AIBrain;
@@ -11,25 +9,13 @@ class Collider;
 class GameObject;
 }  // namespace eng
 
-// The wild creatures as the player's fight sees them. A creature is known by its brain, which
-// the creature floor above owns and installs the lookups for; until it does, no collider belongs
-// to a creature, no dealer is one, and a brain has neither health nor object. Brains are only
-// compared and handed back, never dereferenced here.
+// The wild creatures as the player's fight sees them, through the creature floor's contract.
+// While no creature floor is bound, no collider belongs to a creature, no dealer is one, and a
+// brain has neither health nor object. Brains are only compared and handed back, never
+// dereferenced here.
 class CombatCreatures {
   public:
-    struct Lookups {
-        std::function<AIBrain*(const eng::Collider*)> fromCollider;
-        std::function<AIBrain*(eng::GameObject*)> onObject;
-        std::function<AIBrain*(const void*)> fromDealer;
-        std::function<DamageTaker*(const AIBrain*)> health;
-        std::function<eng::GameObject*(const AIBrain*)> object;
-        std::function<float(const AIBrain*)> expForKill;
-    };
-
     CombatCreatures() = delete;
-
-    static void Install(Lookups lookups);
-    static void Uninstall();
 
     static AIBrain* FromCollider(const eng::Collider* collider);
     // The brain on `object` (or on one of its parents).

@@ -1,8 +1,11 @@
 #include "game/session/game_contracts.hpp"
 
 #include "game/contracts/contract.hpp"
+#include "game/creatures/creature_combat_lookups.hpp"
+#include "game/items/item_hold_registry.hpp"
 #include "game/progression/quest_manager.hpp"
 #include "game/services/cheat_manager.hpp"
+#include "game/ui/ui_bootstrap.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/season_manager.hpp"
@@ -26,4 +29,7 @@ void BindGameContracts() {
     BindToManager<ISeasonScenes, SeasonManager>();
     BindToManager<IQuestRewards, QuestManager>();
     BindToManager<IDeveloperCheats, CheatManager>();
+    Contract<ICreatureCombat>::Bind(&CreatureCombatLookups);
+    Contract<IHeldItems>::Bind(&ItemHoldRegistry::AsHeldItems);
+    Contract<IGameWindowState>::Bind([]() -> IGameWindowState* { return UIBootstrap::Running(); });
 }

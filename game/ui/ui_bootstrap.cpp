@@ -7,7 +7,6 @@
 #include "game/foundation/singleton.hpp"
 #include "game/foundation/state_dump.hpp"
 #include "game/foundation/window_locale.hpp"
-#include "game/save/manager/game_window_state.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/windows.hpp"
 
@@ -54,11 +53,6 @@ void UIBootstrap::Awake() {
     }
     Stored() = this;
     StateDump::Register(kStateSection, &WindowsSection, this);
-    // Play time counts only while the game screen is the open window.
-    GameWindowState::Install([] {
-        Window* opened = Window::OpenedWindow();
-        return opened && opened == GameWindow::Instance();
-    });
     if (!root->transform()->parent()) eng::DontDestroyOnLoad(root);
     eng::ui::UiLayout::BuildAll(gameObject());
     if (!exceptionWindow) exceptionWindow = FirstUnder<ExceptionWindow>(gameObject());
@@ -73,11 +67,19 @@ void UIBootstrap::Awake() {
     if (exceptionPanel) exceptionPanel->OnInitializeUI();
 }
 
+UIBootstrap* UIBootstrap::Running() {
+    return Stored().Get();
+}
+
+bool UIBootstrap::IsGameWindowOpen() const {
+    Window* opened = Window::OpenedWindow();
+    return opened && opened == GameWindow::Instance();
+}
+
 void UIBootstrap::OnDestroy() {
     if (Stored().Get() != this) return;
     Stored().Reset();
     StateDump::Unregister(kStateSection, this);
-    GameWindowState::Install({});
 }
 
 void UIBootstrap::ShowCloudSaveLoading() {

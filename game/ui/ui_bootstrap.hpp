@@ -2,6 +2,7 @@
 
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
+#include "game/contracts/interface_contracts.hpp"
 
 class ExceptionWindow;
 class ExceptionPanel;
@@ -11,7 +12,7 @@ class PreviewWindow;
 // root unique, switches off every window but the crash window and the loading card and prepares
 // the crash screen; during start-up it shows and hides the loading card; Bootstrap then
 // initialises the whole interface once (windows first) and opens the scene's first window.
-class UIBootstrap : public eng::Component {
+class UIBootstrap : public eng::Component, public IGameWindowState {
   public:
     static constexpr const char* kMenuScene = "Menu";
 
@@ -21,6 +22,10 @@ class UIBootstrap : public eng::Component {
     eng::Ref<PreviewWindow> previewWindow;
 
     static UIBootstrap* Instance();
+    // The live interface root, without searching the scenes for one.
+    static UIBootstrap* Running();
+    // Play time counts only while the game screen is the open window.
+    bool IsGameWindowOpen() const override;
     // True once the crash panel has received a crash and shows it.
     static bool HasException();
     static void SetHasException(bool v);

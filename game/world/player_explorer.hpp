@@ -15,7 +15,8 @@ class ExploreQEA : public QuestEventArgs {
 
 // On the player: entering an explore area's trigger (layer "ExploreArea") explores it and fires
 // the quest event ExploreArea with the area's id. An explored area's trigger is off, so each area
-// reports once.
+// reports once. It lives with the world, not the player, because the explore areas it marks are
+// the world's.
 class PlayerExplorer : public eng::Component {
   public:
     void OnMessage(const std::string& name) override;

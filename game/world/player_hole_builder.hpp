@@ -19,7 +19,8 @@ class RepairSite;
 // `UpgradeEvent` after an upgrade, `MaxUpgradeEvent` when a site reaches its highest level and
 // `RepairEvent` after a repair, and fires the quest and achievement events of building. On the
 // desktop, `upgradeButtonCode` stands in for the building window's build button: pressed inside a
-// construction site it sets the input hub's upgrade flag.
+// construction site it sets the input hub's upgrade flag. It lives with the world, not the player,
+// because it drives the world's sites and the holes manager that pays for them.
 class PlayerHoleBuilder : public eng::Component, public IPlayerBuildingActor {
   public:
     eng::Signal<ConstructionSite*> NearCSEvent;

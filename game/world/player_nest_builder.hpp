@@ -19,7 +19,8 @@ class RepairSite;
 // `NearNestEvent` when the site enters or leaves reach, `UpgradeNestEvent`, `MaxUpgradeNestEvent`
 // and `RepairNestEvent`, and fires the quest and achievement events of building. On the desktop,
 // `upgradeButtonCode` and `repairButtonCode` stand in for the building window's nest buttons:
-// pressed inside the nest site they set the input hub's nest upgrade or repair flag.
+// pressed inside the nest site they set the input hub's nest upgrade or repair flag. It lives with
+// the world, not the player, because the nest and its sites are the world's.
 class PlayerNestBuilder : public eng::Component, public IPlayerBuildingActor {
   public:
     eng::Signal<ConstructionSite*, RepairSite*> NearNestEvent;

@@ -15,7 +15,7 @@ class GameObject;
 // `resForHouseVisit` each of paper and thread, every addition clamped to its storage's maximum.
 // The given reward is the service manager's saved `isHouseRewarded`; once it is set the rewarder
 // listens to nothing. Binds to each player the player manager announces and lets go of it when
-// the player goes.
+// the player goes. It lives with the world, not the player, because it fills the world's storages.
 class PlayerRewarder : public eng::Component {
   public:
     static constexpr int kHouseHoleMask = 224;

@@ -1,18 +1,14 @@
 #pragma once
 
-#include <functional>
+#include "game/contracts/contract.hpp"
+#include "game/contracts/interface_contracts.hpp"
 
-// Whether the window that is open is the game window. The interface layer, which sits above this
-// one, installs the test; without one the game window never counts as open.
+// Whether the window that is open is the game window, as the interface answers it; without an
+// interface the game window never counts as open.
 class GameWindowState {
   public:
-    using Probe = std::function<bool()>;
-    static void Install(Probe probe) { ProbeSlot() = std::move(probe); }
-    static bool IsGameWindowOpen() { return ProbeSlot() && ProbeSlot()(); }
-
-  private:
-    static Probe& ProbeSlot() {
-        static Probe probe;
-        return probe;
+    static bool IsGameWindowOpen() {
+        const IGameWindowState* state = Contract<IGameWindowState>::Get();
+        return state && state->IsGameWindowOpen();
     }
 };

@@ -2,6 +2,8 @@
 
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/items_contracts.hpp"
 #include "game/foundation/singleton.hpp"
 #include "game/save/manager/save_manager.hpp"
 
@@ -10,15 +12,7 @@ eng::Ref<SceneTransitionCoordinator>& Registered() {
     static eng::Ref<SceneTransitionCoordinator> r;
     return r;
 }
-std::function<void()>& ReleaseHeld() {
-    static std::function<void()> f;
-    return f;
-}
 }  // namespace
-
-void SceneTransitionCoordinator::SetReleaseHeldItems(std::function<void()> fn) {
-    ReleaseHeld() = std::move(fn);
-}
 
 eng::Signal<>& SceneTransitionCoordinator::PlayerSceneChange() {
     static eng::Signal<> s;
@@ -62,7 +56,8 @@ void SceneTransitionCoordinator::OnDestroy() {
 bool SceneTransitionCoordinator::TryStartTransition(TransitionOptions options) {
     if (options.preventReentry && isTransitionStarted_) return false;
     isTransitionStarted_ = true;
-    if (ReleaseHeld()) ReleaseHeld()();
+    // Held items are let go before anything reacts to the change.
+    if (IHeldItems* held = Contract<IHeldItems>::Get()) held->ReleaseAll();
     SceneChangeStarted.Emit();
     if (options.notifyPlayerSceneChange && ManagerSingleton<PlayerManager>::IsRegistered()) {
         PlayerSceneChange().Emit();

@@ -30,9 +30,6 @@ class SceneTransitionCoordinator : public eng::Component {
     eng::Signal<> SceneChangeStarted;
     eng::Signal<> SceneChangeCompleted;
 
-    // Run inside TryStartTransition before SceneChangeStarted: releasing every held item. The
-    // world installs it (it sits above this layer).
-    static void SetReleaseHeldItems(std::function<void()> fn);
     // Raised for the player's own scene change before the device save; the player manager
     // (which sits above this layer) listens while it is registered.
     static eng::Signal<>& PlayerSceneChange();

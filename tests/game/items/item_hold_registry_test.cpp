@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
-#include "game/items/register.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/items/item_hold_registry.hpp"
 #include "game/save/manager/scene_transition_coordinator.hpp"
 #include "tests/game/items/items_fixture.hpp"
 
@@ -82,7 +83,7 @@ TEST_F(HoldRegistryTest, ReleasingAllWalksACopyAndForgetsTheHolder) {
 }
 
 TEST_F(HoldRegistryTest, ASceneTransitionReleasesEverything) {
-    RegisterWorldItemComponents();
+    ScopedContract<IHeldItems> bound(ItemHoldRegistry::AsHeldItems());
     ItemHoldRegistry::TryHold(berry, &mouse);
     ItemHoldRegistry::TryHold(corn, &follower);
     auto* coordinator =

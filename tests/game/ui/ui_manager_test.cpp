@@ -5,6 +5,7 @@
 #include "engine/scene/transform.hpp"
 #include "game/foundation/player_component_cache.hpp"
 #include "game/save/manager/game_window_state.hpp"
+#include "game/session/game_contracts.hpp"
 #include "game/ui/register.hpp"
 #include "game/ui/ui_bootstrap.hpp"
 #include "game/ui/ui_manager.hpp"
@@ -80,7 +81,7 @@ class GameWindowStateTest : public EngineTest {};
 
 // The interface tells the session whether the game screen is the open window.
 TEST_F(GameWindowStateTest, TheGameWindowCountsOnlyWhileItIsTheOpenWindow) {
-    GameWindowState::Install({});
+    BindGameContracts();
     GameObject* root = GameObject::Create("UIRoot");
     auto* menu = GameObject::Create("Menu", root->transform())->AddComponent<MenuWindow>();
     auto* game = GameObject::Create("Game", root->transform())->AddComponent<GameWindow>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/time/time.hpp"
 #include "game/save/manager/game_window_state.hpp"
 #include "game/save/manager/service_manager.hpp"
@@ -12,10 +14,10 @@ class PlayTimeTest : public SaveManagerTest {
   protected:
     void SetUp() override {
         SaveManagerTest::SetUp();
-        GameWindowState::Install([this] { return gameWindowOpen; });
+        bound = std::make_unique<ScopedContract<IGameWindowState>>(&window);
     }
     void TearDown() override {
-        GameWindowState::Install({});
+        bound.reset();
         eng::Time::SetTimeScale(1);
         SaveManagerTest::TearDown();
     }
@@ -28,6 +30,12 @@ class PlayTimeTest : public SaveManagerTest {
     }
 
     bool gameWindowOpen = true;
+    struct Window : IGameWindowState {
+        const bool* open;
+        explicit Window(const bool* o) : open(o) {}
+        bool IsGameWindowOpen() const override { return *open; }
+    } window{&gameWindowOpen};
+    std::unique_ptr<ScopedContract<IGameWindowState>> bound;
     static constexpr double kFrame = 1.0 / 60;
 };
 
