@@ -10,6 +10,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <chrono>
+#include <memory>
 
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
@@ -21,8 +22,9 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/time/time.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/session_contracts.hpp"
 #include "game/foundation/input.hpp"
-#include "game/foundation/session_hooks.hpp"
 #include "game/player/player_brain.hpp"
 #include "game/player/player_camera.hpp"
 #include "game/player/player_context.hpp"
@@ -48,7 +50,7 @@ class Forest {
         eng::RegisterPhysicsComponents();
         eng::RegisterRenderComponents();
         RegisterAllGameComponents();
-        ISessionCoordinator::SetCurrent(&session_);
+        bound_ = std::make_unique<ScopedContract<ISessionCoordinator>>(&session_);
         eng::SceneManager::LoadSceneNow("Forest");
         eng::FrameLoop::StepFrames(5);
         player = PlayerContext::PlayerObject();
@@ -59,7 +61,7 @@ class Forest {
         if (!camera) camera = eng::FindObjectOfType<PlayerCamera>();
     }
     ~Forest() {
-        ISessionCoordinator::SetCurrent(nullptr);
+        bound_.reset();
         eng::FrameLoop::Reset();
     }
     eng::GameObject* player = nullptr;
@@ -69,6 +71,7 @@ class Forest {
 
   private:
     ReadySession session_;
+    std::unique_ptr<ScopedContract<ISessionCoordinator>> bound_;
 };
 
 void BM_PlayerFrame(benchmark::State& state) {

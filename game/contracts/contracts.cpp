@@ -4,7 +4,9 @@
 #include "game/contracts/interface_contracts.hpp"
 #include "game/contracts/items_contracts.hpp"
 #include "game/contracts/progression_contracts.hpp"
+#include "game/contracts/save_contracts.hpp"
 #include "game/contracts/scene_contracts.hpp"
+#include "game/contracts/session_contracts.hpp"
 
 // The contracts' destructors are defined here, so each interface's vtable has one home.
 IHomeBuildings::~IHomeBuildings() = default;
@@ -15,3 +17,5 @@ IItemsSettings::~IItemsSettings() = default;
 ICreatureCombat::~ICreatureCombat() = default;
 IHeldItems::~IHeldItems() = default;
 IGameWindowState::~IGameWindowState() = default;
+IProgressSource::~IProgressSource() = default;
+ISessionCoordinator::~ISessionCoordinator() = default;

@@ -1,6 +1,7 @@
 #include "game/foundation/window_locale.hpp"
 
 #include "engine/core/log.hpp"
+#include "game/contracts/contract.hpp"
 
 namespace {
 WindowLocale::LabelWriter& Writer() {
@@ -25,7 +26,7 @@ void WindowLocale::LocaleObject::UpdateValue() const {
 }
 
 void WindowLocale::OnInitializeUI() {
-    IProgressSource* progress = IProgressSource::Current();
+    IProgressSource* progress = Contract<IProgressSource>::Get();
     if (!progress || progress->IsProgressReady()) {
         Init();
         return;

@@ -8,22 +8,8 @@
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
 #include "engine/scene/reference_field.hpp"
+#include "game/contracts/save_contracts.hpp"
 #include "game/foundation/locale_string.hpp"
-
-// What the localisation needs of saved progress: whether it has been applied, and the event
-// raised once when it is. The save layer installs itself; without one, texts are set at once.
-class IProgressSource {
-  public:
-    virtual ~IProgressSource() = default;
-    virtual bool IsProgressReady() const = 0;
-    virtual eng::Signal<bool>& ProgressLoaded() = 0;
-
-    static IProgressSource* Current() { return current_; }
-    static void SetCurrent(IProgressSource* s) { current_ = s; }
-
-  private:
-    static inline IProgressSource* current_ = nullptr;
-};
 
 // Shows the localised texts of a window's labels once progress is loaded, and sets every label
 // again, in list order, whenever the language changes. Labels are reached through a text setter

@@ -4,7 +4,9 @@
 #include "game/creatures/creature_combat_lookups.hpp"
 #include "game/items/item_hold_registry.hpp"
 #include "game/progression/quest_manager.hpp"
+#include "game/save/manager/save_manager.hpp"
 #include "game/services/cheat_manager.hpp"
+#include "game/session/game_session_coordinator.hpp"
 #include "game/ui/ui_bootstrap.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/items_manager.hpp"
@@ -29,6 +31,9 @@ void BindGameContracts() {
     BindToManager<ISeasonScenes, SeasonManager>();
     BindToManager<IQuestRewards, QuestManager>();
     BindToManager<IDeveloperCheats, CheatManager>();
+    BindToManager<IProgressSource, SaveManager>();
+    Contract<ISessionCoordinator>::Bind(
+        []() -> ISessionCoordinator* { return GameSessionCoordinator::Running(); });
     Contract<ICreatureCombat>::Bind(&CreatureCombatLookups);
     Contract<IHeldItems>::Bind(&ItemHoldRegistry::AsHeldItems);
     Contract<IGameWindowState>::Bind([]() -> IGameWindowState* { return UIBootstrap::Running(); });

@@ -37,6 +37,10 @@ GameSessionCoordinator* GameSessionCoordinator::Instance() {
     return Registered().Get();
 }
 
+GameSessionCoordinator* GameSessionCoordinator::Running() {
+    return Registered().Get();
+}
+
 void GameSessionCoordinator::Awake() {
     GameSessionCoordinator* other = Registered().Get();
     if (other && other != this) {
@@ -44,7 +48,6 @@ void GameSessionCoordinator::Awake() {
         return;
     }
     Registered() = this;
-    ISessionCoordinator::SetCurrent(this);
     if (UIBootstrap::HasException()) {
         SetEnabled(false);
         return;
@@ -167,7 +170,6 @@ void GameSessionCoordinator::OnDestroy() {
     if (Registered().Get() == this) {
         Managers::BeginShutdown();
         Registered().Reset();
-        if (ISessionCoordinator::Current() == this) ISessionCoordinator::SetCurrent(nullptr);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/routine/task.hpp"
 #include "engine/scene/component.hpp"
-#include "game/foundation/session_hooks.hpp"
+#include "game/contracts/session_contracts.hpp"
 #include "game/foundation/timer.hpp"
 
 // Starts the game session once per process, on the persistent managers object: registers the
@@ -14,6 +14,8 @@
 class GameSessionCoordinator : public eng::Component, public ISessionCoordinator {
   public:
     static GameSessionCoordinator* Instance();
+    // The live coordinator, without searching the scenes for one.
+    static GameSessionCoordinator* Running();
 
     bool IsSessionReady() const override { return isSessionReady_; }
     void RequestStartGame() override;

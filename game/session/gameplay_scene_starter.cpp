@@ -4,9 +4,10 @@
 #include "engine/routine/routines.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/session_contracts.hpp"
 #include "game/creatures/ai_spawner.hpp"
 #include "game/creatures/corpse_spawner.hpp"
-#include "game/foundation/session_hooks.hpp"
 #include "game/player/player_context.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_spawner.hpp"
@@ -31,7 +32,7 @@ eng::Task<void> GameplaySceneStarter::RunStartup() {
     isStartupRun_ = true;
     StartupStarted.Emit(this);
     co_await eng::WaitUntil{[] {
-        ISessionCoordinator* session = ISessionCoordinator::Current();
+        ISessionCoordinator* session = Contract<ISessionCoordinator>::Get();
         return session && session->IsSessionReady();
     }};
     co_await InitializeSpawnersInOrder();

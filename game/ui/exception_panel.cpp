@@ -4,6 +4,7 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/contracts/contract.hpp"
 #include "game/foundation/language_setting.hpp"
 #include "game/foundation/locale.hpp"
 #include "game/foundation/tolmek_logger.hpp"
@@ -50,7 +51,7 @@ void ExceptionPanel::FollowLanguage() {
     };
     connections += LanguageSetting::Instance().ChangeLanguageEvent.Connect(refresh);
     // Loading progress applies the saved language without announcing it.
-    if (IProgressSource* progress = IProgressSource::Current())
+    if (IProgressSource* progress = Contract<IProgressSource>::Get())
         connections += progress->ProgressLoaded().Connect(refresh);
 }
 

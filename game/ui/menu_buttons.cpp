@@ -5,7 +5,8 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/ui/widgets.hpp"
-#include "game/foundation/session_hooks.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/session_contracts.hpp"
 #include "game/ui/ui_bootstrap.hpp"
 #include "game/ui/windows.hpp"
 
@@ -24,7 +25,7 @@ void PlayButton::Play() {
         if (MenuWindow* m = MenuWindow::Instance()) m->OpenGameWindow();
         return;
     }
-    ISessionCoordinator* c = ISessionCoordinator::Current();
+    ISessionCoordinator* c = Contract<ISessionCoordinator>::Get();
     if (!c) {
         eng::Log::Error(kNoCoordinator);
         return;

@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
+#include "game/contracts/contract.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/window_locale.hpp"
 #include "game/items/food.hpp"
@@ -26,7 +27,7 @@ HolesManager* StorageHeap::Holes() const {
 }
 
 void StorageHeap::Start() {
-    IProgressSource* progress = IProgressSource::Current();
+    IProgressSource* progress = Contract<IProgressSource>::Get();
     if (!progress || progress->IsProgressReady()) {
         Init();
         return;

@@ -39,16 +39,13 @@ const char* SaveManager::SourceName(LoadedSaveSource source) {
 
 SaveManager::SaveManager() = default;
 
-SaveManager::~SaveManager() {
-    if (IProgressSource::Current() == this) IProgressSource::SetCurrent(nullptr);
-}
+SaveManager::~SaveManager() = default;
 
 SaveManager::SaveFilePaths SaveManager::Paths() const {
     return SaveFilePaths::ForDataFolder(eng::Application::persistentDataPath());
 }
 
 void SaveManager::Initialize(eng::GameObject* managersObject) {
-    IProgressSource::SetCurrent(this);
     CacheSaveables(managersObject);
     authConnection.Disconnect();
     socialAuthenticator = SocialAuthenticator::Instance();
@@ -309,6 +306,5 @@ void SaveManager::OnApplicationFocus(bool focused) {
 void SaveManager::OnDestroy() {
     ResetCloudState();
     authConnection.Disconnect();
-    if (IProgressSource::Current() == this) IProgressSource::SetCurrent(nullptr);
     ManagerSingleton<SaveManager>::OnDestroy();
 }

@@ -1,4 +1,5 @@
 #include "game/foundation/locale.hpp"
+#include "game/contracts/contract.hpp"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ struct FakeProgress : IProgressSource {
 
 TEST_F(LocaleTest, WindowWaitsForProgressAndSetsTextsOnce) {
     FakeProgress progress;
-    IProgressSource::SetCurrent(&progress);
+    ScopedContract<IProgressSource> bound(&progress);
     int sets = 0;
     auto* window = eng::GameObject::Create("window")->AddComponent<WindowLocale>();
     window->localeObjs.push_back({[&](const std::string&) { ++sets; }, LocaleString("saveTxt")});
@@ -148,7 +149,6 @@ TEST_F(LocaleTest, WindowWaitsForProgressAndSetsTextsOnce) {
     progress.loaded.Emit(true);
     progress.loaded.Emit(true);
     EXPECT_EQ(sets, 1);
-    IProgressSource::SetCurrent(nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include "game/session/gameplay_scene_starter.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
 #include "engine/scene/scene.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/session_contracts.hpp"
 #include "game/creatures/ai_spawner.hpp"
 #include "game/creatures/corpse_spawner.hpp"
-#include "game/foundation/session_hooks.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_spawner.hpp"
 #include "tests/game/player/player_fixture.hpp"
@@ -20,10 +26,10 @@ class GameplaySceneStarterTest : public player_test::PlayerWorldTest {
   protected:
     void SetUp() override {
         PlayerWorldTest::SetUp();
-        ISessionCoordinator::SetCurrent(&session);
+        bound = std::make_unique<ScopedContract<ISessionCoordinator>>(&session);
     }
     void TearDown() override {
-        ISessionCoordinator::SetCurrent(nullptr);
+        bound.reset();
         PlayerWorldTest::TearDown();
     }
     void Build(bool withSpawner) {
@@ -45,6 +51,7 @@ class GameplaySceneStarterTest : public player_test::PlayerWorldTest {
     }
 
     FakeSession session;
+    std::unique_ptr<ScopedContract<ISessionCoordinator>> bound;
     GameplaySceneStarter* starter = nullptr;
     eng::ConnectionList conns;
     int started = 0, completed = 0;

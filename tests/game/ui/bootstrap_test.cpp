@@ -10,6 +10,7 @@
 #include "engine/ui/register.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/contracts/contract.hpp"
 #include "game/foundation/language_setting.hpp"
 #include "game/foundation/locale.hpp"
 #include "game/foundation/managers.hpp"
@@ -181,7 +182,7 @@ struct FakeProgress : IProgressSource {
 
 TEST_F(BootstrapTest, TheCrashScreenSpeaksTheSavedLanguage) {
     FakeProgress progress;
-    IProgressSource::SetCurrent(&progress);
+    ScopedContract<IProgressSource> bound(&progress);
     GameObject* managers = GameObject::Create("Managers");
     auto* settings = managers->AddComponent<SettingsManager>();
     ASSERT_TRUE(ManagerSingleton<SettingsManager>::TryRegisterInstance(settings));
@@ -206,7 +207,6 @@ TEST_F(BootstrapTest, TheCrashScreenSpeaksTheSavedLanguage) {
     LanguageSetting::Instance().ChangeLanguage(10);
     EXPECT_EQ(title->text, "Error");
     EXPECT_EQ(advice->text, Tolmek::Locale::Find("errorAdviceTxt")->stringEN);
-    IProgressSource::SetCurrent(nullptr);
     ManagerSingleton<SettingsManager>::ClearRegistration();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
+#include "game/contracts/contract.hpp"
 #include "game/family/family_manager.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/progression/quest_manager.hpp"
@@ -93,7 +94,7 @@ TEST_F(SaveManagerTest, ANewGameReportsFalseAndDetectsTheLanguage) {
     EXPECT_FALSE(log.Contains("10 5 fer"));  // the test module logs only after a load
     EXPECT_EQ(Managers::settings()->curLanguage, 30);
     EXPECT_TRUE(Managers::settings()->isLanguageDetected);
-    EXPECT_EQ(IProgressSource::Current(), save);
+    EXPECT_EQ(Contract<IProgressSource>::Get(), save);
     EXPECT_FALSE(fs::exists(MainJson()));
     save->CompleteStartupSave();  // once per launch
     EXPECT_EQ(loadedEvents.size(), 1u);
