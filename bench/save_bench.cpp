@@ -2,7 +2,6 @@
 // reading, migrating and applying one.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <random>
 
@@ -109,65 +108,31 @@ void BM_PlainWriteFsyncRename(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWriteFsyncRename)->Unit(benchmark::kMicrosecond);
 
-// The pair interleaved, so that both see the same load on a shared disk: each iteration times one
-// atomic save and one plain write (in separate folders); "ratio" is atomic over plain.
+// The pair interleaved: each iteration times one atomic save and one plain write (in separate
+// folders); "ratio" is atomic over plain.
 void BM_AtomicSaveOverPlainWrite(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const std::string text = LateGameText();
-    const std::string bytes = "\xEF\xBB\xBF" + text;
     BenchFolder atomicFolder, plainFolder;
     const auto main = atomicFolder.path / "SaveData.json";
     const auto backup = atomicFolder.path / "SaveData_backup.json";
-    const std::string plainTemp = (plainFolder.path / "SaveData.json.tmp").string();
-    const std::string plainMain = (plainFolder.path / "SaveData.json").string();
     Json::SaveFileStorage::Write(main, text, backup);
-    Clock::duration atomic{}, plain{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        Json::SaveFileStorage::Write(main, text, backup);
-        const auto t1 = Clock::now();
-        PlainWrite(plainTemp, plainMain, bytes);
-        const auto t2 = Clock::now();
-        atomic += t1 - t0;
-        plain += t2 - t1;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["atomic_us"] = std::chrono::duration<double, std::micro>(atomic).count() / n;
-    state.counters["plain_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
-    state.counters["ratio"] = std::chrono::duration<double>(atomic).count() /
-                              std::chrono::duration<double>(plain).count();
+    bench_support::TimeAgainstPlainWrite(state, plainFolder.path, "\xEF\xBB\xBF" + text, "atomic",
+                                         [&] { Json::SaveFileStorage::Write(main, text, backup); });
 }
 BENCHMARK(BM_AtomicSaveOverPlainWrite)->Unit(benchmark::kMicrosecond);
 
 // The whole save of a late-game progress, its text streamed from the modules and written
-// atomically with the backup, interleaved with a plain write of the same bytes; "ratio" is the
-// save over the plain write.
+// atomically with the backup, against a plain write of the same bytes.
 void BM_StreamedSaveOverPlainWrite(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     Modules::GameSaveData data = LateGameData();
     const std::optional<std::string> version = "0.1.0";
-    const std::string bytes = "\xEF\xBB\xBF" + data.BuildSaveText(version);
     BenchFolder atomicFolder, plainFolder;
     const auto main = atomicFolder.path / "SaveData.json";
     const auto backup = atomicFolder.path / "SaveData_backup.json";
-    const std::string plainTemp = (plainFolder.path / "SaveData.json.tmp").string();
-    const std::string plainMain = (plainFolder.path / "SaveData.json").string();
-    Json::SaveFileStorage::Write(main, data.BuildSaveText(version), backup);
-    Clock::duration saved{}, plain{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        Json::SaveFileStorage::Write(main, data.BuildSaveText(version), backup);
-        const auto t1 = Clock::now();
-        PlainWrite(plainTemp, plainMain, bytes);
-        const auto t2 = Clock::now();
-        saved += t1 - t0;
-        plain += t2 - t1;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["save_us"] = std::chrono::duration<double, std::micro>(saved).count() / n;
-    state.counters["plain_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
-    state.counters["ratio"] =
-        std::chrono::duration<double>(saved).count() / std::chrono::duration<double>(plain).count();
+    auto save = [&] { Json::SaveFileStorage::Write(main, data.BuildSaveText(version), backup); };
+    save();
+    bench_support::TimeAgainstPlainWrite(
+        state, plainFolder.path, "\xEF\xBB\xBF" + data.BuildSaveText(version), "save", save);
 }
 BENCHMARK(BM_StreamedSaveOverPlainWrite)->Unit(benchmark::kMicrosecond);
 

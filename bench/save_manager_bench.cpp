@@ -3,7 +3,6 @@
 // applying the device file (the start-up load).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -78,36 +77,18 @@ std::string ReadText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The save point against one plain write + fsync + rename of the bytes it writes, interleaved so
-// that both see the same disk; "ratio" is the save point over the plain write.
+// The save point against one plain write + fsync + rename of the bytes it writes.
 void BM_SaveMainOverPlainWrite(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     Session session;
     WriteText(session.MainJson(),
               Json::SaveJsonSerializer::Serialize(LateGameData().BuildSaveRoot()));
     session.save->PrepareStartupSave();
     session.save->CompleteStartupSave();
     session.save->SaveMain(false, false);
-    const std::string bytes = ReadText(session.MainJson());
     const fs::path plainFolder = session.folder / "plain";
     fs::create_directories(plainFolder);
-    const std::string plainTemp = (plainFolder / "SaveData.json.tmp").string();
-    const std::string plainMain = (plainFolder / "SaveData.json").string();
-    Clock::duration saved{}, plain{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        session.save->SaveMain(false, false);
-        const auto t1 = Clock::now();
-        bench_support::PlainWrite(plainTemp, plainMain, bytes);
-        const auto t2 = Clock::now();
-        saved += t1 - t0;
-        plain += t2 - t1;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["save_us"] = std::chrono::duration<double, std::micro>(saved).count() / n;
-    state.counters["plain_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
-    state.counters["ratio"] =
-        std::chrono::duration<double>(saved).count() / std::chrono::duration<double>(plain).count();
+    bench_support::TimeAgainstPlainWrite(state, plainFolder, ReadText(session.MainJson()), "save",
+                                         [&] { session.save->SaveMain(false, false); });
 }
 BENCHMARK(BM_SaveMainOverPlainWrite)->Unit(benchmark::kMicrosecond);
 
