@@ -1,15 +1,12 @@
 // Save document costs: building and writing a full document from every module's data, and
 // reading, migrating and applying one.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <random>
 
 #include "bench/late_game_save.hpp"
+#include "bench/plain_write.hpp"
 #include "game/save/json/files/save_file_storage.hpp"
 #include "game/save/json/modules/game_save_data.hpp"
 #include "game/save/json/save_json_serializer.hpp"
@@ -20,6 +17,7 @@ namespace {
 using namespace Tolmek::SaveSystem;
 
 using bench_support::LateGameData;
+using bench_support::PlainWrite;
 
 void BM_BuildAndSerializeDocument(benchmark::State& state) {
     Modules::GameSaveData data = LateGameData();
@@ -34,6 +32,20 @@ void BM_BuildAndSerializeDocument(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_BuildAndSerializeDocument)->Unit(benchmark::kMicrosecond);
+
+// The same text written straight from the modules, without a document.
+void BM_StreamDocumentText(benchmark::State& state) {
+    Modules::GameSaveData data = LateGameData();
+    const std::optional<std::string> version = "0.1.0";
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = data.BuildSaveText(version);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_StreamDocumentText)->Unit(benchmark::kMicrosecond);
 
 // Includes the crash-safe write: temporary file, backup copy, two flushes to the device, renames.
 void BM_BuildAndWriteDocumentFile(benchmark::State& state) {
@@ -81,16 +93,6 @@ void BM_AtomicSaveWithBackup(benchmark::State& state) {
 }
 BENCHMARK(BM_AtomicSaveWithBackup)->Unit(benchmark::kMicrosecond);
 
-// One plain write + fsync + rename of `bytes` onto `main` through `temp`.
-bool PlainWrite(const std::string& temp, const std::string& main, const std::string& bytes) {
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written =
-        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-        ::fsync(fd) == 0;
-    return ::close(fd) == 0 && written && std::rename(temp.c_str(), main.c_str()) == 0;
-}
-
 void BM_PlainWriteFsyncRename(benchmark::State& state) {
     const std::string bytes = "\xEF\xBB\xBF" + LateGameText();
     BenchFolder folder;
@@ -106,35 +108,33 @@ void BM_PlainWriteFsyncRename(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWriteFsyncRename)->Unit(benchmark::kMicrosecond);
 
-// The pair interleaved, so that both see the same load on a shared disk: each iteration times one
-// atomic save and one plain write (in separate folders); "ratio" is atomic over plain.
+// The pair interleaved: each iteration times one atomic save and one plain write (in separate
+// folders); "ratio" is atomic over plain.
 void BM_AtomicSaveOverPlainWrite(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const std::string text = LateGameText();
-    const std::string bytes = "\xEF\xBB\xBF" + text;
     BenchFolder atomicFolder, plainFolder;
     const auto main = atomicFolder.path / "SaveData.json";
     const auto backup = atomicFolder.path / "SaveData_backup.json";
-    const std::string plainTemp = (plainFolder.path / "SaveData.json.tmp").string();
-    const std::string plainMain = (plainFolder.path / "SaveData.json").string();
     Json::SaveFileStorage::Write(main, text, backup);
-    Clock::duration atomic{}, plain{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        Json::SaveFileStorage::Write(main, text, backup);
-        const auto t1 = Clock::now();
-        PlainWrite(plainTemp, plainMain, bytes);
-        const auto t2 = Clock::now();
-        atomic += t1 - t0;
-        plain += t2 - t1;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["atomic_us"] = std::chrono::duration<double, std::micro>(atomic).count() / n;
-    state.counters["plain_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
-    state.counters["ratio"] = std::chrono::duration<double>(atomic).count() /
-                              std::chrono::duration<double>(plain).count();
+    bench_support::TimeAgainstPlainWrite(state, plainFolder.path, "\xEF\xBB\xBF" + text, "atomic",
+                                         [&] { Json::SaveFileStorage::Write(main, text, backup); });
 }
 BENCHMARK(BM_AtomicSaveOverPlainWrite)->Unit(benchmark::kMicrosecond);
+
+// The whole save of a late-game progress, its text streamed from the modules and written
+// atomically with the backup, against a plain write of the same bytes.
+void BM_StreamedSaveOverPlainWrite(benchmark::State& state) {
+    Modules::GameSaveData data = LateGameData();
+    const std::optional<std::string> version = "0.1.0";
+    BenchFolder atomicFolder, plainFolder;
+    const auto main = atomicFolder.path / "SaveData.json";
+    const auto backup = atomicFolder.path / "SaveData_backup.json";
+    auto save = [&] { Json::SaveFileStorage::Write(main, data.BuildSaveText(version), backup); };
+    save();
+    bench_support::TimeAgainstPlainWrite(
+        state, plainFolder.path, "\xEF\xBB\xBF" + data.BuildSaveText(version), "save", save);
+}
+BENCHMARK(BM_StreamedSaveOverPlainWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadMigrateAndApplyDocument(benchmark::State& state) {
     Json::SaveRoot source = LateGameData().BuildSaveRoot();

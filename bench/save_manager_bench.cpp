@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "bench/late_game_save.hpp"
+#include "bench/plain_write.hpp"
 #include "engine/core/log.hpp"
 #include "engine/loop/frame_loop.hpp"
 #include "engine/scene/game_object.hpp"
@@ -70,6 +71,26 @@ void BM_SaveMainFullDocument(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(fs::file_size(session.MainJson()));
 }
 BENCHMARK(BM_SaveMainFullDocument)->Unit(benchmark::kMicrosecond);
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The save point against one plain write + fsync + rename of the bytes it writes.
+void BM_SaveMainOverPlainWrite(benchmark::State& state) {
+    Session session;
+    WriteText(session.MainJson(),
+              Json::SaveJsonSerializer::Serialize(LateGameData().BuildSaveRoot()));
+    session.save->PrepareStartupSave();
+    session.save->CompleteStartupSave();
+    session.save->SaveMain(false, false);
+    const fs::path plainFolder = session.folder / "plain";
+    fs::create_directories(plainFolder);
+    bench_support::TimeAgainstPlainWrite(state, plainFolder, ReadText(session.MainJson()), "save",
+                                         [&] { session.save->SaveMain(false, false); });
+}
+BENCHMARK(BM_SaveMainOverPlainWrite)->Unit(benchmark::kMicrosecond);
 
 // The start-up load of a current document: every candidate tried, the main file read, checked
 // and applied to every module, DataLoaded raised; nothing is written.

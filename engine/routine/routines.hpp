@@ -25,9 +25,14 @@ class RoutineHandle {
 
 // Runs routines (Task<void>) on the main thread, resumed by the frame loop at fixed points:
 // after Update (next frame, game seconds, real seconds, conditions), after each physics step
-// (fixed step) and at the end of the frame. A routine with an owner token stops for good when the
-// owner dies or stops allowing routines. An exception that leaves a routine is written to the log
-// as an exception and ends that routine only.
+// (fixed step) and at the end of the frame. Within a pass the routines that are ready resume in
+// the order they were started; a routine that starts or waits again during a pass is looked at
+// in a later one. A pass touches only the routines waiting for it (timed waits are kept by their
+// end, so only those that come due are looked at; condition waits are checked every Update), and
+// Stop and IsRunning find a routine by its id. A routine with an owner token stops for good when
+// the owner stops its routines, or, found when it comes due, when the owner died or stopped
+// allowing routines. An exception that leaves a routine is written to the log as an exception and
+// ends that routine only.
 class Routines {
   public:
     // Runs `task` at once up to its first suspension.

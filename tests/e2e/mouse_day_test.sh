@@ -100,6 +100,18 @@ expect "Z in the bedroom: slept in the nest, cheerfulness restored, the nest dow
     "$work/day.json"
 expect "the day's progress stands at quit: the storage at level 1, the kill's and the day's experience" \
     'd["holes"]["buildings"]["Forest_Storage"]["curUpgrade"] == 1 and d["progress"]["exp"] >= 39 and d["player"]["alive"]' "$work/day.json"
+# The device save, written at each save point straight from the modules, is the indented text
+# of its own values: a byte-order mark, then exactly what a JSON writer makes of them.
+if python3 - "$work/day.data/SaveData.json" <<'PY'; then
+import json, sys
+text = open(sys.argv[1], "rb").read()
+body = text[3:].decode("utf-8")
+sys.exit(0 if text[:3] == b"\xef\xbb\xbf" and json.dumps(json.loads(body), indent=2, ensure_ascii=False) == body else 1)
+PY
+    ok "the day's save on the device is the indented text of its values"
+else
+    bad "the day's save on the device is the indented text of its values"
+fi
 if cmp -s "$work/day.json" "$work/replay.json"; then
     ok "two runs of the day give the same snapshot byte for byte"
 else

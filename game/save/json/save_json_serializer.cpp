@@ -4,14 +4,13 @@
 
 #include "engine/core/utf8.hpp"
 #include "game/save/json/files/save_file_storage.hpp"
+#include "game/save/json/save_document_keys.hpp"
+#include "game/save/json/save_document_writer.hpp"
 #include "game/save/json/save_exceptions.hpp"
 
 namespace Tolmek::SaveSystem::Json {
 namespace {
 
-constexpr std::string_view kSaveVersionKey = "saveVersion";
-constexpr std::string_view kAppVersionKey = "appVersion";
-constexpr std::string_view kModulesKey = "modules";
 constexpr const char* kNullOrEmptyMessage = "Json string is null or empty";
 constexpr const char* kNullRootMessage = "Deserialized SaveRoot is null";
 
@@ -80,11 +79,12 @@ JsonValue SaveJsonSerializer::ToJson(const SaveRoot& saveRoot) {
 }
 
 std::string SaveJsonSerializer::Serialize(const SaveRoot& saveRoot, SaveFormatting formatting) {
-    try {
-        return ToJson(saveRoot).dump(formatting == SaveFormatting::Indented ? 2 : -1);
-    } catch (const JsonValue::exception& e) {
-        throw SaveJsonException(e.what());
+    SaveDocumentWriter writer(saveRoot.saveVersion, saveRoot.appVersion, formatting);
+    if (saveRoot.modules.is_object()) {
+        for (const auto& [name, module] : saveRoot.modules.items())
+            writer.WriteModule(name, module);
     }
+    return writer.Finish();
 }
 
 SaveRoot SaveJsonSerializer::Deserialize(std::string_view json) {

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "engine/core/utf8.hpp"
@@ -58,17 +57,28 @@ std::string ShortestDoubleText(double value) {
     return ShortestText(value);
 }
 
-JsonValue FloatToJson(float value) {
-    if (std::isnan(value)) return std::string(kNaN);
-    if (std::isinf(value)) return std::string(value > 0 ? kPositiveInfinity : kNegativeInfinity);
+std::optional<std::string_view> SpecialFloatText(double value) {
+    if (std::isnan(value)) return kNaN;
+    if (std::isinf(value)) return value > 0 ? kPositiveInfinity : kNegativeInfinity;
+    return std::nullopt;
+}
+
+double FloatJsonNumber(float value) {
     // The double nearest to the float's shortest decimal text prints as that same text.
-    std::string text = ShortestText(value);
-    return std::strtod(text.c_str(), nullptr);
+    char buffer[64];
+    auto written = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    double number = 0;
+    std::from_chars(buffer, written.ptr, number);
+    return number;
+}
+
+JsonValue FloatToJson(float value) {
+    if (auto special = SpecialFloatText(value)) return std::string(*special);
+    return FloatJsonNumber(value);
 }
 
 JsonValue DoubleToJson(double value) {
-    if (std::isnan(value)) return std::string(kNaN);
-    if (std::isinf(value)) return std::string(value > 0 ? kPositiveInfinity : kNegativeInfinity);
+    if (auto special = SpecialFloatText(value)) return std::string(*special);
     return value;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,11 @@ int64_t JsonToInteger(const JsonValue& value, int64_t min, int64_t max, std::str
 uint64_t JsonToUnsigned(const JsonValue& value, uint64_t max, std::string_view typeName);
 bool JsonToBool(const JsonValue& value);
 std::string JsonToString(const JsonValue& value);
+
+// "NaN", "Infinity" or "-Infinity" for those values; none for a finite value.
+std::optional<std::string_view> SpecialFloatText(double value);
+// The double that FloatToJson writes for a finite float: the one nearest to its shortest text.
+double FloatJsonNumber(float value);
 
 // The shortest text that reads back to the same value ("1", "0.2", "1e+20").
 std::string ShortestFloatText(float value);

@@ -79,6 +79,13 @@ class SaveModuleSchema {
                 corrected = check(value);
                 return SaveJsonSerializer::SerializeValue<F>(value);
             },
+            [member, check](const T& module, SaveJsonWriter& writer,
+                            std::optional<std::string>& corrected) {
+                if (!check) return WriteSaveText<F>(writer, module.*member, Settings());
+                F value = module.*member;
+                corrected = check(value);
+                WriteSaveText<F>(writer, value, Settings());
+            },
             [member, check](const JsonValue& json, T& module) {
                 F value = ReadSaveValue<F>(json, SaveJsonSerializer::Settings());
                 std::optional<std::string> corrected;
@@ -97,6 +104,9 @@ class SaveModuleSchema {
             std::move(name),
             [get](const T& module, std::optional<std::string>&) {
                 return SaveJsonSerializer::SerializeValue<F>(get(module));
+            },
+            [get](const T& module, SaveJsonWriter& writer, std::optional<std::string>&) {
+                WriteSaveText<F>(writer, get(module), Settings());
             },
             [set](const JsonValue& json, T& module) {
                 set(module, ReadSaveValue<F>(json, SaveJsonSerializer::Settings()));
@@ -132,6 +142,28 @@ class SaveModuleSchema {
 
     ModuleWriteResult Write(const T& module, SaveRoot& root) const {
         return WriteFields(module, root.GetOrCreateModule(moduleName_));
+    }
+
+    // The module object as text, the same bytes as WriteFields gives in a new document: a field
+    // that cannot be converted is taken back whole.
+    ModuleWriteResult WriteFieldsText(const T& module, SaveJsonWriter& writer) const {
+        ModuleWriteResult result;
+        writer.BeginObject();
+        for (const auto& field : fields_) {
+            const SaveJsonWriter::Mark mark = writer.Position();
+            try {
+                std::optional<std::string> corrected;
+                writer.Key(field.name);
+                field.writeText(module, writer, corrected);
+                result.writtenFields.push_back(field.name);
+                if (corrected) result.correctedFields.push_back({field.name, *corrected});
+            } catch (const std::exception& e) {
+                writer.Rewind(mark);
+                result.failedFields.push_back({field.name, e.what()});
+            }
+        }
+        writer.EndObject();
+        return result;
     }
 
     ModuleReadResult ReadFields(const JsonValue& moduleObject, T& module) const {
@@ -177,13 +209,16 @@ class SaveModuleSchema {
     }
 
   private:
-    template <class F, class W, class R, class D>
-    SaveModuleSchema& Add(std::string name, W write, R read, D describe) {
+    static const SaveJsonSettings& Settings() { return SaveJsonSerializer::Settings(); }
+
+    template <class F, class W, class X, class R, class D>
+    SaveModuleSchema& Add(std::string name, W write, X writeText, R read, D describe) {
         Binding binding;
         binding.name = std::move(name);
         binding.type = &SaveValueTraits<F>::TypeInfo;
         binding.nullable = SaveValueTraits<F>::kNullable;
         binding.write = std::move(write);
+        binding.writeText = std::move(writeText);
         binding.read = std::move(read);
         binding.describe = std::move(describe);
         fields_.push_back(std::move(binding));
@@ -195,6 +230,8 @@ class SaveModuleSchema {
         SaveTypeInfoFn type = nullptr;
         bool nullable = false;
         std::function<JsonValue(const T&, std::optional<std::string>& corrected)> write;
+        std::function<void(const T&, SaveJsonWriter&, std::optional<std::string>& corrected)>
+            writeText;
         std::function<std::optional<std::string>(const JsonValue&, T&)> read;
         std::function<std::string(const T&)> describe;
     };
@@ -210,6 +247,8 @@ class ISaveModuleBinding {
     virtual const std::string& ModuleName() const = 0;
     virtual size_t FieldCount() const = 0;
     virtual ModuleWriteResult Write(SaveRoot& root) const = 0;
+    // The module object alone, as text (SaveModuleSchema::WriteFieldsText).
+    virtual ModuleWriteResult WriteText(SaveJsonWriter& writer) const = 0;
     virtual ModuleReadResult Read(const SaveRoot& root) = 0;
     virtual std::vector<SchemaDumpField> DescribeFields() const = 0;
 };
@@ -222,6 +261,9 @@ class SaveModuleBinding final : public ISaveModuleBinding {
     const std::string& ModuleName() const override { return schema_.ModuleName(); }
     size_t FieldCount() const override { return schema_.FieldCount(); }
     ModuleWriteResult Write(SaveRoot& root) const override { return schema_.Write(data_, root); }
+    ModuleWriteResult WriteText(SaveJsonWriter& writer) const override {
+        return schema_.WriteFieldsText(data_, writer);
+    }
     ModuleReadResult Read(const SaveRoot& root) override { return schema_.Read(root, data_); }
     std::vector<SchemaDumpField> DescribeFields() const override {
         return schema_.DescribeFields(data_);

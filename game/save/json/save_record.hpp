@@ -77,6 +77,15 @@ struct SaveValueTraits<T> {
         return object;
     }
 
+    static void WriteText(SaveJsonWriter& writer, const T& value,
+                          const SaveJsonSettings& settings) {
+        writer.BeginObject();
+        std::apply(
+            [&](const auto&... member) { (WriteMemberText(writer, value, member, settings), ...); },
+            SaveRecordTraits<T>::members);
+        writer.EndObject();
+    }
+
     static T Read(const JsonValue& json, const SaveJsonSettings& settings) {
         if (!json.is_object()) ThrowConversionError(json, TypeInfo().name);
         T value{};
@@ -116,6 +125,24 @@ struct SaveValueTraits<T> {
         JsonValue json = SaveValueTraits<M>::Write(memberValue, settings);
         if (json.is_null()) return;
         object[std::string(member.name)] = std::move(json);
+    }
+
+    template <class M>
+    static void WriteMemberText(SaveJsonWriter& writer, const T& value,
+                                const RecordMember<T, M>& member,
+                                const SaveJsonSettings& settings) {
+        if (!Included(member, settings)) return;
+        const M& memberValue = value.*(member.pointer);
+        if (SaveValueTraits<M>::IsDefault(memberValue)) return;
+        if constexpr (SaveValueTraits<M>::kNullable) {
+            JsonValue json = SaveValueTraits<M>::Write(memberValue, settings);
+            if (json.is_null()) return;
+            writer.Key(member.name);
+            writer.Value(json);
+        } else {
+            writer.Key(member.name);
+            WriteSaveText<M>(writer, memberValue, settings);
+        }
     }
 
     template <class M>

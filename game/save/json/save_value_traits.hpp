@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/save/json/save_json_value.hpp"
+#include "game/save/json/save_json_writer.hpp"
 #include "game/save/json/save_type_info.hpp"
 
 namespace Tolmek::SaveSystem::Json {
@@ -21,6 +22,8 @@ namespace Tolmek::SaveSystem::Json {
 // How one program type becomes a JSON value and back. Every specialisation offers:
 //   TypeInfo()                    the type's description (name, kind, parts)
 //   Write(value, settings)        the JSON value
+//   WriteText(writer, value, s)   the same value as text (optional: without it the JSON value is
+//                                 written)
 //   Read(json, settings)          a new value; throws SaveJsonException when it cannot convert
 //   Populate(json, existing, s)   reads into an existing value (lists append, records merge)
 //   IsDefault(value)              the value equals the default of its type (0, false, none)
@@ -49,6 +52,20 @@ concept SaveValue = requires {
 template <class T>
 JsonValue WriteSaveValue(const T& value, const SaveJsonSettings& settings) {
     return SaveValueTraits<T>::Write(value, settings);
+}
+template <class T>
+concept TextWrittenSaveValue = requires(SaveJsonWriter& writer, const T& value,
+                                        const SaveJsonSettings& settings) {
+    SaveValueTraits<T>::WriteText(writer, value, settings);
+};
+// Writes the value's text: the same bytes as writing WriteSaveValue's JSON value.
+template <class T>
+void WriteSaveText(SaveJsonWriter& writer, const T& value, const SaveJsonSettings& settings) {
+    if constexpr (TextWrittenSaveValue<T>) {
+        SaveValueTraits<T>::WriteText(writer, value, settings);
+    } else {
+        writer.Value(SaveValueTraits<T>::Write(value, settings));
+    }
 }
 template <class T>
 T ReadSaveValue(const JsonValue& json, const SaveJsonSettings& settings) {
@@ -165,6 +182,9 @@ template <>
 struct SaveValueTraits<bool> : detail::ScalarTraits<bool> {
     static const SaveTypeInfo& TypeInfo() { return detail::MakeLeafInfo("System.Boolean"); }
     static JsonValue Write(bool value, const SaveJsonSettings&) { return value; }
+    static void WriteText(SaveJsonWriter& writer, bool value, const SaveJsonSettings&) {
+        writer.Bool(value);
+    }
     static bool Read(const JsonValue& json, const SaveJsonSettings&) { return JsonToBool(json); }
     static bool IsDefault(bool value) { return !value; }
     static std::string Describe(bool value) { return value ? "True" : "False"; }
@@ -177,6 +197,13 @@ requires(std::is_integral_v<I> && !std::is_same_v<I, bool> &&
         return detail::MakeLeafInfo(std::string(detail::IntegerTypeName<I>()));
     }
     static JsonValue Write(I value, const SaveJsonSettings&) { return value; }
+    static void WriteText(SaveJsonWriter& writer, I value, const SaveJsonSettings&) {
+        if constexpr (std::is_signed_v<I>) {
+            writer.Integer(value);
+        } else {
+            writer.Unsigned(value);
+        }
+    }
     static I Read(const JsonValue& json, const SaveJsonSettings&) {
         return detail::ReadInteger<I>(json, detail::IntegerTypeName<I>());
     }
@@ -188,6 +215,9 @@ template <>
 struct SaveValueTraits<float> : detail::ScalarTraits<float> {
     static const SaveTypeInfo& TypeInfo() { return detail::MakeLeafInfo("System.Single"); }
     static JsonValue Write(float value, const SaveJsonSettings&) { return FloatToJson(value); }
+    static void WriteText(SaveJsonWriter& writer, float value, const SaveJsonSettings&) {
+        writer.Float(value);
+    }
     static float Read(const JsonValue& json, const SaveJsonSettings&) { return JsonToFloat(json); }
     static bool IsDefault(float value) { return value == 0.0f; }
     static std::string Describe(float value) { return ShortestFloatText(value); }
@@ -197,6 +227,9 @@ template <>
 struct SaveValueTraits<double> : detail::ScalarTraits<double> {
     static const SaveTypeInfo& TypeInfo() { return detail::MakeLeafInfo("System.Double"); }
     static JsonValue Write(double value, const SaveJsonSettings&) { return DoubleToJson(value); }
+    static void WriteText(SaveJsonWriter& writer, double value, const SaveJsonSettings&) {
+        writer.Double(value);
+    }
     static double Read(const JsonValue& json, const SaveJsonSettings&) {
         return JsonToDouble(json);
     }
@@ -211,6 +244,11 @@ struct SaveValueTraits<std::string> : detail::ScalarTraits<std::string> {
     static JsonValue Write(const std::string& value, const SaveJsonSettings&) {
         RequireValidUtf8(value);
         return value;
+    }
+    static void WriteText(SaveJsonWriter& writer, const std::string& value,
+                          const SaveJsonSettings&) {
+        RequireValidUtf8(value);
+        writer.String(value);
     }
     static std::string Read(const JsonValue& json, const SaveJsonSettings&) {
         return JsonToString(json);
@@ -233,6 +271,9 @@ struct SaveValueTraits<E> : detail::ScalarTraits<E> {
     static JsonValue Write(E value, const SaveJsonSettings&) {
         return static_cast<Underlying>(value);
     }
+    static void WriteText(SaveJsonWriter& writer, E value, const SaveJsonSettings& settings) {
+        SaveValueTraits<Underlying>::WriteText(writer, static_cast<Underlying>(value), settings);
+    }
     static E Read(const JsonValue& json, const SaveJsonSettings&) {
         return static_cast<E>(detail::ReadInteger<Underlying>(json, TypeInfo().name));
     }
@@ -247,6 +288,14 @@ struct SaveValueTraits<std::optional<T>> {
     static JsonValue Write(const std::optional<T>& value, const SaveJsonSettings& settings) {
         if (!value) return nullptr;
         return SaveValueTraits<T>::Write(*value, settings);
+    }
+    static void WriteText(SaveJsonWriter& writer, const std::optional<T>& value,
+                          const SaveJsonSettings& settings) {
+        if (value) {
+            WriteSaveText<T>(writer, *value, settings);
+        } else {
+            writer.Null();
+        }
     }
     static std::optional<T> Read(const JsonValue& json, const SaveJsonSettings& settings) {
         if (json.is_null()) return std::nullopt;
@@ -284,6 +333,13 @@ struct SaveValueTraits<std::vector<T, A>> {
             array.push_back(SaveValueTraits<T>::Write(static_cast<const T&>(element), settings));
         }
         return array;
+    }
+    static void WriteText(SaveJsonWriter& writer, const List& value,
+                          const SaveJsonSettings& settings) {
+        writer.BeginArray();
+        for (const auto& element : value)
+            WriteSaveText<T>(writer, static_cast<const T&>(element), settings);
+        writer.EndArray();
     }
     static List Read(const JsonValue& json, const SaveJsonSettings& settings) {
         List list;
@@ -330,6 +386,17 @@ requires(std::is_same_v<K, std::string> ||
             object[text] = SaveValueTraits<V>::Write(element, settings);
         }
         return object;
+    }
+    static void WriteText(SaveJsonWriter& writer, const Map& value,
+                          const SaveJsonSettings& settings) {
+        writer.BeginObject();
+        for (const auto& [key, element] : value) {
+            std::string text = detail::MapKeyText(key);
+            RequireValidUtf8(text);
+            writer.Key(text);
+            WriteSaveText<V>(writer, element, settings);
+        }
+        writer.EndObject();
     }
     static Map Read(const JsonValue& json, const SaveJsonSettings& settings) {
         Map map;

@@ -3,6 +3,11 @@
 namespace Tolmek::SaveSystem::Json {
 namespace {
 
+constexpr const char* kX = "x";
+constexpr const char* kY = "y";
+constexpr const char* kZ = "z";
+constexpr const char* kW = "w";
+
 float Component(const JsonValue& json, const char* key) {
     auto it = json.find(key);
     return it == json.end() ? 0.0f : JsonToFloat(*it);
@@ -21,35 +26,54 @@ std::string Components(std::initializer_list<float> values) {
     return text + ")";
 }
 
+// Each component as {"<key>": value} in the order given.
+void WriteComponents(SaveJsonWriter& writer,
+                     std::initializer_list<std::pair<const char*, float>> components) {
+    writer.BeginObject();
+    for (const auto& [key, value] : components) {
+        writer.Key(key);
+        writer.Float(value);
+    }
+    writer.EndObject();
+}
+
 }  // namespace
 
 JsonValue Vector3JsonConverter::Write(const eng::Vec3& value) {
     JsonValue json = JsonValue::object();
-    json["x"] = FloatToJson(value.x);
-    json["y"] = FloatToJson(value.y);
-    json["z"] = FloatToJson(value.z);
+    json[kX] = FloatToJson(value.x);
+    json[kY] = FloatToJson(value.y);
+    json[kZ] = FloatToJson(value.z);
     return json;
+}
+
+void Vector3JsonConverter::WriteText(SaveJsonWriter& writer, const eng::Vec3& value) {
+    WriteComponents(writer, {{kX, value.x}, {kY, value.y}, {kZ, value.z}});
 }
 
 eng::Vec3 Vector3JsonConverter::Read(const JsonValue& json) {
     if (json.is_null()) return {0, 0, 0};
     RequireObject(json, "eng.Vec3");
-    return {Component(json, "x"), Component(json, "y"), Component(json, "z")};
+    return {Component(json, kX), Component(json, kY), Component(json, kZ)};
 }
 
 JsonValue QuaternionJsonConverter::Write(const eng::Quat& value) {
     JsonValue json = JsonValue::object();
-    json["x"] = FloatToJson(value.x);
-    json["y"] = FloatToJson(value.y);
-    json["z"] = FloatToJson(value.z);
-    json["w"] = FloatToJson(value.w);
+    json[kX] = FloatToJson(value.x);
+    json[kY] = FloatToJson(value.y);
+    json[kZ] = FloatToJson(value.z);
+    json[kW] = FloatToJson(value.w);
     return json;
+}
+
+void QuaternionJsonConverter::WriteText(SaveJsonWriter& writer, const eng::Quat& value) {
+    WriteComponents(writer, {{kX, value.x}, {kY, value.y}, {kZ, value.z}, {kW, value.w}});
 }
 
 eng::Quat QuaternionJsonConverter::Read(const JsonValue& json) {
     if (json.is_null()) return {0, 0, 0, 0};
     RequireObject(json, "eng.Quat");
-    return {Component(json, "x"), Component(json, "y"), Component(json, "z"), Component(json, "w")};
+    return {Component(json, kX), Component(json, kY), Component(json, kZ), Component(json, kW)};
 }
 
 std::string SaveValueTraits<eng::Vec3>::Describe(const eng::Vec3& v) {

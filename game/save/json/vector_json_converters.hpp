@@ -9,12 +9,14 @@ namespace Tolmek::SaveSystem::Json {
 // vector; a missing key reads as 0 and other keys are ignored.
 struct Vector3JsonConverter {
     static JsonValue Write(const eng::Vec3& value);
+    static void WriteText(SaveJsonWriter& writer, const eng::Vec3& value);
     static eng::Vec3 Read(const JsonValue& json);
 };
 
 // A rotation as {"x", "y", "z", "w"}. JSON null reads as (0, 0, 0, 0), which is not the identity.
 struct QuaternionJsonConverter {
     static JsonValue Write(const eng::Quat& value);
+    static void WriteText(SaveJsonWriter& writer, const eng::Quat& value);
     static eng::Quat Read(const JsonValue& json);
 };
 
@@ -23,6 +25,9 @@ struct SaveValueTraits<eng::Vec3> : detail::ScalarTraits<eng::Vec3> {
     static const SaveTypeInfo& TypeInfo() { return detail::MakeLeafInfo("eng.Vec3"); }
     static JsonValue Write(const eng::Vec3& value, const SaveJsonSettings&) {
         return Vector3JsonConverter::Write(value);
+    }
+    static void WriteText(SaveJsonWriter& writer, const eng::Vec3& value, const SaveJsonSettings&) {
+        Vector3JsonConverter::WriteText(writer, value);
     }
     static eng::Vec3 Read(const JsonValue& json, const SaveJsonSettings&) {
         return Vector3JsonConverter::Read(json);
@@ -36,6 +41,9 @@ struct SaveValueTraits<eng::Quat> : detail::ScalarTraits<eng::Quat> {
     static const SaveTypeInfo& TypeInfo() { return detail::MakeLeafInfo("eng.Quat"); }
     static JsonValue Write(const eng::Quat& value, const SaveJsonSettings&) {
         return QuaternionJsonConverter::Write(value);
+    }
+    static void WriteText(SaveJsonWriter& writer, const eng::Quat& value, const SaveJsonSettings&) {
+        QuaternionJsonConverter::WriteText(writer, value);
     }
     static eng::Quat Read(const JsonValue& json, const SaveJsonSettings&) {
         return QuaternionJsonConverter::Read(json);

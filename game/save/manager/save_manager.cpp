@@ -258,9 +258,12 @@ void SaveManager::SaveMain(bool saveToCloud, bool bypassCloudSaveInterval) {
         eng::Log::Warning(SaveLog::kSaveSkipped);
         return;
     }
+    if (!saveToCloud && !pendingCloudRequest) {
+        SaveTextToLocal();
+        return;
+    }
     std::optional<SaveRoot> document;
-    if (SaveToLocal(document) && document && (saveToCloud || pendingCloudRequest))
-        QueueCloudSave(*document, bypassCloudSaveInterval);
+    if (SaveToLocal(document) && document) QueueCloudSave(*document, bypassCloudSaveInterval);
 }
 
 void SaveManager::RequestSaveMain(bool saveToCloud) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -161,9 +163,17 @@ class SaveManager : public ManagerSingleton<SaveManager>, public IProgressSource
 
     // Writing.
     bool SaveToLocal(std::optional<SaveRoot>& document);
+    bool SaveTextToLocal();
     SaveRoot BuildSaveRoot();
-    void WriteSaveData(ISaveable* module, SaveRoot& document);
+    // None when a module name repeats.
+    std::optional<std::string> BuildSaveText(const std::string& appVersion);
+    void LogBuildFailure(const std::exception& e);
+    static bool HasSaveFields(const Tolmek::SaveSystem::Json::ISaveModuleBinding& binding);
+    static void LogWriteResult(const Tolmek::SaveSystem::Json::ISaveModuleBinding& binding,
+                               const Tolmek::SaveSystem::Json::ModuleWriteResult& result);
     bool TryPersistLocalSave(SaveRoot& document);
+    // Serialises inside the write's failure handling, then writes atomically.
+    bool TryPersistLocal(const std::function<void(std::string& text)>& serialize);
 
     // Frame and cloud timer.
     eng::Task<void> RunEndOfFrame();

@@ -3,9 +3,11 @@
 #include <system_error>
 
 #include "engine/core/log.hpp"
+#include "engine/core/utf8.hpp"
 #include "engine/scene/application.hpp"
 #include "game/save/json/cloud/cloud_save_protection.hpp"
 #include "game/save/json/files/save_file_storage.hpp"
+#include "game/save/json/save_document_writer.hpp"
 #include "game/save/json/save_exceptions.hpp"
 #include "game/save/json/save_json_serializer.hpp"
 #include "game/save/manager/player_prefs_store.hpp"
@@ -18,6 +20,7 @@ namespace fs = std::filesystem;
 using Tolmek::SaveSystem::Json::CloudSaveProtection;
 using Tolmek::SaveSystem::Json::DescribeException;
 using Tolmek::SaveSystem::Json::ISaveModuleBinding;
+using Tolmek::SaveSystem::Json::SaveDocumentWriter;
 using Tolmek::SaveSystem::Json::SaveFileStorage;
 using Tolmek::SaveSystem::Json::SaveFormatting;
 using Tolmek::SaveSystem::Json::SaveJsonSerializer;
@@ -32,29 +35,70 @@ bool SaveManager::SaveToLocal(std::optional<SaveRoot>& document) {
     try {
         document = BuildSaveRoot();
     } catch (const std::exception& e) {
-        eng::Log::Error(std::string(SaveLog::kBuildFailed) + Paths().mainJson.string() + "'. " +
-                        DescribeException(e));
+        LogBuildFailure(e);
         document.reset();
         return false;
     }
     return TryPersistLocalSave(*document);
 }
 
+// The save point's usual write: the modules streamed straight into the file's text. A module
+// name given twice, or a version text that is not UTF-8, takes the document path instead, which
+// merges the one and refuses the other.
+bool SaveManager::SaveTextToLocal() {
+    const std::string& version = eng::Application::version();
+    std::optional<std::string> text;
+    try {
+        if (eng::utf8::IsValid(version)) text = BuildSaveText(version);
+    } catch (const std::exception& e) {
+        LogBuildFailure(e);
+        return false;
+    }
+    if (!text) {
+        std::optional<SaveRoot> document;
+        return SaveToLocal(document);
+    }
+    return TryPersistLocal([&text](std::string& out) { out = std::move(*text); });
+}
+
 SaveManager::SaveRoot SaveManager::BuildSaveRoot() {
     SaveRoot document = SaveJsonSerializer::CreateRoot(SaveRoot::CurrentSaveVersion);
-    for (const SaveableEntry& entry : saveables)
-        if (ISaveable* module = entry.Get()) WriteSaveData(module, document);
+    for (const SaveableEntry& entry : saveables) {
+        if (ISaveable* module = entry.Get()) {
+            const ISaveModuleBinding& binding = module->SaveBinding();
+            if (HasSaveFields(binding)) LogWriteResult(binding, binding.Write(document));
+        }
+    }
     return document;
 }
 
-void SaveManager::WriteSaveData(ISaveable* module, SaveRoot& document) {
-    const ISaveModuleBinding& binding = module->SaveBinding();
-    const std::string& name = binding.ModuleName();
-    if (binding.FieldCount() == 0) {
-        eng::Log::Error(std::string(SaveLog::kModule) + name + SaveLog::kHasNoSaveFields);
-        return;
+std::optional<std::string> SaveManager::BuildSaveText(const std::string& appVersion) {
+    SaveDocumentWriter writer(SaveRoot::CurrentSaveVersion, appVersion, SaveFormatting::Indented);
+    for (const SaveableEntry& entry : saveables) {
+        if (ISaveable* module = entry.Get()) {
+            const ISaveModuleBinding& binding = module->SaveBinding();
+            if (writer.HasModule(binding.ModuleName())) return std::nullopt;
+            if (HasSaveFields(binding)) LogWriteResult(binding, writer.WriteModule(binding));
+        }
     }
-    const auto result = binding.Write(document);
+    return writer.Finish();
+}
+
+void SaveManager::LogBuildFailure(const std::exception& e) {
+    eng::Log::Error(std::string(SaveLog::kBuildFailed) + Paths().mainJson.string() + "'. " +
+                    DescribeException(e));
+}
+
+bool SaveManager::HasSaveFields(const ISaveModuleBinding& binding) {
+    if (binding.FieldCount() > 0) return true;
+    eng::Log::Error(std::string(SaveLog::kModule) + binding.ModuleName() +
+                    SaveLog::kHasNoSaveFields);
+    return false;
+}
+
+void SaveManager::LogWriteResult(const ISaveModuleBinding& binding,
+                                 const Tolmek::SaveSystem::Json::ModuleWriteResult& result) {
+    const std::string& name = binding.ModuleName();
     for (const auto& failure : result.failedFields) {
         eng::Log::Error(std::string(SaveLog::kModule) + name + SaveLog::kFailedToWriteField +
                         failure.field + ". " + failure.message);
@@ -68,15 +112,22 @@ void SaveManager::WriteSaveData(ISaveable* module, SaveRoot& document) {
 // The main file is replaced atomically; while the main file in place is one that was accepted
 // (or written) in this launch, it is first copied onto the backup.
 bool SaveManager::TryPersistLocalSave(SaveRoot& document) {
+    return TryPersistLocal([&document](std::string& out) {
+        document.appVersion = eng::Application::version();
+        out = SaveJsonSerializer::Serialize(document, SaveFormatting::Indented);
+    });
+}
+
+bool SaveManager::TryPersistLocal(const std::function<void(std::string& text)>& serialize) {
     if (isSavingBlocked) return false;
     if (needsArchiveBeforeSave && !TryArchiveRejectedSaves()) return false;
     const SaveFilePaths paths = Paths();
     const std::optional<fs::path> backup =
         canBackupMain ? std::optional<fs::path>(paths.backupJson) : std::nullopt;
     try {
-        document.appVersion = eng::Application::version();
-        SaveJsonSerializer::SerializeToFile(paths.mainJson, document, SaveFormatting::Indented,
-                                            backup);
+        std::string text;
+        serialize(text);
+        SaveFileStorage::Write(paths.mainJson, text, backup);
     } catch (const std::exception& e) {
         eng::Log::Error(std::string(SaveLog::kWriteFailed) + paths.mainJson.string() + "'. " +
                         DescribeException(e));

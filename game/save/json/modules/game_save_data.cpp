@@ -1,5 +1,7 @@
 #include "game/save/json/modules/game_save_data.hpp"
 
+#include "game/save/json/save_document_writer.hpp"
+
 namespace Tolmek::SaveSystem::Modules {
 
 std::vector<std::unique_ptr<Json::ISaveModuleBinding>> GameSaveData::Bindings(bool withTestModule) {
@@ -23,6 +25,14 @@ Json::SaveRoot GameSaveData::BuildSaveRoot(bool withTestModule) {
     for (const auto& binding : Bindings(withTestModule))
         binding->Write(root);
     return root;
+}
+
+std::string GameSaveData::BuildSaveText(const std::optional<std::string>& appVersion,
+                                        Json::SaveFormatting formatting, bool withTestModule) {
+    Json::SaveDocumentWriter writer(Json::SaveRoot::CurrentSaveVersion, appVersion, formatting);
+    for (const auto& binding : Bindings(withTestModule))
+        writer.WriteModule(*binding);
+    return writer.Finish();
 }
 
 std::vector<Json::ModuleReadResult> GameSaveData::Apply(const Json::SaveRoot& root,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game/save/json/modules/module_save_schemas.hpp"
@@ -30,6 +32,10 @@ struct GameSaveData {
 
     // A current-version document with every module written, in order.
     Json::SaveRoot BuildSaveRoot(bool withTestModule = false);
+    // The same document's text written straight from the modules, with `appVersion`.
+    std::string BuildSaveText(const std::optional<std::string>& appVersion,
+                              Json::SaveFormatting formatting = Json::SaveFormatting::Indented,
+                              bool withTestModule = false);
     // Applies every module found in the document; the results in module order.
     std::vector<Json::ModuleReadResult> Apply(const Json::SaveRoot& root,
                                               bool withTestModule = false);

@@ -10,6 +10,7 @@
 #include "game/player/player_manager.hpp"
 #include "game/save/json/save_exceptions.hpp"
 #include "game/save/manager/service_manager.hpp"
+#include "game/save/manager/test_man3.hpp"
 #include "game/session/game_session_coordinator.hpp"
 #include "game/ui/ui_bootstrap.hpp"
 #include "tests/game/save/manager/save_manager_fixture.hpp"
@@ -92,6 +93,29 @@ TEST_F(SaveManagerTest, EachWriteKeepsThePreviousMainAsTheBackup) {
         save->SaveMain(false, false);
         EXPECT_EQ(LevelIn(MainJson()), level);
         EXPECT_EQ(LevelIn(BackupJson()), level - 1);
+    }
+}
+
+// The save point streams the modules into the file: the bytes of the document that the cloud
+// path builds first. A module name given twice, merged in a document, takes the document path.
+TEST_F(SaveManagerTest, TheSavePointWritesTheBytesOfTheDocumentItWouldBuild) {
+    for (bool repeatedModule : {false, true}) {
+        SCOPED_TRACE(repeatedModule ? "a module name given twice" : "every module once");
+        Write(MainJson(), ProgressDocument(7, 12.5f));
+        BuildManagers(true);
+        if (repeatedModule) {
+            eng::GameObject::Create("TestMan3", managers->transform())->AddComponent<TestMan3>();
+            save->Initialize(managers.Get());
+        }
+        StartUp();
+        save->SaveMain(false, false);
+        const std::string streamed = Read(MainJson());
+        save->SaveMain(true, true);
+        EXPECT_EQ(streamed, Read(MainJson()));
+        const std::string bom = "\xEF\xBB\xBF";
+        ASSERT_EQ(streamed.substr(0, bom.size()), bom);
+        EXPECT_EQ(streamed.substr(bom.size()),
+                  SaveJsonSerializer::ToJson(ReadDocument(MainJson())).dump(2));
     }
 }
 
