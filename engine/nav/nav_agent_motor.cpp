@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace eng {
 
@@ -22,7 +23,28 @@ dtPolyRef* PlanBuffer() {
 }  // namespace
 
 NavAgentMotor::NavAgentMotor() {
-    corridor_.init(NavMeshData::kMaxPathPolys);
+    corridor_.init(capacity_);
+}
+
+void NavAgentMotor::Reserve(int polys) {
+    if (polys <= capacity_ || capacity_ >= NavMeshData::kMaxPathPolys) return;
+    int capacity = capacity_;
+    while (capacity < polys)
+        capacity *= 2;
+    capacity_ = std::min(capacity, NavMeshData::kMaxPathPolys);
+    const int n = corridor_.getPathCount();
+    const std::vector<dtPolyRef> path(corridor_.getPath(), corridor_.getPath() + n);
+    const Vec3 pos = NavVec(corridor_.getPos()), target = NavVec(corridor_.getTarget());
+    corridor_.init(capacity_);
+    if (n == 0) return;
+    corridor_.reset(path[0], NavPtr(pos));
+    corridor_.setCorridor(NavPtr(target), path.data(), n);
+}
+
+void NavAgentMotor::MoveCorridor(Vec3 to, const dtQueryFilter& filter) {
+    Reserve(corridor_.getPathCount() + kMoveGrowth);
+    corridor_.movePosition(NavPtr(to), data_->query(), &filter);
+    pos_ = NavVec(corridor_.getPos());
 }
 
 const dtQueryFilter& NavAgentMotor::Filter(int areaMask) {
@@ -83,6 +105,7 @@ bool NavAgentMotor::Plan(Vec3 target, int areaMask) {
         if (dtStatusSucceed(q->closestPointOnPoly(polys[n - 1], NavPtr(endPos), c, nullptr)))
             endPos = NavVec(c);
     }
+    Reserve(n + 1 + kMoveGrowth);
     corridor_.reset(startRef, NavPtr(pos_));
     corridor_.setCorridor(NavPtr(endPos), polys, n);
     hasPath_ = true;
@@ -142,8 +165,7 @@ bool NavAgentMotor::Warp(Vec3 pos, int areaMask) {
 
 void NavAgentMotor::Move(Vec3 offset, int areaMask) {
     if (!onMesh_ || onLink_) return;
-    corridor_.movePosition(NavPtr(pos_ + offset), data_->query(), &Filter(areaMask));
-    pos_ = NavVec(corridor_.getPos());
+    MoveCorridor(pos_ + offset, Filter(areaMask));
 }
 
 bool NavAgentMotor::CompleteOffMeshLink() {
@@ -219,8 +241,7 @@ void NavAgentMotor::Integrate(Vec3 desired, float maxStep, float dt, const NavAg
         return;
     }
     const Vec3 old = pos_;
-    corridor_.movePosition(NavPtr(pos_ + step), data_->query(), &filter_);
-    pos_ = NavVec(corridor_.getPos());
+    MoveCorridor(pos_ + step, filter_);
     velocity_ = (pos_ - old) / dt;
 }
 

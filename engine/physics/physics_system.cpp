@@ -99,10 +99,15 @@ void PhysicsSystem::PreLateUpdate(float) {
 
 void PhysicsSystem::FixedStep(float) {
     SyncChanged();
-    std::vector<TriggerPair> overlaps;
-    FindTriggerOverlaps(overlaps);
-    tracker_.Step(std::move(overlaps));
+    overlaps_.clear();
+    FindTriggerOverlaps(overlaps_);
+    tracker_.Step(overlaps_);
+    overlaps_.clear();
     ++epoch_;
+}
+
+bool PhysicsSystem::AttachmentsCurrent() const {
+    return attachmentsSeen_ == Transform::RestructureCount();
 }
 
 void PhysicsSystem::Shutdown() {
@@ -112,6 +117,7 @@ void PhysicsSystem::Shutdown() {
         b.fresh = false;
         c->registryIndex_ = -1;
         c->triggerIndex_ = -1;
+        c->listenerIndex_ = -1;
     }
     for (Collider* c : colliders_) {
         c->registeredOn_ = nullptr;
@@ -119,12 +125,14 @@ void PhysicsSystem::Shutdown() {
     }
     colliders_.clear();
     triggerColliders_.clear();
+    listeners_.clear();
     moving_.clear();
     fresh_.clear();
     onTransform_.clear();
     tracker_.Clear();
     pairAnswers_.clear();
     pairAnswersNext_.clear();
+    overlaps_.clear();
     ResetSettings();
     classifyDirty_ = false;
     registered_ = false;
@@ -144,7 +152,7 @@ void PhysicsSystem::PrepareQuery() {
 
 void PhysicsSystem::SyncChanged() {
     Reclassify();
-    Transform::TakeChanged(changed_);
+    TakeChangedTransforms();
     ++syncPass_;
     if (changed_.size() >= colliders_.size()) {
         // Most of the world moved: reading every collider in turn is the cheaper walk.
@@ -164,7 +172,7 @@ void PhysicsSystem::SyncChanged() {
 
 void PhysicsSystem::SyncAll() {
     Reclassify();
-    Transform::TakeChanged(changed_);  // every collider is re-read anyway
+    TakeChangedTransforms();  // every collider is re-read anyway
     for (size_t i = 0; i < colliders_.size(); ++i)
         SyncCollider(*colliders_[i], false);
     FinishSync();
@@ -175,6 +183,31 @@ void PhysicsSystem::Reclassify() {
     classifyDirty_ = false;
     for (Collider* c : colliders_)
         Classify(*c);
+}
+
+void PhysicsSystem::TakeChangedTransforms() {
+    Transform::TakeChanged(changed_, &restructured_);
+    if (!onTransform_.empty())
+        for (Transform* t : restructured_)
+            RefreshAttachments(*t);
+    attachmentsSeen_ = Transform::RestructureCount();
+}
+
+void PhysicsSystem::RefreshAttachments(Transform& root) {
+    walk_.clear();
+    walk_.push_back(&root);
+    while (!walk_.empty()) {
+        Transform* t = walk_.back();
+        walk_.pop_back();
+        if (auto it = onTransform_.find(t); it != onTransform_.end()) {
+            for (Collider* c = it->second; c; c = c->nextOnObject_) {
+                c->attachment_ = c->ReadAttachment();
+                Classify(*c);
+                UpdateListenerList(*c);
+            }
+        }
+        walk_.insert(walk_.end(), t->children().begin(), t->children().end());
+    }
 }
 
 // Every registered collider on `root` and below it, each at most once per sync pass.
@@ -315,9 +348,23 @@ void PhysicsSystem::UpdateTriggerList(Collider& c) {
     }
 }
 
+void PhysicsSystem::UpdateListenerList(Collider& c) {
+    const bool want = c.registryIndex_ >= 0 && (c.attachment_.callbacks & detail::kCbTriggers);
+    if (want && c.listenerIndex_ < 0) {
+        c.listenerIndex_ = static_cast<int>(listeners_.size());
+        listeners_.push_back(&c);
+    } else if (!want && c.listenerIndex_ >= 0) {
+        auto idx = static_cast<size_t>(c.listenerIndex_);
+        listeners_[idx] = listeners_.back();
+        listeners_[idx]->listenerIndex_ = c.listenerIndex_;
+        listeners_.pop_back();
+        c.listenerIndex_ = -1;
+    }
+}
+
 void PhysicsSystem::Classify(Collider& c) {
     detail::ColliderBody& b = *c.body_;
-    const bool moving = c.attachedRigidbody() || c.GetComponentInParent<CharacterController>();
+    const bool moving = c.attachment_.rigidbody || c.attachment_.underController;
     if (moving == b.moving) return;
     b.moving = moving;
     if (moving)
@@ -335,7 +382,9 @@ void PhysicsSystem::Add(Collider* c) {
     b.moving = false;
     b.fresh = true;
     fresh_.push_back(c);
+    c->attachment_ = c->ReadAttachment();
     Classify(*c);
+    UpdateListenerList(*c);
     SyncCollider(*c, true);
 }
 
@@ -346,6 +395,7 @@ void PhysicsSystem::Remove(Collider* c, bool ownSideHearsExit, bool dispatchExit
     colliders_[idx]->registryIndex_ = c->registryIndex_;
     colliders_.pop_back();
     c->registryIndex_ = -1;
+    UpdateListenerList(*c);
     Unlink(*c);
     detail::ColliderBody& b = *c->body_;
     if (b.moving) EraseValue(moving_, c);
@@ -359,44 +409,59 @@ void PhysicsSystem::Remove(Collider* c, bool ownSideHearsExit, bool dispatchExit
         tracker_.Forget(c);
 }
 
+// Pairs are looked for from the colliders whose side listens. A listening trigger takes every
+// candidate it would be the trigger of; any listener also takes the triggers that would be its
+// trigger but do not listen themselves (the rest are found from their own side).
 void PhysicsSystem::FindTriggerOverlaps(std::vector<TriggerPair>& out) {
-    std::vector<const btCollisionObject*> candidates;
-    AabbCollector collect(candidates);
-    for (Collider* t : triggerColliders_) {
-        detail::ColliderBody& tb = *t->body_;
-        if (!tb.inWorld) continue;
-        candidates.clear();
-        btVector3 lo, hi;
-        tb.object.getCollisionShape()->getAabb(tb.object.getWorldTransform(), lo, hi);
-        broadphase_->aabbTest(lo, hi, collect);
-        const uint32_t collides = layerMatrix_[t->gameObject()->layer()];
-        Rigidbody* rb = nullptr;
-        bool rbKnown = false;
-        for (const btCollisionObject* o : candidates) {
-            Collider* oc = detail::ColliderOf(o);
-            if (!oc || oc == t || !oc->gameObject()) continue;
-            if (oc->body_->trigger && oc->GetInstanceID() < t->GetInstanceID()) continue;
-            if (oc->gameObject() == t->gameObject()) continue;
-            if (!(collides & (1u << oc->gameObject()->layer()))) continue;
-            if (!rbKnown) {
-                rb = t->attachedRigidbody();
-                rbKnown = true;
-            }
-            if (rb && rb == oc->attachedRigidbody()) continue;
-            if (!PairOverlapsCached(*t, *oc)) continue;
-            TriggerPair p;
-            p.triggerId = t->GetInstanceID();
-            p.otherId = oc->GetInstanceID();
-            p.trigger = t;
-            p.other = oc;
-            p.triggerToken = t->Token();
-            p.otherToken = oc->Token();
-            out.push_back(std::move(p));
-        }
-    }
+    for (Collider* c : listeners_)
+        if (c->body_->inWorld) AddPairsOf(*c, out);
     std::sort(out.begin(), out.end());
-    pairAnswers_.swap(pairAnswersNext_);  // pairs that are no longer candidates are forgotten
+    // Pairs that are no longer candidates are forgotten.
+    std::sort(pairAnswersNext_.begin(), pairAnswersNext_.end());
+    pairAnswers_.swap(pairAnswersNext_);
     pairAnswersNext_.clear();
+}
+
+void PhysicsSystem::AddPairsOf(Collider& listener, std::vector<TriggerPair>& out) {
+    detail::ColliderBody& lb = *listener.body_;
+    candidates_.clear();
+    AabbCollector collect(candidates_);
+    btVector3 lo, hi;
+    lb.object.getCollisionShape()->getAabb(lb.object.getWorldTransform(), lo, hi);
+    broadphase_->aabbTest(lo, hi, collect);
+    for (const btCollisionObject* o : candidates_) {
+        Collider* oc = detail::ColliderOf(o);
+        if (!oc || oc == &listener || !oc->gameObject()) continue;
+        const bool otherTrigger = oc->body_->trigger;
+        const bool otherFirst = oc->GetInstanceID() < listener.GetInstanceID();
+        Collider* trigger = nullptr;
+        Collider* other = nullptr;
+        if (lb.trigger && !(otherTrigger && otherFirst)) {
+            trigger = &listener;
+            other = oc;
+        } else if (otherTrigger && (!lb.trigger || otherFirst) &&
+                   !(oc->attachment_.callbacks & detail::kCbTriggers)) {
+            trigger = oc;
+            other = &listener;
+        } else {
+            continue;
+        }
+        if (!Admits(*trigger, *other) || !PairOverlapsCached(*trigger, *other)) continue;
+        TriggerPair p;
+        p.triggerId = trigger->GetInstanceID();
+        p.otherId = other->GetInstanceID();
+        p.trigger = trigger;
+        p.other = other;
+        out.push_back(std::move(p));
+    }
+}
+
+bool PhysicsSystem::Admits(const Collider& trigger, const Collider& other) const {
+    const GameObject* tg = trigger.gameObject();
+    const GameObject* og = other.gameObject();
+    if (og == tg || !(layerMatrix_[tg->layer()] & (1u << og->layer()))) return false;
+    const Rigidbody* rb = trigger.attachment_.rigidbody;
+    return !rb || rb != other.attachment_.rigidbody;
 }
 
 // The exact test of a candidate pair, skipped when neither body changed since its last answer:
@@ -407,16 +472,17 @@ bool PhysicsSystem::PairOverlapsCached(Collider& trigger, Collider& other) {
     const uint64_t key =
         (static_cast<uint64_t>(static_cast<uint32_t>(trigger.GetInstanceID())) << 32) |
         static_cast<uint32_t>(other.GetInstanceID());
-    PairAnswer answer;
-    if (auto it = pairAnswers_.find(key); it != pairAnswers_.end() &&
-                                          it->second.triggerStamp == tb.poseStamp &&
-                                          it->second.otherStamp == ob.poseStamp) {
-        answer = it->second;
+    KeyedAnswer next{key, {}};
+    auto it = std::lower_bound(pairAnswers_.begin(), pairAnswers_.end(), next);
+    if (it != pairAnswers_.end() && it->key == key && it->answer.triggerStamp == tb.poseStamp &&
+        it->answer.otherStamp == ob.poseStamp) {
+        next.answer = it->answer;
     } else {
-        answer = {tb.poseStamp, ob.poseStamp, detail::PairOverlaps(*world_, tb.object, ob.object)};
+        next.answer = {tb.poseStamp, ob.poseStamp,
+                       detail::PairOverlaps(*world_, tb.object, ob.object)};
     }
-    pairAnswersNext_[key] = answer;
-    return answer.overlaps;
+    pairAnswersNext_.push_back(next);
+    return next.answer.overlaps;
 }
 
 }  // namespace eng

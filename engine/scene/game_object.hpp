@@ -14,7 +14,15 @@ namespace eng {
 class Scene;
 
 namespace detail {
-enum CallbackBits : uint32_t { kCbUpdate = 1, kCbFixed = 2, kCbLate = 4, kCbTriggerStay = 8 };
+enum CallbackBits : uint32_t {
+    kCbUpdate = 1,
+    kCbFixed = 2,
+    kCbLate = 4,
+    kCbTriggerStay = 8,
+    kCbTriggerEnter = 16,
+    kCbTriggerExit = 32,
+    kCbTriggers = kCbTriggerStay | kCbTriggerEnter | kCbTriggerExit
+};
 template <class T>
 constexpr uint32_t CallbackMask() {
     uint32_t m = 0;
@@ -26,6 +34,11 @@ constexpr uint32_t CallbackMask() {
         m |= kCbLate;
     if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), decltype(&Component::OnTriggerStay)>)
         m |= kCbTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter),
+                                  decltype(&Component::OnTriggerEnter)>)
+        m |= kCbTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), decltype(&Component::OnTriggerExit)>)
+        m |= kCbTriggerExit;
     return m;
 }
 }  // namespace detail

@@ -1,0 +1,70 @@
+// How the frame scales with the population: creatures patrolling spread over habitats, crowded
+// into one habitat, and items lying idle, at 10, 100 and 1,000 of each. Prints for each the mean
+// frame, the cost of one unit a frame (the frame less the same world's empty frame, divided by
+// the count) and the resident memory each unit added.
+//   build/bench/bench/scale_bench [spread|crowded|items] [count] [frames]
+// With a kind (and a count) only that measure runs, for a profiler to look at.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/meadow.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double FrameSeconds(int frames) {
+    const auto start = Clock::now();
+    eng::FrameLoop::StepFrames(frames);
+    return std::chrono::duration<double>(Clock::now() - start).count() / frames;
+}
+
+double ResidentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+void Measure(const std::string& kind, int count, int frames) {
+    const int habitats = kind == "spread" ? std::max(6, count / 10) : 6;
+    bench_support::Meadow m(habitats);
+    eng::FrameLoop::StepFrames(60);
+    const double empty = FrameSeconds(frames);
+    const double before = ResidentKiB();
+    if (kind == "items")
+        m.Items(count);
+    else
+        m.Presented(count, kind == "crowded");
+    const double after = ResidentKiB();
+    FrameSeconds(60);
+    const double frame = FrameSeconds(frames);
+    std::printf("%-8s %5d  frame %8.3f ms  empty %6.3f ms  %6.2f us each  %6.1f KiB each",
+                kind.c_str(), count, frame * 1e3, empty * 1e3, (frame - empty) / count * 1e6,
+                (after - before) / count);
+    std::printf("  %zu colliders", eng::PhysicsSystem::Get().colliderCount());
+    if (kind != "items") std::printf(", %d culled", m.Culled());
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
+    const int onlyCount = argc > 2 ? std::atoi(argv[2]) : 0;
+    const int frames = argc > 3 ? std::max(10, std::atoi(argv[3])) : 0;
+    for (const char* kind : {"spread", "crowded", "items"}) {
+        if (!only.empty() && only != kind) continue;
+        for (int count : {10, 100, 1000}) {
+            if (onlyCount > 0 && count != onlyCount) continue;
+            Measure(kind, count, frames > 0 ? frames : (count >= 1000 ? 300 : 600));
+        }
+    }
+    return 0;
+}
