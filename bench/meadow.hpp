@@ -20,6 +20,7 @@
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/physics_system.hpp"
 #include "engine/physics/register.hpp"
+#include "engine/physics/sphere_collider.hpp"
 #include "engine/render/register.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene_loader.hpp"
@@ -44,6 +45,13 @@ using eng::Vec3;
 inline constexpr Vec3 kPlayerPos{0, 0, 40};
 inline constexpr Vec3 kNearPlayerPos{0, 0, -20};  // every habitat within 50 m
 inline constexpr const char* kModels[] = {"Spider", "Cat", "Mouse", "Squirrel", "Weasel", "Mantis"};
+
+// Stands for the mouse's pickers and builders: hears what enters and leaves its reach.
+struct ReachListener : eng::Component {
+    void OnTriggerEnter(eng::Collider*) override { ++inside; }
+    void OnTriggerExit(eng::Collider*) override { --inside; }
+    int inside = 0;
+};
 
 // A 120 m square meadow with habitats of three zones (six in a row, or `habitatCount` spread
 // over a disc within the player's simulation range), the managers and a player.
@@ -82,6 +90,10 @@ class Meadow {
         ground->AddComponent<eng::BoxCollider>()->size = {120, 1, 120};
         player_ = eng::GameObject::Create("Player");
         player_->transform()->SetPosition(kPlayerPos);
+        auto* reach = player_->AddComponent<eng::SphereCollider>();
+        reach->isTrigger = true;
+        reach->radius = 0.6f;
+        player_->AddComponent<ReachListener>();
         auto* dt = player_->AddComponent<DamageTaker>();
         dt->maxHealth = dt->curHealth = 1e12f;
         Managers::player()->playerGO = player_;

@@ -92,7 +92,7 @@ class NavAgentMotor {
     void Integrate(Vec3 desired, float maxStep, float dt, const NavAgentParams& p);
 
     std::shared_ptr<NavMeshData> data_;
-    dtPathCorridor corridor_;
+    std::unique_ptr<dtPathCorridor> corridor_;
     int capacity_ = 32;
     dtQueryFilter filter_;
     bool onMesh_ = false;

@@ -95,7 +95,6 @@ class Collider : public Component {
     std::unique_ptr<detail::ColliderBody> body_;
     Attachment attachment_;
     int registryIndex_ = -1;  // position in the system's collider list, -1 when not registered
-    int triggerIndex_ = -1;   // position in the system's trigger list
     int listenerIndex_ = -1;  // position in the system's list of colliders whose side listens
     // The transform it was registered under and the next registered collider on it.
     const Transform* registeredOn_ = nullptr;

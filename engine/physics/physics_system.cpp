@@ -20,6 +20,8 @@ namespace {
 // The broadphase tree is rebuilt from scratch once this many colliders (and at least an eighth
 // of all) were added since the last rebuild; in between it grows by insertion.
 constexpr size_t kRebuildTreeAfterAdds = 64;
+// Past this many changed boxes between two trigger searches, listeners query without looking.
+constexpr size_t kMaxChangedBoxes = 64;
 constexpr const char* kBadPose =
     "its position, rotation or scale is not a finite number; left out of the physics world until "
     "it is";
@@ -66,7 +68,11 @@ void PhysicsSystem::CreateWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     pairCache_ = std::make_unique<btNullPairCache>();
-    broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
+    auto broadphase = std::make_unique<btDbvtBroadphase>(pairCache_.get());
+    // Nothing reads the broadphase's pairs (triggers query it, the cache is a null one): a moved
+    // collider only updates its leaf, without looking for the pairs it would make.
+    broadphase->m_deferedcollide = true;
+    broadphase_ = std::move(broadphase);
     world_ =
         std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get());
     world_->setForceUpdateAllAabbs(false);
@@ -115,8 +121,9 @@ void PhysicsSystem::Shutdown() {
         detail::ColliderBody& b = *c->body_;
         if (b.inWorld) RemoveFromWorld(*c);
         b.fresh = false;
+        b.candidates.clear();
+        b.candidatesStamp = 0;
         c->registryIndex_ = -1;
-        c->triggerIndex_ = -1;
         c->listenerIndex_ = -1;
     }
     for (Collider* c : colliders_) {
@@ -124,7 +131,6 @@ void PhysicsSystem::Shutdown() {
         c->nextOnObject_ = nullptr;
     }
     colliders_.clear();
-    triggerColliders_.clear();
     listeners_.clear();
     moving_.clear();
     fresh_.clear();
@@ -133,6 +139,9 @@ void PhysicsSystem::Shutdown() {
     pairAnswers_.clear();
     pairAnswersNext_.clear();
     overlaps_.clear();
+    changedBoxes_.clear();
+    changedBoxesOverflow_ = false;
+    triggerQueries_ = 0;
     ResetSettings();
     classifyDirty_ = false;
     registered_ = false;
@@ -275,7 +284,7 @@ void PhysicsSystem::SyncCollider(Collider& c, bool forceRebuild) {
         b.badPose = true;
         if (b.inWorld) {
             RemoveFromWorld(c);
-            UpdateTriggerList(c);
+            ApplyTriggerFlag(c);
         }
         return;
     }
@@ -295,18 +304,20 @@ void PhysicsSystem::SyncCollider(Collider& c, bool forceRebuild) {
             b.poseStamp = ++poseStamps_;
             AddToWorld(c);
         }
-        UpdateTriggerList(c);
+        ApplyTriggerFlag(c);
         return;
     }
     if (!b.built) return;
     if (p != b.position || r != b.rotation) {
         b.position = p;
         b.rotation = r;
+        NoteBox(b.object);
         b.object.setWorldTransform(ShapePose(b, c.KeepsUpright()));
         b.poseStamp = ++poseStamps_;
         world_->updateSingleAabb(&b.object);
+        NoteBox(b.object);
     }
-    if (c.isTrigger != b.trigger) UpdateTriggerList(c);
+    if (c.isTrigger != b.trigger) ApplyTriggerFlag(c);
 }
 
 void PhysicsSystem::AddToWorld(Collider& c) {
@@ -318,15 +329,29 @@ void PhysicsSystem::AddToWorld(Collider& c) {
     b.object.setCollisionFlags(flags);
     world_->addCollisionObject(&b.object);
     b.inWorld = true;
+    NoteBox(b.object);
     ++addsSinceRebuild_;
 }
 
 void PhysicsSystem::RemoveFromWorld(Collider& c) {
+    NoteBox(c.body_->object);
     world_->removeCollisionObject(&c.body_->object);
     c.body_->inWorld = false;
+    c.body_->candidatesStamp = 0;
 }
 
-void PhysicsSystem::UpdateTriggerList(Collider& c) {
+void PhysicsSystem::NoteBox(const btCollisionObject& o) {
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy || changedBoxesOverflow_) return;
+    if (changedBoxes_.size() >= kMaxChangedBoxes) {
+        changedBoxesOverflow_ = true;
+        changedBoxes_.clear();
+        return;
+    }
+    changedBoxes_.emplace_back(detail::FromBt(proxy->m_aabbMin), detail::FromBt(proxy->m_aabbMax));
+}
+
+void PhysicsSystem::ApplyTriggerFlag(Collider& c) {
     detail::ColliderBody& b = *c.body_;
     b.trigger = c.isTrigger;
     int flags = b.object.getCollisionFlags();
@@ -335,17 +360,6 @@ void PhysicsSystem::UpdateTriggerList(Collider& c) {
     else
         flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     b.object.setCollisionFlags(flags);
-    const bool want = b.inWorld && b.trigger;
-    if (want && c.triggerIndex_ < 0) {
-        c.triggerIndex_ = static_cast<int>(triggerColliders_.size());
-        triggerColliders_.push_back(&c);
-    } else if (!want && c.triggerIndex_ >= 0) {
-        auto idx = static_cast<size_t>(c.triggerIndex_);
-        triggerColliders_[idx] = triggerColliders_.back();
-        triggerColliders_[idx]->triggerIndex_ = c.triggerIndex_;
-        triggerColliders_.pop_back();
-        c.triggerIndex_ = -1;
-    }
 }
 
 void PhysicsSystem::UpdateListenerList(Collider& c) {
@@ -402,7 +416,7 @@ void PhysicsSystem::Remove(Collider* c, bool ownSideHearsExit, bool dispatchExit
     if (b.fresh) EraseValue(fresh_, c);
     b.moving = b.fresh = false;
     if (b.inWorld) RemoveFromWorld(*c);
-    UpdateTriggerList(*c);
+    ApplyTriggerFlag(*c);
     if (dispatchExits)
         tracker_.ColliderLeaving(c, ownSideHearsExit);
     else
@@ -420,16 +434,54 @@ void PhysicsSystem::FindTriggerOverlaps(std::vector<TriggerPair>& out) {
     std::sort(pairAnswersNext_.begin(), pairAnswersNext_.end());
     pairAnswers_.swap(pairAnswersNext_);
     pairAnswersNext_.clear();
+    changedBoxes_.clear();
+    changedBoxesOverflow_ = false;
+}
+
+namespace {
+bool BoxesTouch(const btVector3& lo, const btVector3& hi, Vec3 lo2, Vec3 hi2) {
+    return lo.x() <= hi2.x && lo2.x <= hi.x() && lo.y() <= hi2.y && lo2.y <= hi.y() &&
+           lo.z() <= hi2.z && lo2.z <= hi.z();
+}
+btVector3 ShapeBox(const btCollisionObject& o, btVector3& hi) {
+    btVector3 lo;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    return lo;
+}
+}  // namespace
+
+bool PhysicsSystem::CandidatesHold(const Collider& listener) const {
+    const detail::ColliderBody& lb = *listener.body_;
+    if (!lb.candidatesStamp || lb.candidatesStamp != lb.poseStamp || changedBoxesOverflow_)
+        return false;
+    btVector3 hi;
+    const btVector3 lo = ShapeBox(lb.object, hi);
+    for (const auto& [boxLo, boxHi] : changedBoxes_)
+        if (BoxesTouch(lo, hi, boxLo, boxHi)) return false;
+    return true;
+}
+
+// Only candidates whose box touches the listener's are kept: the others cannot overlap it.
+void PhysicsSystem::QueryCandidates(Collider& listener) {
+    detail::ColliderBody& lb = *listener.body_;
+    lb.candidates.clear();
+    AabbCollector collect(lb.candidates);
+    btVector3 hi;
+    const btVector3 lo = ShapeBox(lb.object, hi);
+    broadphase_->aabbTest(lo, hi, collect);
+    ++triggerQueries_;
+    std::erase_if(lb.candidates, [&](const btCollisionObject* o) {
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        return !p ||
+               !BoxesTouch(lo, hi, detail::FromBt(p->m_aabbMin), detail::FromBt(p->m_aabbMax));
+    });
+    lb.candidatesStamp = lb.poseStamp;
 }
 
 void PhysicsSystem::AddPairsOf(Collider& listener, std::vector<TriggerPair>& out) {
     detail::ColliderBody& lb = *listener.body_;
-    candidates_.clear();
-    AabbCollector collect(candidates_);
-    btVector3 lo, hi;
-    lb.object.getCollisionShape()->getAabb(lb.object.getWorldTransform(), lo, hi);
-    broadphase_->aabbTest(lo, hi, collect);
-    for (const btCollisionObject* o : candidates_) {
+    if (!CandidatesHold(listener)) QueryCandidates(listener);
+    for (const btCollisionObject* o : lb.candidates) {
         Collider* oc = detail::ColliderOf(o);
         if (!oc || oc == &listener || !oc->gameObject()) continue;
         const bool otherTrigger = oc->body_->trigger;

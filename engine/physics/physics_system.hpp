@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "engine/core/math.hpp"
 #include "engine/loop/engine_system.hpp"
 #include "engine/physics/trigger_tracker.hpp"
 
@@ -56,6 +58,8 @@ class PhysicsSystem final : public EngineSystem {
     const std::vector<Collider*>& colliders() const { return colliders_; }
     // Pairs (trigger, other) overlapping after the last step.
     const TriggerTracker& triggers() const { return tracker_; }
+    // Broadphase queries the trigger searches have made since the world was created or reset.
+    uint64_t triggerQueries() const { return triggerQueries_; }
 
     // Collider lifecycle (called by Collider::OnEnable/OnDisable and its destructor).
     void Add(Collider* c);
@@ -86,12 +90,15 @@ class PhysicsSystem final : public EngineSystem {
     void AddToWorld(Collider& c);
     void RemoveFromWorld(Collider& c);
     void Classify(Collider& c);
-    void UpdateTriggerList(Collider& c);
+    void ApplyTriggerFlag(Collider& c);
     void UpdateListenerList(Collider& c);
     void TakeChangedTransforms();
     void RefreshAttachments(Transform& root);
     void FindTriggerOverlaps(std::vector<TriggerPair>& out);
     void AddPairsOf(Collider& listener, std::vector<TriggerPair>& out);
+    void QueryCandidates(Collider& listener);
+    bool CandidatesHold(const Collider& listener) const;
+    void NoteBox(const btCollisionObject& o);
     bool Admits(const Collider& trigger, const Collider& other) const;
     bool PairOverlapsCached(Collider& trigger, Collider& other);
     void ResetSettings();
@@ -103,7 +110,6 @@ class PhysicsSystem final : public EngineSystem {
     std::unique_ptr<btCollisionWorld> world_;
 
     std::vector<Collider*> colliders_;
-    std::vector<Collider*> triggerColliders_;
     std::vector<Collider*> listeners_;  // whose side overrides a trigger callback
     std::vector<Collider*> moving_;     // synced before every query
     std::vector<Collider*> fresh_;      // enabled since the last sync
@@ -134,7 +140,11 @@ class PhysicsSystem final : public EngineSystem {
     };
     // This step's answers are appended to the next list and sorted at its end.
     std::vector<KeyedAnswer> pairAnswers_, pairAnswersNext_;
-    std::vector<const btCollisionObject*> candidates_;
+    // Broadphase boxes that changed since the last trigger search (before and after a move, on
+    // entering and leaving the world); past a bound every listener queries again.
+    std::vector<std::pair<Vec3, Vec3>> changedBoxes_;
+    bool changedBoxesOverflow_ = false;
+    uint64_t triggerQueries_ = 0;
     std::vector<TriggerPair> overlaps_;
     uint64_t poseStamps_ = 0;
 };

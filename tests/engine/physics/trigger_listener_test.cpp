@@ -142,5 +142,48 @@ TEST_F(TriggerListenerTest, AttachmentFollowsReparentingAndComponents) {
     EXPECT_NE(rb2, nullptr);
 }
 
+// A listening zone at rest queries the broadphase again only when a box around it changed: items
+// resting inside and creatures moving elsewhere cost it nothing, while one coming in, one
+// leaving the world and the zone's own move are each seen at the next step.
+TEST_F(TriggerListenerTest, ListenerQueriesOnlyWhenItsSurroundingsChange) {
+    PhysicsSystem& sys = PhysicsSystem::Get();
+    BoxCollider* zone = Box("Zone", {0, 0, 0}, {4, 2, 4}, 0, true);
+    zone->gameObject()->AddComponent<Listener>();
+    std::vector<SphereCollider*> items;
+    for (int i = 0; i < 5; ++i)
+        items.push_back(
+            Sphere("Item" + std::to_string(i), {-1.5f + 0.7f * i, 0, 0}, 0.2f, 0, true));
+    SphereCollider* walker = Sphere("Walker", {20, 0, 0}, 0.5f, 0, true);
+    FixedSteps(1);
+    EXPECT_EQ(Take().size(), 5u);
+    const uint64_t queries = sys.triggerQueries();
+    for (int i = 0; i < 10; ++i) {
+        walker->transform()->SetPosition({20, 0, static_cast<float>(i)});
+        FixedSteps(1);
+    }
+    EXPECT_EQ(sys.triggerQueries(), queries);
+    EXPECT_TRUE(Take().empty());
+
+    walker->transform()->SetPosition({1, 0, 1});
+    FixedSteps(1);
+    EXPECT_EQ(Take(), (Lines{"Zone Enter Walker"}));
+    EXPECT_EQ(sys.triggerQueries(), queries + 1);
+    FixedSteps(3);
+    EXPECT_EQ(sys.triggerQueries(), queries + 1);
+
+    Object::DestroyImmediate(items[2]->gameObject());
+    EXPECT_EQ(Take(), (Lines{"Zone Exit Item2"}));
+    items[4]->SetEnabled(false);
+    EXPECT_EQ(Take(), (Lines{"Zone Exit Item4"}));
+    FixedSteps(2);
+    EXPECT_EQ(sys.triggerQueries(), queries + 2);
+    EXPECT_EQ(PhysicsSystem::Get().triggers().pairs().size(), 4u);
+
+    zone->transform()->SetPosition({10, 0, 0});
+    FixedSteps(1);
+    EXPECT_EQ(Take().size(), 4u) << "every exit";
+    EXPECT_EQ(sys.triggerQueries(), queries + 3);
+}
+
 }  // namespace
 }  // namespace eng::test
