@@ -1,7 +1,8 @@
 // How the frame scales with the population: creatures patrolling spread over habitats, crowded
 // into one habitat, and items lying idle, at 10, 100 and 1,000 of each. Prints for each the mean
 // frame, the cost of one unit a frame (the frame less the same world's empty frame, divided by
-// the count) and the resident memory each unit added.
+// the count) and the resident memory each unit added after the first tenth; the first run of a
+// process is the one to read memory from (later ones reuse what the earlier ones freed).
 //   build/bench/bench/scale_bench [spread|crowded|items] [count] [frames]
 // With a kind (and a count) only that measure runs, for a profiler to look at.
 #include <unistd.h>
@@ -37,17 +38,24 @@ void Measure(const std::string& kind, int count, int frames) {
     bench_support::Meadow m(habitats);
     eng::FrameLoop::StepFrames(60);
     const double empty = FrameSeconds(frames);
+    // A tenth first, so that what the first of a kind loads (templates, controllers) is not
+    // counted against the rest.
+    const int first = std::max(1, count / 10);
+    auto add = [&](int n) {
+        if (kind == "items")
+            m.Items(n);
+        else
+            m.Presented(n, kind == "crowded");
+    };
+    add(first);
     const double before = ResidentKiB();
-    if (kind == "items")
-        m.Items(count);
-    else
-        m.Presented(count, kind == "crowded");
+    add(count - first);
     const double after = ResidentKiB();
     FrameSeconds(60);
     const double frame = FrameSeconds(frames);
     std::printf("%-8s %5d  frame %8.3f ms  empty %6.3f ms  %6.2f us each  %6.1f KiB each",
                 kind.c_str(), count, frame * 1e3, empty * 1e3, (frame - empty) / count * 1e6,
-                (after - before) / count);
+                (after - before) / (count - first));
     std::printf("  %zu colliders", eng::PhysicsSystem::Get().colliderCount());
     if (kind != "items") std::printf(", %d culled", m.Culled());
     std::printf("\n");
