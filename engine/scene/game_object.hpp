@@ -133,8 +133,10 @@ class GameObject : public Object {
     static GameObject* FindWithTag(const std::string& tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
 
-    // The authored description this object was made from, if any (prefab or scene entry).
+    // The authored description this object was made from, if any (prefab or scene entry). It
+    // shares the ownership of the whole parsed file, which `sourceFile` names.
     std::shared_ptr<const void> source;
+    const std::string* sourceFile = nullptr;
 
   private:
     friend class World;

@@ -25,10 +25,11 @@ struct Document {
 };
 using DocumentPtr = std::shared_ptr<const Document>;
 
-// What an object was built from: its entry inside the document that stays alive with it.
-struct Source {
-    DocumentPtr doc;
-    const Json* entry = nullptr;
+// Where the entries being built come from: the owner that keeps them alive (a document, or an
+// entry sharing a document's ownership) and the file's name, which lives as long.
+struct Origin {
+    std::shared_ptr<const void> owner;
+    const std::string* file = nullptr;
 };
 
 std::map<std::string, DocumentPtr>& PrefabCache() {
@@ -150,8 +151,8 @@ static const char* const kObjectKeys[] = {"name",     "active",   "layer",     "
                                           "position", "rotation", "scale",     "components",
                                           "children", "prefab",   "overrides", "comment"};
 
-// `obj` lies inside `doc`, which the built objects keep as their source.
-GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const DocumentPtr& doc,
+// `obj` lies inside what `origin` owns, which the built objects keep as their source.
+GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const Origin& origin,
                   int depth);
 
 GameObject* BuildFromPrefab(const Json& obj, Transform* parent, Scene* scene,
@@ -175,7 +176,7 @@ GameObject* BuildFromPrefab(const Json& obj, Transform* parent, Scene* scene,
         // The prefab's own references point inside it; the overrides below belong to the file
         // that places it.
         ReferenceScope refs(src->file);
-        go = Build(src->json, parent, scene, src, depth + 1);
+        go = Build(src->json, parent, scene, Origin{src, &src->file}, depth + 1);
         refs.AddTop(go);
         refs.Resolve();
     }
@@ -207,9 +208,9 @@ GameObject* BuildFromPrefab(const Json& obj, Transform* parent, Scene* scene,
     return go;
 }
 
-GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const DocumentPtr& doc,
+GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const Origin& origin,
                   int depth) {
-    const std::string& file = doc->file;
+    const std::string& file = *origin.file;
     if (depth > 32) {
         Log::Error(file + ": objects nested too deeply (a prefab that contains itself?)");
         return nullptr;
@@ -256,7 +257,7 @@ GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const Docume
             Log::Error(where + ": 'children' must be a list");
         } else {
             for (auto& ch : *it)
-                Build(ch, go->transform(), scene, doc, depth + 1);
+                Build(ch, go->transform(), scene, origin, depth + 1);
         }
     }
     if (auto it = obj.find("active"); it != obj.end()) {
@@ -265,20 +266,22 @@ GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const Docume
         else
             Log::Error(where + ": 'active' must be a bool");
     }
-    go->source = std::make_shared<const Source>(Source{doc, &obj});
+    // The entry, kept alive with its whole document (no copy, no allocation).
+    go->source = std::shared_ptr<const void>(origin.owner, &obj);
+    go->sourceFile = origin.file;
     return go;
 }
 
-// Builds one object tree from `obj`, an entry of `doc`.
-GameObject* CreateFrom(const DocumentPtr& doc, const Json& obj, Transform* parent, Scene* scene,
+// Builds one object tree from `obj`, an entry of what `origin` owns.
+GameObject* CreateFrom(const Origin& origin, const Json& obj, Transform* parent, Scene* scene,
                        bool awaken) {
-    const std::string& file = doc->file;
+    const std::string& file = *origin.file;
     World& w = World::Get();
     w.BeginInstantiate();
     GameObject* go = nullptr;
     try {
         ReferenceScope refs(file);
-        go = Build(obj, parent, scene, doc, 0);
+        go = Build(obj, parent, scene, origin, 0);
         refs.AddTop(go);
         refs.Resolve();
     } catch (const std::exception& e) {
@@ -294,13 +297,13 @@ GameObject* CreateFrom(const DocumentPtr& doc, const Json& obj, Transform* paren
 GameObject* SceneLoader::CreateObject(const Json& obj, Transform* parent, Scene* scene,
                                       const std::string& file, bool awaken) {
     auto doc = std::make_shared<const Document>(Document{obj, file});
-    return CreateFrom(doc, doc->json, parent, scene, awaken);
+    return CreateFrom(Origin{doc, &doc->file}, doc->json, parent, scene, awaken);
 }
 
 std::string SceneLoader::SourceFile(const GameObject* go) {
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-        if (t->gameObject()->source)
-            return std::static_pointer_cast<const Source>(t->gameObject()->source)->doc->file;
+        if (t->gameObject()->source && t->gameObject()->sourceFile)
+            return *t->gameObject()->sourceFile;
     return "";
 }
 
@@ -321,6 +324,7 @@ bool SceneLoader::LoadInto(Scene* scene, Json&& json, const std::string& file) {
     }
     auto document = std::make_shared<const Document>(Document{std::move(json), file});
     const Json& doc = document->json;
+    const Origin origin{document, &document->file};
     World& w = World::Get();
     std::vector<GameObject*> roots;
     w.BeginInstantiate();
@@ -328,7 +332,7 @@ bool SceneLoader::LoadInto(Scene* scene, Json&& json, const std::string& file) {
         ReferenceScope refs(file);
         for (auto& o : doc["objects"]) {
             try {
-                if (GameObject* go = Build(o, nullptr, scene, document, 0)) {
+                if (GameObject* go = Build(o, nullptr, scene, origin, 0)) {
                     roots.push_back(go);
                     refs.AddTop(go);
                 }
@@ -361,7 +365,8 @@ Scene* SceneFor(Transform* parent) {
 
 GameObject* Prefabs::Instantiate(const std::string& name, Transform* parent) {
     auto src = LoadPrefabOrLog(name);
-    return src ? CreateFrom(src, src->json, parent, SceneFor(parent), true) : nullptr;
+    return src ? CreateFrom(Origin{src, &src->file}, src->json, parent, SceneFor(parent), true)
+               : nullptr;
 }
 
 GameObject* Prefabs::Instantiate(const std::string& name, Vec3 position, Quat rotation,
@@ -369,7 +374,8 @@ GameObject* Prefabs::Instantiate(const std::string& name, Vec3 position, Quat ro
     auto src = LoadPrefabOrLog(name);
     if (!src) return nullptr;
     // Placed before it is awoken, so Awake and OnEnable see the final pose.
-    GameObject* go = CreateFrom(src, src->json, parent, SceneFor(parent), false);
+    GameObject* go =
+        CreateFrom(Origin{src, &src->file}, src->json, parent, SceneFor(parent), false);
     if (!go) return nullptr;
     go->transform()->SetPosition(position);
     go->transform()->SetRotation(rotation);
@@ -380,8 +386,10 @@ GameObject* Prefabs::Instantiate(const std::string& name, Vec3 position, Quat ro
 
 GameObject* Prefabs::Clone(const GameObject* original, Transform* parent) {
     if (!original || !original->source) return nullptr;
-    auto src = std::static_pointer_cast<const Source>(original->source);
-    return CreateFrom(src->doc, *src->entry, parent, SceneFor(parent), true);
+    if (!original->sourceFile) return nullptr;
+    const auto* entry = static_cast<const Json*>(original->source.get());
+    return CreateFrom(Origin{original->source, original->sourceFile}, *entry, parent,
+                      SceneFor(parent), true);
 }
 
 std::shared_ptr<const Prefab> Prefab::Load(const std::string& contentPath, std::string& error) {
