@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace eng {
 
@@ -21,8 +23,33 @@ dtPolyRef* PlanBuffer() {
 
 }  // namespace
 
-NavAgentMotor::NavAgentMotor() {
-    corridor_.init(NavMeshData::kMaxPathPolys);
+NavAgentMotor::NavAgentMotor() : corridor_(std::make_unique<dtPathCorridor>()) {
+    corridor_->init(capacity_);
+}
+
+void NavAgentMotor::Reserve(int polys) {
+    if (polys <= capacity_ || capacity_ >= NavMeshData::kMaxPathPolys) return;
+    int capacity = capacity_;
+    while (capacity < polys)
+        capacity *= 2;
+    capacity_ = std::min(capacity, NavMeshData::kMaxPathPolys);
+    const int n = corridor_->getPathCount();
+    const std::vector<dtPolyRef> path(corridor_->getPath(), corridor_->getPath() + n);
+    const Vec3 pos = NavVec(corridor_->getPos()), target = NavVec(corridor_->getTarget());
+    // A corridor takes its capacity once: the grown one replaces it.
+    auto grown = std::make_unique<dtPathCorridor>();
+    grown->init(capacity_);
+    if (n > 0) {
+        grown->reset(path[0], NavPtr(pos));
+        grown->setCorridor(NavPtr(target), path.data(), n);
+    }
+    corridor_ = std::move(grown);
+}
+
+void NavAgentMotor::MoveCorridor(Vec3 to, const dtQueryFilter& filter) {
+    Reserve(corridor_->getPathCount() + kMoveGrowth);
+    corridor_->movePosition(NavPtr(to), data_->query(), &filter);
+    pos_ = NavVec(corridor_->getPos());
 }
 
 const dtQueryFilter& NavAgentMotor::Filter(int areaMask) {
@@ -38,7 +65,7 @@ bool NavAgentMotor::Place(std::shared_ptr<NavMeshData> data, Vec3 pos, int areaM
     Vec3 nearest;
     if (!data_->FindNearest(pos, data_->QueryExtents(), Filter(areaMask), ref, nearest))
         return false;
-    corridor_.reset(ref, NavPtr(nearest));
+    corridor_->reset(ref, NavPtr(nearest));
     pos_ = destination_ = nearest;
     onMesh_ = true;
     return true;
@@ -51,7 +78,7 @@ void NavAgentMotor::Unplace() {
     velocity_ = desiredVelocity_ = Vec3{};
     status_ = NavMeshPathStatus::PathComplete;
     remaining_ = 0.0f;
-    corridor_.reset(0, NavPtr(pos_));
+    corridor_->reset(0, NavPtr(pos_));
 }
 
 bool NavAgentMotor::Plan(Vec3 target, int areaMask) {
@@ -59,7 +86,7 @@ bool NavAgentMotor::Plan(Vec3 target, int areaMask) {
     remaining_ = 0.0f;
     const dtQueryFilter& f = Filter(areaMask);
     dtNavMeshQuery* q = data_->query();
-    dtPolyRef startRef = corridor_.getFirstPoly();
+    dtPolyRef startRef = corridor_->getFirstPoly();
     if (!q->isValidPolyRef(startRef, &f)) {
         Vec3 nearest;
         if (!data_->FindNearest(pos_, data_->QueryExtents(), f, startRef, nearest)) startRef = 0;
@@ -73,7 +100,7 @@ bool NavAgentMotor::Plan(Vec3 target, int areaMask) {
                     NavMeshData::kMaxPathPolys);
     if (n <= 0) {
         status_ = NavMeshPathStatus::PathInvalid;
-        corridor_.reset(corridor_.getFirstPoly(), NavPtr(pos_));
+        corridor_->reset(corridor_->getFirstPoly(), NavPtr(pos_));
         return false;
     }
     destination_ = endPos;
@@ -83,8 +110,9 @@ bool NavAgentMotor::Plan(Vec3 target, int areaMask) {
         if (dtStatusSucceed(q->closestPointOnPoly(polys[n - 1], NavPtr(endPos), c, nullptr)))
             endPos = NavVec(c);
     }
-    corridor_.reset(startRef, NavPtr(pos_));
-    corridor_.setCorridor(NavPtr(endPos), polys, n);
+    Reserve(n + 1 + kMoveGrowth);
+    corridor_->reset(startRef, NavPtr(pos_));
+    corridor_->setCorridor(NavPtr(endPos), polys, n);
     hasPath_ = true;
     status_ = complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
     Corners c;
@@ -120,7 +148,7 @@ void NavAgentMotor::ResetPath() {
     hasPath_ = pending_ = false;
     status_ = NavMeshPathStatus::PathComplete;
     remaining_ = 0.0f;
-    if (onMesh_) corridor_.reset(corridor_.getFirstPoly(), corridor_.getPos());
+    if (onMesh_) corridor_->reset(corridor_->getFirstPoly(), corridor_->getPos());
 }
 
 bool NavAgentMotor::Warp(Vec3 pos, int areaMask) {
@@ -134,7 +162,7 @@ bool NavAgentMotor::Warp(Vec3 pos, int areaMask) {
     velocity_ = desiredVelocity_ = Vec3{};
     status_ = NavMeshPathStatus::PathComplete;
     remaining_ = 0.0f;
-    corridor_.reset(ref, NavPtr(nearest));
+    corridor_->reset(ref, NavPtr(nearest));
     pos_ = destination_ = nearest;
     onMesh_ = true;
     return true;
@@ -142,15 +170,14 @@ bool NavAgentMotor::Warp(Vec3 pos, int areaMask) {
 
 void NavAgentMotor::Move(Vec3 offset, int areaMask) {
     if (!onMesh_ || onLink_) return;
-    corridor_.movePosition(NavPtr(pos_ + offset), data_->query(), &Filter(areaMask));
-    pos_ = NavVec(corridor_.getPos());
+    MoveCorridor(pos_ + offset, Filter(areaMask));
 }
 
 bool NavAgentMotor::CompleteOffMeshLink() {
     if (!onLink_) return false;
     onLink_ = false;
     link_ = {};
-    pos_ = NavVec(corridor_.getPos());
+    pos_ = NavVec(corridor_->getPos());
     velocity_ = desiredVelocity_ = Vec3{};
     if (pending_) {
         pending_ = false;
@@ -165,7 +192,7 @@ bool NavAgentMotor::CompleteOffMeshLink() {
 
 void NavAgentMotor::FindCorners(Corners& c) {
     c.count =
-        corridor_.findCorners(c.verts, c.flags, c.polys, kMaxCorners, data_->query(), &filter_);
+        corridor_->findCorners(c.verts, c.flags, c.polys, kMaxCorners, data_->query(), &filter_);
 }
 
 void NavAgentMotor::UpdateRemaining(const Corners& c) {
@@ -178,7 +205,7 @@ void NavAgentMotor::UpdateRemaining(const Corners& c) {
         prev = v;
     }
     if (c.count > 0 && !(c.flags[c.count - 1] & DT_STRAIGHTPATH_END))
-        d += Distance(prev, NavVec(corridor_.getTarget()));
+        d += Distance(prev, NavVec(corridor_->getTarget()));
     remaining_ = d;
 }
 
@@ -193,7 +220,7 @@ bool NavAgentMotor::TryEnterLink(const Corners& c, float triggerDistance) {
     if (Dist2D(pos_, start) > triggerDistance) return false;
     dtPolyRef refs[2];
     float s[3], e[3];
-    if (!corridor_.moveOverOffmeshConnection(c.polys[c.count - 1], refs, s, e, data_->query()))
+    if (!corridor_->moveOverOffmeshConnection(c.polys[c.count - 1], refs, s, e, data_->query()))
         return false;
     onLink_ = true;
     link_ = {};
@@ -219,8 +246,7 @@ void NavAgentMotor::Integrate(Vec3 desired, float maxStep, float dt, const NavAg
         return;
     }
     const Vec3 old = pos_;
-    corridor_.movePosition(NavPtr(pos_ + step), data_->query(), &filter_);
-    pos_ = NavVec(corridor_.getPos());
+    MoveCorridor(pos_ + step, filter_);
     velocity_ = (pos_ - old) / dt;
 }
 

@@ -77,6 +77,11 @@ class NavAgentMotor {
         dtPolyRef polys[kMaxCorners];
         int count = 0;
     };
+    // The corridor holds as many polygons as its paths have needed (up to the longest path a
+    // plan finds); a move along it adds at most kMoveGrowth.
+    static constexpr int kMoveGrowth = 16;
+    void Reserve(int polys);
+    void MoveCorridor(Vec3 to, const dtQueryFilter& filter);
     bool Plan(Vec3 target, int areaMask);
     const dtQueryFilter& Filter(int areaMask);
     void FindCorners(Corners& c);
@@ -87,7 +92,8 @@ class NavAgentMotor {
     void Integrate(Vec3 desired, float maxStep, float dt, const NavAgentParams& p);
 
     std::shared_ptr<NavMeshData> data_;
-    dtPathCorridor corridor_;
+    std::unique_ptr<dtPathCorridor> corridor_;
+    int capacity_ = 32;
     dtQueryFilter filter_;
     bool onMesh_ = false;
     Vec3 pos_;

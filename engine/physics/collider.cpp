@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/log.hpp"
+#include "engine/physics/character_controller.hpp"
 #include "engine/physics/detail/bullet_math.hpp"
 #include "engine/physics/detail/collider_body.hpp"
 #include "engine/physics/physics_system.hpp"
@@ -29,13 +30,36 @@ Collider::~Collider() {
     if (registryIndex_ >= 0) PhysicsSystem::Get().Remove(this, false, false);
 }
 
+Collider::Attachment Collider::ReadAttachment() const {
+    Attachment a;
+    a.rigidbody = GetComponentInParent<Rigidbody>();
+    a.object = a.rigidbody ? a.rigidbody->gameObject() : gameObject();
+    a.underController = GetComponentInParent<CharacterController>() != nullptr;
+    if (GameObject* own = gameObject())
+        for (auto& c : own->components())
+            a.callbacks |= c->callbackBits();
+    if (a.object && a.object != gameObject())
+        for (auto& c : a.object->components())
+            a.callbacks |= c->callbackBits();
+    return a;
+}
+
+// The kept attachment while the system vouches for it, else read afresh.
+Collider::Attachment Collider::attachment() const {
+    if (registryIndex_ >= 0 && PhysicsSystem::Get().AttachmentsCurrent()) return attachment_;
+    return ReadAttachment();
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
-    return GetComponentInParent<Rigidbody>();
+    return attachment().rigidbody;
 }
 
 GameObject* Collider::attachedObject() const {
-    Rigidbody* rb = attachedRigidbody();
-    return rb ? rb->gameObject() : gameObject();
+    return attachment().object;
+}
+
+uint32_t Collider::sideCallbacks() const {
+    return attachment().callbacks;
 }
 
 bool Collider::isInWorld() const {

@@ -36,6 +36,9 @@ class Collider : public Component {
     // The object of the attached rigidbody (this object or a parent's), else this object.
     GameObject* attachedObject() const;
     Rigidbody* attachedRigidbody() const;
+    // The callbacks overridden by the components of this object and of the attached rigidbody's
+    // object (detail::CallbackBits): those that trigger messages about this collider reach.
+    uint32_t sideCallbacks() const;
     // Currently part of the physics world (enabled, active, with a valid shape).
     bool isInWorld() const;
     // World-space box around the collider as last synced; empty (at the position) while it is
@@ -78,9 +81,21 @@ class Collider : public Component {
     detail::ColliderBody* body() const { return body_.get(); }
 
   private:
+    // What lies above and beside the collider, kept while it is registered and refreshed when
+    // its subtree is restructured (a new parent, a component added or removed).
+    struct Attachment {
+        Rigidbody* rigidbody = nullptr;
+        GameObject* object = nullptr;
+        bool underController = false;  // a character controller on this object or a parent
+        uint32_t callbacks = 0;
+    };
+    Attachment ReadAttachment() const;
+    Attachment attachment() const;
+
     std::unique_ptr<detail::ColliderBody> body_;
+    Attachment attachment_;
     int registryIndex_ = -1;  // position in the system's collider list, -1 when not registered
-    int triggerIndex_ = -1;   // position in the system's trigger list
+    int listenerIndex_ = -1;  // position in the system's list of colliders whose side listens
     // The transform it was registered under and the next registered collider on it.
     const Transform* registeredOn_ = nullptr;
     Collider* nextOnObject_ = nullptr;

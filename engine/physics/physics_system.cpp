@@ -20,6 +20,8 @@ namespace {
 // The broadphase tree is rebuilt from scratch once this many colliders (and at least an eighth
 // of all) were added since the last rebuild; in between it grows by insertion.
 constexpr size_t kRebuildTreeAfterAdds = 64;
+// Past this many changed boxes between two trigger searches, listeners query without looking.
+constexpr size_t kMaxChangedBoxes = 64;
 constexpr const char* kBadPose =
     "its position, rotation or scale is not a finite number; left out of the physics world until "
     "it is";
@@ -66,7 +68,11 @@ void PhysicsSystem::CreateWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     pairCache_ = std::make_unique<btNullPairCache>();
-    broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
+    auto broadphase = std::make_unique<btDbvtBroadphase>(pairCache_.get());
+    // Nothing reads the broadphase's pairs (triggers query it, the cache is a null one): a moved
+    // collider only updates its leaf, without looking for the pairs it would make.
+    broadphase->m_deferedcollide = true;
+    broadphase_ = std::move(broadphase);
     world_ =
         std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get());
     world_->setForceUpdateAllAabbs(false);
@@ -99,10 +105,15 @@ void PhysicsSystem::PreLateUpdate(float) {
 
 void PhysicsSystem::FixedStep(float) {
     SyncChanged();
-    std::vector<TriggerPair> overlaps;
-    FindTriggerOverlaps(overlaps);
-    tracker_.Step(std::move(overlaps));
+    overlaps_.clear();
+    FindTriggerOverlaps(overlaps_);
+    tracker_.Step(overlaps_);
+    overlaps_.clear();
     ++epoch_;
+}
+
+bool PhysicsSystem::AttachmentsCurrent() const {
+    return attachmentsSeen_ == Transform::RestructureCount();
 }
 
 void PhysicsSystem::Shutdown() {
@@ -110,21 +121,27 @@ void PhysicsSystem::Shutdown() {
         detail::ColliderBody& b = *c->body_;
         if (b.inWorld) RemoveFromWorld(*c);
         b.fresh = false;
+        b.candidates.clear();
+        b.candidatesStamp = 0;
         c->registryIndex_ = -1;
-        c->triggerIndex_ = -1;
+        c->listenerIndex_ = -1;
     }
     for (Collider* c : colliders_) {
         c->registeredOn_ = nullptr;
         c->nextOnObject_ = nullptr;
     }
     colliders_.clear();
-    triggerColliders_.clear();
+    listeners_.clear();
     moving_.clear();
     fresh_.clear();
     onTransform_.clear();
     tracker_.Clear();
     pairAnswers_.clear();
     pairAnswersNext_.clear();
+    overlaps_.clear();
+    changedBoxes_.clear();
+    changedBoxesOverflow_ = false;
+    triggerQueries_ = 0;
     ResetSettings();
     classifyDirty_ = false;
     registered_ = false;
@@ -144,7 +161,7 @@ void PhysicsSystem::PrepareQuery() {
 
 void PhysicsSystem::SyncChanged() {
     Reclassify();
-    Transform::TakeChanged(changed_);
+    TakeChangedTransforms();
     ++syncPass_;
     if (changed_.size() >= colliders_.size()) {
         // Most of the world moved: reading every collider in turn is the cheaper walk.
@@ -164,7 +181,7 @@ void PhysicsSystem::SyncChanged() {
 
 void PhysicsSystem::SyncAll() {
     Reclassify();
-    Transform::TakeChanged(changed_);  // every collider is re-read anyway
+    TakeChangedTransforms();  // every collider is re-read anyway
     for (size_t i = 0; i < colliders_.size(); ++i)
         SyncCollider(*colliders_[i], false);
     FinishSync();
@@ -175,6 +192,31 @@ void PhysicsSystem::Reclassify() {
     classifyDirty_ = false;
     for (Collider* c : colliders_)
         Classify(*c);
+}
+
+void PhysicsSystem::TakeChangedTransforms() {
+    Transform::TakeChanged(changed_, &restructured_);
+    if (!onTransform_.empty())
+        for (Transform* t : restructured_)
+            RefreshAttachments(*t);
+    attachmentsSeen_ = Transform::RestructureCount();
+}
+
+void PhysicsSystem::RefreshAttachments(Transform& root) {
+    walk_.clear();
+    walk_.push_back(&root);
+    while (!walk_.empty()) {
+        Transform* t = walk_.back();
+        walk_.pop_back();
+        if (auto it = onTransform_.find(t); it != onTransform_.end()) {
+            for (Collider* c = it->second; c; c = c->nextOnObject_) {
+                c->attachment_ = c->ReadAttachment();
+                Classify(*c);
+                UpdateListenerList(*c);
+            }
+        }
+        walk_.insert(walk_.end(), t->children().begin(), t->children().end());
+    }
 }
 
 // Every registered collider on `root` and below it, each at most once per sync pass.
@@ -242,7 +284,7 @@ void PhysicsSystem::SyncCollider(Collider& c, bool forceRebuild) {
         b.badPose = true;
         if (b.inWorld) {
             RemoveFromWorld(c);
-            UpdateTriggerList(c);
+            ApplyTriggerFlag(c);
         }
         return;
     }
@@ -262,18 +304,20 @@ void PhysicsSystem::SyncCollider(Collider& c, bool forceRebuild) {
             b.poseStamp = ++poseStamps_;
             AddToWorld(c);
         }
-        UpdateTriggerList(c);
+        ApplyTriggerFlag(c);
         return;
     }
     if (!b.built) return;
     if (p != b.position || r != b.rotation) {
         b.position = p;
         b.rotation = r;
+        NoteBox(b.object);
         b.object.setWorldTransform(ShapePose(b, c.KeepsUpright()));
         b.poseStamp = ++poseStamps_;
         world_->updateSingleAabb(&b.object);
+        NoteBox(b.object);
     }
-    if (c.isTrigger != b.trigger) UpdateTriggerList(c);
+    if (c.isTrigger != b.trigger) ApplyTriggerFlag(c);
 }
 
 void PhysicsSystem::AddToWorld(Collider& c) {
@@ -285,15 +329,29 @@ void PhysicsSystem::AddToWorld(Collider& c) {
     b.object.setCollisionFlags(flags);
     world_->addCollisionObject(&b.object);
     b.inWorld = true;
+    NoteBox(b.object);
     ++addsSinceRebuild_;
 }
 
 void PhysicsSystem::RemoveFromWorld(Collider& c) {
+    NoteBox(c.body_->object);
     world_->removeCollisionObject(&c.body_->object);
     c.body_->inWorld = false;
+    c.body_->candidatesStamp = 0;
 }
 
-void PhysicsSystem::UpdateTriggerList(Collider& c) {
+void PhysicsSystem::NoteBox(const btCollisionObject& o) {
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy || changedBoxesOverflow_) return;
+    if (changedBoxes_.size() >= kMaxChangedBoxes) {
+        changedBoxesOverflow_ = true;
+        changedBoxes_.clear();
+        return;
+    }
+    changedBoxes_.emplace_back(detail::FromBt(proxy->m_aabbMin), detail::FromBt(proxy->m_aabbMax));
+}
+
+void PhysicsSystem::ApplyTriggerFlag(Collider& c) {
     detail::ColliderBody& b = *c.body_;
     b.trigger = c.isTrigger;
     int flags = b.object.getCollisionFlags();
@@ -302,22 +360,25 @@ void PhysicsSystem::UpdateTriggerList(Collider& c) {
     else
         flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     b.object.setCollisionFlags(flags);
-    const bool want = b.inWorld && b.trigger;
-    if (want && c.triggerIndex_ < 0) {
-        c.triggerIndex_ = static_cast<int>(triggerColliders_.size());
-        triggerColliders_.push_back(&c);
-    } else if (!want && c.triggerIndex_ >= 0) {
-        auto idx = static_cast<size_t>(c.triggerIndex_);
-        triggerColliders_[idx] = triggerColliders_.back();
-        triggerColliders_[idx]->triggerIndex_ = c.triggerIndex_;
-        triggerColliders_.pop_back();
-        c.triggerIndex_ = -1;
+}
+
+void PhysicsSystem::UpdateListenerList(Collider& c) {
+    const bool want = c.registryIndex_ >= 0 && (c.attachment_.callbacks & detail::kCbTriggers);
+    if (want && c.listenerIndex_ < 0) {
+        c.listenerIndex_ = static_cast<int>(listeners_.size());
+        listeners_.push_back(&c);
+    } else if (!want && c.listenerIndex_ >= 0) {
+        auto idx = static_cast<size_t>(c.listenerIndex_);
+        listeners_[idx] = listeners_.back();
+        listeners_[idx]->listenerIndex_ = c.listenerIndex_;
+        listeners_.pop_back();
+        c.listenerIndex_ = -1;
     }
 }
 
 void PhysicsSystem::Classify(Collider& c) {
     detail::ColliderBody& b = *c.body_;
-    const bool moving = c.attachedRigidbody() || c.GetComponentInParent<CharacterController>();
+    const bool moving = c.attachment_.rigidbody || c.attachment_.underController;
     if (moving == b.moving) return;
     b.moving = moving;
     if (moving)
@@ -335,7 +396,9 @@ void PhysicsSystem::Add(Collider* c) {
     b.moving = false;
     b.fresh = true;
     fresh_.push_back(c);
+    c->attachment_ = c->ReadAttachment();
     Classify(*c);
+    UpdateListenerList(*c);
     SyncCollider(*c, true);
 }
 
@@ -346,57 +409,111 @@ void PhysicsSystem::Remove(Collider* c, bool ownSideHearsExit, bool dispatchExit
     colliders_[idx]->registryIndex_ = c->registryIndex_;
     colliders_.pop_back();
     c->registryIndex_ = -1;
+    UpdateListenerList(*c);
     Unlink(*c);
     detail::ColliderBody& b = *c->body_;
     if (b.moving) EraseValue(moving_, c);
     if (b.fresh) EraseValue(fresh_, c);
     b.moving = b.fresh = false;
     if (b.inWorld) RemoveFromWorld(*c);
-    UpdateTriggerList(*c);
+    ApplyTriggerFlag(*c);
     if (dispatchExits)
         tracker_.ColliderLeaving(c, ownSideHearsExit);
     else
         tracker_.Forget(c);
 }
 
+// Pairs are looked for from the colliders whose side listens. A listening trigger takes every
+// candidate it would be the trigger of; any listener also takes the triggers that would be its
+// trigger but do not listen themselves (the rest are found from their own side).
 void PhysicsSystem::FindTriggerOverlaps(std::vector<TriggerPair>& out) {
-    std::vector<const btCollisionObject*> candidates;
-    AabbCollector collect(candidates);
-    for (Collider* t : triggerColliders_) {
-        detail::ColliderBody& tb = *t->body_;
-        if (!tb.inWorld) continue;
-        candidates.clear();
-        btVector3 lo, hi;
-        tb.object.getCollisionShape()->getAabb(tb.object.getWorldTransform(), lo, hi);
-        broadphase_->aabbTest(lo, hi, collect);
-        const uint32_t collides = layerMatrix_[t->gameObject()->layer()];
-        Rigidbody* rb = nullptr;
-        bool rbKnown = false;
-        for (const btCollisionObject* o : candidates) {
-            Collider* oc = detail::ColliderOf(o);
-            if (!oc || oc == t || !oc->gameObject()) continue;
-            if (oc->body_->trigger && oc->GetInstanceID() < t->GetInstanceID()) continue;
-            if (oc->gameObject() == t->gameObject()) continue;
-            if (!(collides & (1u << oc->gameObject()->layer()))) continue;
-            if (!rbKnown) {
-                rb = t->attachedRigidbody();
-                rbKnown = true;
-            }
-            if (rb && rb == oc->attachedRigidbody()) continue;
-            if (!PairOverlapsCached(*t, *oc)) continue;
-            TriggerPair p;
-            p.triggerId = t->GetInstanceID();
-            p.otherId = oc->GetInstanceID();
-            p.trigger = t;
-            p.other = oc;
-            p.triggerToken = t->Token();
-            p.otherToken = oc->Token();
-            out.push_back(std::move(p));
-        }
-    }
+    for (Collider* c : listeners_)
+        if (c->body_->inWorld) AddPairsOf(*c, out);
     std::sort(out.begin(), out.end());
-    pairAnswers_.swap(pairAnswersNext_);  // pairs that are no longer candidates are forgotten
+    // Pairs that are no longer candidates are forgotten.
+    std::sort(pairAnswersNext_.begin(), pairAnswersNext_.end());
+    pairAnswers_.swap(pairAnswersNext_);
     pairAnswersNext_.clear();
+    changedBoxes_.clear();
+    changedBoxesOverflow_ = false;
+}
+
+namespace {
+bool BoxesTouch(const btVector3& lo, const btVector3& hi, Vec3 lo2, Vec3 hi2) {
+    return lo.x() <= hi2.x && lo2.x <= hi.x() && lo.y() <= hi2.y && lo2.y <= hi.y() &&
+           lo.z() <= hi2.z && lo2.z <= hi.z();
+}
+btVector3 ShapeBox(const btCollisionObject& o, btVector3& hi) {
+    btVector3 lo;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    return lo;
+}
+}  // namespace
+
+bool PhysicsSystem::CandidatesHold(const Collider& listener) const {
+    const detail::ColliderBody& lb = *listener.body_;
+    if (!lb.candidatesStamp || lb.candidatesStamp != lb.poseStamp || changedBoxesOverflow_)
+        return false;
+    btVector3 hi;
+    const btVector3 lo = ShapeBox(lb.object, hi);
+    for (const auto& [boxLo, boxHi] : changedBoxes_)
+        if (BoxesTouch(lo, hi, boxLo, boxHi)) return false;
+    return true;
+}
+
+// Only candidates whose box touches the listener's are kept: the others cannot overlap it.
+void PhysicsSystem::QueryCandidates(Collider& listener) {
+    detail::ColliderBody& lb = *listener.body_;
+    lb.candidates.clear();
+    AabbCollector collect(lb.candidates);
+    btVector3 hi;
+    const btVector3 lo = ShapeBox(lb.object, hi);
+    broadphase_->aabbTest(lo, hi, collect);
+    ++triggerQueries_;
+    std::erase_if(lb.candidates, [&](const btCollisionObject* o) {
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        return !p ||
+               !BoxesTouch(lo, hi, detail::FromBt(p->m_aabbMin), detail::FromBt(p->m_aabbMax));
+    });
+    lb.candidatesStamp = lb.poseStamp;
+}
+
+void PhysicsSystem::AddPairsOf(Collider& listener, std::vector<TriggerPair>& out) {
+    detail::ColliderBody& lb = *listener.body_;
+    if (!CandidatesHold(listener)) QueryCandidates(listener);
+    for (const btCollisionObject* o : lb.candidates) {
+        Collider* oc = detail::ColliderOf(o);
+        if (!oc || oc == &listener || !oc->gameObject()) continue;
+        const bool otherTrigger = oc->body_->trigger;
+        const bool otherFirst = oc->GetInstanceID() < listener.GetInstanceID();
+        Collider* trigger = nullptr;
+        Collider* other = nullptr;
+        if (lb.trigger && !(otherTrigger && otherFirst)) {
+            trigger = &listener;
+            other = oc;
+        } else if (otherTrigger && (!lb.trigger || otherFirst) &&
+                   !(oc->attachment_.callbacks & detail::kCbTriggers)) {
+            trigger = oc;
+            other = &listener;
+        } else {
+            continue;
+        }
+        if (!Admits(*trigger, *other) || !PairOverlapsCached(*trigger, *other)) continue;
+        TriggerPair p;
+        p.triggerId = trigger->GetInstanceID();
+        p.otherId = other->GetInstanceID();
+        p.trigger = trigger;
+        p.other = other;
+        out.push_back(std::move(p));
+    }
+}
+
+bool PhysicsSystem::Admits(const Collider& trigger, const Collider& other) const {
+    const GameObject* tg = trigger.gameObject();
+    const GameObject* og = other.gameObject();
+    if (og == tg || !(layerMatrix_[tg->layer()] & (1u << og->layer()))) return false;
+    const Rigidbody* rb = trigger.attachment_.rigidbody;
+    return !rb || rb != other.attachment_.rigidbody;
 }
 
 // The exact test of a candidate pair, skipped when neither body changed since its last answer:
@@ -407,16 +524,17 @@ bool PhysicsSystem::PairOverlapsCached(Collider& trigger, Collider& other) {
     const uint64_t key =
         (static_cast<uint64_t>(static_cast<uint32_t>(trigger.GetInstanceID())) << 32) |
         static_cast<uint32_t>(other.GetInstanceID());
-    PairAnswer answer;
-    if (auto it = pairAnswers_.find(key); it != pairAnswers_.end() &&
-                                          it->second.triggerStamp == tb.poseStamp &&
-                                          it->second.otherStamp == ob.poseStamp) {
-        answer = it->second;
+    KeyedAnswer next{key, {}};
+    auto it = std::lower_bound(pairAnswers_.begin(), pairAnswers_.end(), next);
+    if (it != pairAnswers_.end() && it->key == key && it->answer.triggerStamp == tb.poseStamp &&
+        it->answer.otherStamp == ob.poseStamp) {
+        next.answer = it->answer;
     } else {
-        answer = {tb.poseStamp, ob.poseStamp, detail::PairOverlaps(*world_, tb.object, ob.object)};
+        next.answer = {tb.poseStamp, ob.poseStamp,
+                       detail::PairOverlaps(*world_, tb.object, ob.object)};
     }
-    pairAnswersNext_[key] = answer;
-    return answer.overlaps;
+    pairAnswersNext_.push_back(next);
+    return next.answer.overlaps;
 }
 
 }  // namespace eng

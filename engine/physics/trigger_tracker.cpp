@@ -9,6 +9,12 @@
 namespace eng {
 namespace {
 
+uint32_t CallbackBit(int kind) {
+    static constexpr uint32_t bits[] = {detail::kCbTriggerEnter, detail::kCbTriggerStay,
+                                        detail::kCbTriggerExit};
+    return bits[kind];
+}
+
 void CollectRecipients(const Collider* side, std::vector<Ref<Component>>& out) {
     GameObject* own = side->gameObject();
     if (!own) return;
@@ -20,18 +26,8 @@ void CollectRecipients(const Collider* side, std::vector<Ref<Component>>& out) {
             out.emplace_back(c.get());
 }
 
-// Whether any component on the side overrides OnTriggerStay: most pairs that stay (items
-// resting on the ground) have no listener, and a step should not pay for them.
-bool HearsStay(const Collider* side) {
-    GameObject* own = side->gameObject();
-    if (!own) return false;
-    for (auto& c : own->components())
-        if (c->ListensToTriggerStay()) return true;
-    GameObject* attached = side->attachedObject();
-    if (attached && attached != own)
-        for (auto& c : attached->components())
-            if (c->ListensToTriggerStay()) return true;
-    return false;
+bool Before(const TriggerPair& p, uint64_t triggerId, uint64_t otherId) {
+    return p.triggerId != triggerId ? p.triggerId < triggerId : p.otherId < otherId;
 }
 
 }  // namespace
@@ -39,11 +35,13 @@ bool HearsStay(const Collider* side) {
 void TriggerTracker::Send(Kind kind, const TriggerPair& p, bool triggerSide) {
     if (!p.triggerToken->alive || !p.otherToken->alive) return;
     Collider* side = triggerSide ? p.trigger : p.other;
+    if (!(side->sideCallbacks() & CallbackBit(static_cast<int>(kind)))) return;
     // Pointers stay valid while their tokens are alive; a recipient may destroy either collider.
     Collider* arg = triggerSide ? p.other : p.trigger;
     const ObjectTokenPtr argToken = triggerSide ? p.otherToken : p.triggerToken;
-    if (kind == Kind::Stay && !HearsStay(side)) return;
-    std::vector<Ref<Component>> recipients;
+    if (sendDepth_ == recipients_.size()) recipients_.emplace_back();
+    std::vector<Ref<Component>>& recipients = recipients_[sendDepth_++];
+    recipients.clear();
     CollectRecipients(side, recipients);
     for (auto& ref : recipients) {
         Component* c = ref.Get();
@@ -60,11 +58,17 @@ void TriggerTracker::Send(Kind kind, const TriggerPair& p, bool triggerSide) {
                 break;
         }
     }
+    recipients.clear();
+    --sendDepth_;
 }
 
-TriggerPair* TriggerTracker::Find(const TriggerPair& key) {
-    auto it = std::lower_bound(current_.begin(), current_.end(), key);
-    return it != current_.end() && it->SameAs(key) ? &*it : nullptr;
+TriggerPair* TriggerTracker::Find(Key key) {
+    auto it = std::lower_bound(
+        current_.begin(), current_.end(), key,
+        [](const TriggerPair& p, Key k) { return Before(p, k.triggerId, k.otherId); });
+    return it != current_.end() && it->triggerId == key.triggerId && it->otherId == key.otherId
+               ? &*it
+               : nullptr;
 }
 
 bool TriggerTracker::Contains(const Collider* a, const Collider* b) const {
@@ -74,46 +78,54 @@ bool TriggerTracker::Contains(const Collider* a, const Collider* b) const {
     return false;
 }
 
-void TriggerTracker::Step(std::vector<TriggerPair> overlaps) {
-    std::vector<TriggerPair> exits, enters, stays;
+void TriggerTracker::Step(std::vector<TriggerPair>& overlaps) {
+    exits_.clear();
+    enters_.clear();
+    stays_.clear();
     size_t i = 0, j = 0;
     while (i < current_.size() || j < overlaps.size()) {
         if (j == overlaps.size() || (i < current_.size() && current_[i] < overlaps[j])) {
-            if (current_[i].delivered) exits.push_back(current_[i]);
+            if (current_[i].delivered) exits_.push_back(std::move(current_[i]));
             ++i;
-        } else if (i == current_.size() || overlaps[j] < current_[i]) {
-            enters.push_back(overlaps[j]);
-            ++j;
-        } else {
-            overlaps[j].delivered = current_[i].delivered;
-            overlaps[j].triggerSideEntered = current_[i].triggerSideEntered;
-            overlaps[j].otherSideEntered = current_[i].otherSideEntered;
-            (overlaps[j].delivered ? stays : enters).push_back(overlaps[j]);
-            ++i;
-            ++j;
+            continue;
         }
+        TriggerPair& p = overlaps[j++];
+        if (i == current_.size() || p < current_[i]) {
+            p.triggerToken = p.trigger->Token();
+            p.otherToken = p.other->Token();
+            enters_.push_back({p.triggerId, p.otherId});
+            continue;
+        }
+        TriggerPair& was = current_[i++];
+        p.triggerToken = std::move(was.triggerToken);
+        p.otherToken = std::move(was.otherToken);
+        p.delivered = was.delivered;
+        p.triggerSideEntered = was.triggerSideEntered;
+        p.otherSideEntered = was.otherSideEntered;
+        (p.delivered ? stays_ : enters_).push_back({p.triggerId, p.otherId});
     }
-    current_ = std::move(overlaps);
+    current_.swap(overlaps);
 
-    for (auto& p : exits) {
+    for (auto& p : exits_) {
         if (p.triggerSideEntered) Send(Kind::Exit, p, true);
         if (p.otherSideEntered) Send(Kind::Exit, p, false);
     }
-    for (auto& key : enters) {
+    exits_.clear();
+    for (Key key : enters_) {
         TriggerPair* p = Find(key);
         if (!p || p->delivered) continue;
         p->delivered = p->triggerSideEntered = true;
-        Send(Kind::Enter, TriggerPair(*p), true);
+        Send(Kind::Enter, *p, true);
         // The first side's handlers may have ended the pair already.
         if (!(p = Find(key))) continue;
         p->otherSideEntered = true;
-        Send(Kind::Enter, TriggerPair(*p), false);
+        Send(Kind::Enter, *p, false);
     }
-    for (auto& key : stays) {
+    for (Key key : stays_) {
         TriggerPair* p = Find(key);
         if (!p || !p->delivered) continue;
-        Send(Kind::Stay, TriggerPair(*p), true);
-        if ((p = Find(key))) Send(Kind::Stay, TriggerPair(*p), false);
+        Send(Kind::Stay, *p, true);
+        if ((p = Find(key))) Send(Kind::Stay, *p, false);
     }
 }
 

@@ -63,6 +63,8 @@ class Component : public Object {
     virtual void OnTriggerStay(Collider*) {}
     // Whether the type overrides OnTriggerStay (the physics step skips it otherwise).
     bool ListensToTriggerStay() const;
+    // The callbacks the type overrides (detail::CallbackBits).
+    uint32_t callbackBits() const { return callbacks_; }
     virtual void OnTriggerExit(Collider*) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationFocus(bool) {}

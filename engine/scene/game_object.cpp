@@ -23,6 +23,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    if (transform_) transform_->NoteRestructured();
     World& w = World::Get();
     w.RegisterComponent(raw);
     if (activeInHierarchy_ && !w.Instantiating()) w.CallAwakeAndEnable(raw);

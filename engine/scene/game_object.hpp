@@ -14,7 +14,15 @@ namespace eng {
 class Scene;
 
 namespace detail {
-enum CallbackBits : uint32_t { kCbUpdate = 1, kCbFixed = 2, kCbLate = 4, kCbTriggerStay = 8 };
+enum CallbackBits : uint32_t {
+    kCbUpdate = 1,
+    kCbFixed = 2,
+    kCbLate = 4,
+    kCbTriggerStay = 8,
+    kCbTriggerEnter = 16,
+    kCbTriggerExit = 32,
+    kCbTriggers = kCbTriggerStay | kCbTriggerEnter | kCbTriggerExit
+};
 template <class T>
 constexpr uint32_t CallbackMask() {
     uint32_t m = 0;
@@ -26,6 +34,11 @@ constexpr uint32_t CallbackMask() {
         m |= kCbLate;
     if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), decltype(&Component::OnTriggerStay)>)
         m |= kCbTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter),
+                                  decltype(&Component::OnTriggerEnter)>)
+        m |= kCbTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), decltype(&Component::OnTriggerExit)>)
+        m |= kCbTriggerExit;
     return m;
 }
 }  // namespace detail
@@ -120,8 +133,10 @@ class GameObject : public Object {
     static GameObject* FindWithTag(const std::string& tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
 
-    // The authored description this object was made from, if any (prefab or scene entry).
+    // The authored description this object was made from, if any (prefab or scene entry). It
+    // shares the ownership of the whole parsed file, which `sourceFile` names.
     std::shared_ptr<const void> source;
+    const std::string* sourceFile = nullptr;
 
   private:
     friend class World;

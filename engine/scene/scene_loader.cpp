@@ -18,13 +18,22 @@
 namespace eng {
 namespace {
 
-struct Source {
+// One parsed content file, shared and never changed once built from.
+struct Document {
     Json json;
     std::string file;
 };
+using DocumentPtr = std::shared_ptr<const Document>;
 
-std::map<std::string, std::shared_ptr<Source>>& PrefabCache() {
-    static std::map<std::string, std::shared_ptr<Source>> c;
+// Where the entries being built come from: the owner that keeps them alive (a document, or an
+// entry sharing a document's ownership) and the file's name, which lives as long.
+struct Origin {
+    std::shared_ptr<const void> owner;
+    const std::string* file = nullptr;
+};
+
+std::map<std::string, DocumentPtr>& PrefabCache() {
+    static std::map<std::string, DocumentPtr> c;
     return c;
 }
 
@@ -32,10 +41,10 @@ std::string Where(const std::string& file, const std::string& path) {
     return file + ": object '" + path + "'";
 }
 
-std::shared_ptr<Source> LoadPrefab(const std::string& name, std::string& error) {
+DocumentPtr LoadPrefab(const std::string& name, std::string& error) {
     auto& cache = PrefabCache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto src = std::make_shared<Source>();
+    auto src = std::make_shared<Document>();
     src->file = "prefabs/" + name + ".json";
     if (!Content::ReadJson(src->file, src->json, error)) return nullptr;
     if (!src->json.is_object()) {
@@ -142,7 +151,8 @@ static const char* const kObjectKeys[] = {"name",     "active",   "layer",     "
                                           "position", "rotation", "scale",     "components",
                                           "children", "prefab",   "overrides", "comment"};
 
-GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const std::string& file,
+// `obj` lies inside what `origin` owns, which the built objects keep as their source.
+GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const Origin& origin,
                   int depth);
 
 GameObject* BuildFromPrefab(const Json& obj, Transform* parent, Scene* scene,
@@ -166,7 +176,7 @@ GameObject* BuildFromPrefab(const Json& obj, Transform* parent, Scene* scene,
         // The prefab's own references point inside it; the overrides below belong to the file
         // that places it.
         ReferenceScope refs(src->file);
-        go = Build(src->json, parent, scene, src->file, depth + 1);
+        go = Build(src->json, parent, scene, Origin{src, &src->file}, depth + 1);
         refs.AddTop(go);
         refs.Resolve();
     }
@@ -198,8 +208,9 @@ GameObject* BuildFromPrefab(const Json& obj, Transform* parent, Scene* scene,
     return go;
 }
 
-GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const std::string& file,
+GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const Origin& origin,
                   int depth) {
+    const std::string& file = *origin.file;
     if (depth > 32) {
         Log::Error(file + ": objects nested too deeply (a prefab that contains itself?)");
         return nullptr;
@@ -246,7 +257,7 @@ GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const std::s
             Log::Error(where + ": 'children' must be a list");
         } else {
             for (auto& ch : *it)
-                Build(ch, go->transform(), scene, file, depth + 1);
+                Build(ch, go->transform(), scene, origin, depth + 1);
         }
     }
     if (auto it = obj.find("active"); it != obj.end()) {
@@ -255,21 +266,22 @@ GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const std::s
         else
             Log::Error(where + ": 'active' must be a bool");
     }
-    auto src = std::make_shared<Source>(Source{obj, file});
-    go->source = src;
+    // The entry, kept alive with its whole document (no copy, no allocation).
+    go->source = std::shared_ptr<const void>(origin.owner, &obj);
+    go->sourceFile = origin.file;
     return go;
 }
 
-}  // namespace
-
-GameObject* SceneLoader::CreateObject(const Json& obj, Transform* parent, Scene* scene,
-                                      const std::string& file, bool awaken) {
+// Builds one object tree from `obj`, an entry of what `origin` owns.
+GameObject* CreateFrom(const Origin& origin, const Json& obj, Transform* parent, Scene* scene,
+                       bool awaken) {
+    const std::string& file = *origin.file;
     World& w = World::Get();
     w.BeginInstantiate();
     GameObject* go = nullptr;
     try {
         ReferenceScope refs(file);
-        go = Build(obj, parent, scene, file, 0);
+        go = Build(obj, parent, scene, origin, 0);
         refs.AddTop(go);
         refs.Resolve();
     } catch (const std::exception& e) {
@@ -280,10 +292,18 @@ GameObject* SceneLoader::CreateObject(const Json& obj, Transform* parent, Scene*
     return go;
 }
 
+}  // namespace
+
+GameObject* SceneLoader::CreateObject(const Json& obj, Transform* parent, Scene* scene,
+                                      const std::string& file, bool awaken) {
+    auto doc = std::make_shared<const Document>(Document{obj, file});
+    return CreateFrom(Origin{doc, &doc->file}, doc->json, parent, scene, awaken);
+}
+
 std::string SceneLoader::SourceFile(const GameObject* go) {
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-        if (t->gameObject()->source)
-            return std::static_pointer_cast<const Source>(t->gameObject()->source)->file;
+        if (t->gameObject()->source && t->gameObject()->sourceFile)
+            return *t->gameObject()->sourceFile;
     return "";
 }
 
@@ -294,10 +314,17 @@ std::string SceneLoader::Where(const GameObject* go) {
 }
 
 bool SceneLoader::LoadInto(Scene* scene, const Json& doc, const std::string& file) {
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    return LoadInto(scene, Json(doc), file);
+}
+
+bool SceneLoader::LoadInto(Scene* scene, Json&& json, const std::string& file) {
+    if (!json.is_object() || !json.contains("objects") || !json["objects"].is_array()) {
         Log::Error(file + ": a scene file needs an 'objects' list");
         return false;
     }
+    auto document = std::make_shared<const Document>(Document{std::move(json), file});
+    const Json& doc = document->json;
+    const Origin origin{document, &document->file};
     World& w = World::Get();
     std::vector<GameObject*> roots;
     w.BeginInstantiate();
@@ -305,7 +332,7 @@ bool SceneLoader::LoadInto(Scene* scene, const Json& doc, const std::string& fil
         ReferenceScope refs(file);
         for (auto& o : doc["objects"]) {
             try {
-                if (GameObject* go = Build(o, nullptr, scene, file, 0)) {
+                if (GameObject* go = Build(o, nullptr, scene, origin, 0)) {
                     roots.push_back(go);
                     refs.AddTop(go);
                 }
@@ -324,7 +351,7 @@ bool SceneLoader::LoadInto(Scene* scene, const Json& doc, const std::string& fil
 }
 
 namespace {
-std::shared_ptr<Source> LoadPrefabOrLog(const std::string& name) {
+DocumentPtr LoadPrefabOrLog(const std::string& name) {
     std::string err;
     auto src = LoadPrefab(name, err);
     if (!src) Log::Error("Prefab '" + name + "' could not be loaded: " + err);
@@ -338,7 +365,7 @@ Scene* SceneFor(Transform* parent) {
 
 GameObject* Prefabs::Instantiate(const std::string& name, Transform* parent) {
     auto src = LoadPrefabOrLog(name);
-    return src ? SceneLoader::CreateObject(src->json, parent, SceneFor(parent), src->file)
+    return src ? CreateFrom(Origin{src, &src->file}, src->json, parent, SceneFor(parent), true)
                : nullptr;
 }
 
@@ -348,7 +375,7 @@ GameObject* Prefabs::Instantiate(const std::string& name, Vec3 position, Quat ro
     if (!src) return nullptr;
     // Placed before it is awoken, so Awake and OnEnable see the final pose.
     GameObject* go =
-        SceneLoader::CreateObject(src->json, parent, SceneFor(parent), src->file, false);
+        CreateFrom(Origin{src, &src->file}, src->json, parent, SceneFor(parent), false);
     if (!go) return nullptr;
     go->transform()->SetPosition(position);
     go->transform()->SetRotation(rotation);
@@ -359,8 +386,10 @@ GameObject* Prefabs::Instantiate(const std::string& name, Vec3 position, Quat ro
 
 GameObject* Prefabs::Clone(const GameObject* original, Transform* parent) {
     if (!original || !original->source) return nullptr;
-    auto src = std::static_pointer_cast<const Source>(original->source);
-    return SceneLoader::CreateObject(src->json, parent, SceneFor(parent), src->file);
+    if (!original->sourceFile) return nullptr;
+    const auto* entry = static_cast<const Json*>(original->source.get());
+    return CreateFrom(Origin{original->source, original->sourceFile}, *entry, parent,
+                      SceneFor(parent), true);
 }
 
 std::shared_ptr<const Prefab> Prefab::Load(const std::string& contentPath, std::string& error) {

@@ -25,7 +25,9 @@ class Transform;
 class SceneLoader {
   public:
     // Creates the objects of a scene document ({"objects": [...]}) in `scene`, then awakens them.
+    // The objects keep the document (one copy, shared) as their source.
     static bool LoadInto(Scene* scene, const Json& doc, const std::string& file);
+    static bool LoadInto(Scene* scene, Json&& doc, const std::string& file);
     // Creates one object tree (not yet awoken when `awaken` is false).
     static GameObject* CreateObject(const Json& obj, Transform* parent, Scene* scene,
                                     const std::string& file, bool awaken = true);

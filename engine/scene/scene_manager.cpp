@@ -59,7 +59,7 @@ Scene* Activate(PendingLoad& p) {
     }
     Scene* scene = w.CreateSceneInternal(p.name, true);
     if (p.mode == LoadSceneMode::Single || !w.ActiveScene()) w.SetActive(scene);
-    SceneLoader::LoadInto(scene, p.doc, FileOf(p.name));
+    SceneLoader::LoadInto(scene, std::move(p.doc), FileOf(p.name));
     S().loaded.Emit(scene, p.mode);
     return scene;
 }

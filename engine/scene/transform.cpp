@@ -26,12 +26,21 @@ void Transform::NoteChanged() {
     list.push_back(this);
 }
 
-void Transform::TakeChanged(std::vector<Transform*>& out) {
+uint64_t& Transform::RestructureCounter() {
+    static uint64_t count = 0;
+    return count;
+}
+
+void Transform::TakeChanged(std::vector<Transform*>& out, std::vector<Transform*>* restructured) {
     out.clear();
     out.swap(ChangedTransforms());
     std::erase(out, nullptr);
-    for (Transform* t : out)
+    if (restructured) restructured->clear();
+    for (Transform* t : out) {
         t->changedSlot_ = -1;
+        if (t->restructured_ && restructured) restructured->push_back(t);
+        t->restructured_ = false;
+    }
 }
 
 Mat4 Transform::localToWorldMatrix() const {
@@ -92,7 +101,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         w.DetachRoot(go);
     }
     parent_ = newParent;
-    Changed();
+    NoteRestructured();
     if (newParent) {
         newParent->children_.push_back(this);
         // Children live in their parent's scene.

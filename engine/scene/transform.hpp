@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@ namespace eng {
 // Position, rotation and scale relative to the parent, plus the child list (in sibling order).
 // World values are derived on read. Every change to the local values or to the parent is noted
 // in one change list (each transform once, until the list is taken; a destroyed transform leaves
-// it), so that systems mirroring world poses re-read only the moved subtrees.
+// it), so that systems mirroring world poses re-read only the moved subtrees. A new parent, or a
+// component added to or removed from the object, also marks the transform restructured and
+// advances RestructureCount(), so that systems caching what lies above or beside an object (its
+// rigidbody, its listeners) refresh only those subtrees.
 class Transform final : public Component {
   public:
     ~Transform() override;
@@ -79,8 +83,18 @@ class Transform final : public Component {
     // "Root/Child/Grandchild".
     std::string Path() const;
 
-    // Moves the transforms changed since the last call into `out` (replacing its content).
-    static void TakeChanged(std::vector<Transform*>& out);
+    // Moves the transforms changed since the last call into `out` (replacing its content); those
+    // among them that were restructured also go to `restructured` (replacing its content).
+    static void TakeChanged(std::vector<Transform*>& out,
+                            std::vector<Transform*>* restructured = nullptr);
+    // Notes that the object's component list changed.
+    void NoteRestructured() {
+        restructured_ = true;
+        ++RestructureCounter();
+        Changed();
+    }
+    // Advances at every reparenting and every component added or removed anywhere.
+    static uint64_t RestructureCount() { return RestructureCounter(); }
 
   private:
     friend class GameObject;
@@ -89,7 +103,9 @@ class Transform final : public Component {
         if (changedSlot_ < 0) NoteChanged();
     }
     void NoteChanged();
-    int changedSlot_ = -1;  // position in the change list, -1 when not in it
+    static uint64_t& RestructureCounter();
+    bool restructured_ = false;  // parent or component list changed since the list was taken
+    int changedSlot_ = -1;       // position in the change list, -1 when not in it
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};

@@ -180,9 +180,11 @@ void World::DestroyComponent(Component* c, bool objectGoing) {
     compactNeeded_ = true;
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
     if (!objectGoing) {
-        auto& v = c->gameObject_->components_;
+        GameObject* go = c->gameObject_;
+        auto& v = go->components_;
         auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
         if (it != v.end()) v.erase(it);  // frees c
+        if (go->transform_) go->transform_->NoteRestructured();
     }
 }
 

@@ -36,6 +36,11 @@ struct ColliderBody {
     // Changes whenever the shape or its pose does: a trigger pair between two unchanged bodies
     // keeps its last answer.
     uint64_t poseStamp = 0;
+    // A listener's broadphase candidates as last queried (those whose box touched its own), and
+    // the pose stamp they were taken at (0: none). They hold while its pose is the same and no
+    // box around it changed.
+    std::vector<const btCollisionObject*> candidates;
+    uint64_t candidatesStamp = 0;
 };
 
 }  // namespace eng::detail

@@ -352,3 +352,28 @@ TEST_F(NavAgentTest, AuthoredSceneBuildsOnLoadAndAgentsUseItsLink) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field of pillars cut into many small polygons: a path across it runs through more of them
+// than an agent's corridor starts with, and the agent follows it to its end, then back.
+TEST_F(NavAgentTest, LongPathsThroughManyPolygonsAreFollowedToTheirEnd) {
+    NavGeometry g;
+    g.AddGrid({0, 0, 0}, {40, 40}, 8);
+    for (int x = 0; x < 9; ++x)
+        for (int z = 0; z < 9; ++z)
+            g.AddBox({-16.0f + 4.0f * x + (z % 2) * 2.0f, 1, -16.0f + 4.0f * z}, {1, 2, 1});
+    Surface(g);
+    NavMeshAgent* a = Agent("Walker", {-18, 0, -18});
+    a->speed = 6.0f;
+    a->acceleration = 40.0f;
+    for (const Vec3 target : {Vec3{18, 0, 18}, Vec3{-18, 0, 17}, Vec3{-18, 0, -18}}) {
+        ASSERT_TRUE(a->SetDestination(target));
+        EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
+        EXPECT_GT(a->path().corners.size(), 2u);
+        EXPECT_TRUE(StepUntil([&] { return Arrived(a); }, 40.0f));
+        EXPECT_LT(FlatDistance(a->transform()->position(), target), 0.1f);
+    }
+}
+
+}  // namespace
