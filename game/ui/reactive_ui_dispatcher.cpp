@@ -6,9 +6,12 @@
 #include "engine/core/log.hpp"
 #include "engine/routine/routines.hpp"
 #include "engine/scene/game_object.hpp"
+#include "game/foundation/state_dump.hpp"
 #include "game/ui/windows.hpp"
 
 namespace {
+constexpr const char* kStateSection = "reactiveUi";
+
 eng::Ref<ReactiveUiDispatcher>& Stored() {
     static eng::Ref<ReactiveUiDispatcher> r;
     return r;
@@ -95,6 +98,19 @@ void ReactiveUiDispatcher::Awake() {
     }
     Stored() = this;
     BuildPolicyCache();
+    StateDump::Register(
+        kStateSection, [this] { return StateSection(); }, this);
+}
+
+eng::Json ReactiveUiDispatcher::StateSection() const {
+    eng::Json pending = eng::Json::array();
+    for (const Pending& p : pending_)
+        pending.push_back(EnumName(p.request.Kind()));
+    Window* current = currentReactiveWindow_.Get();
+    return eng::Json{
+        {"policies", kindToPolicy_.size()},
+        {"pending", pending},
+        {"current", current ? eng::Json(current->gameObject()->GetName()) : eng::Json()}};
 }
 
 void ReactiveUiDispatcher::BuildPolicyCache() {
@@ -311,6 +327,7 @@ void ReactiveUiDispatcher::Clear() {
 }
 
 void ReactiveUiDispatcher::OnDestroy() {
+    StateDump::Unregister(kStateSection, this);
     Clear();
     if (Stored().Get() == this) Stored().Reset();
 }

@@ -45,6 +45,9 @@ class ReactiveUiDispatcher : public eng::Component {
     size_t PendingCount() const { return pending_.size(); }
     Window* CurrentReactiveWindow() const { return currentReactiveWindow_.Get(); }
     bool IsDispatchRequested() const { return isDispatchRequested_; }
+    // The snapshot section "reactiveUi": the number of policies in force, the pending kinds in
+    // show order and the card window showing now.
+    eng::Json StateSection() const;
 
     void Awake() override;
     void OnDestroy() override;
