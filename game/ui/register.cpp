@@ -6,6 +6,7 @@
 #include "game/ui/bar.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/menu_buttons.hpp"
+#include "game/ui/reactive_ui_dispatcher.hpp"
 #include "game/ui/ui_billboard.hpp"
 #include "game/ui/ui_bootstrap.hpp"
 #include "game/ui/ui_button_sound.hpp"
@@ -66,6 +67,9 @@ void RegisterUiComponents() {
         .Field("exceptionWindow", &UIBootstrap::exceptionWindow)
         .Field("exceptionPanel", &UIBootstrap::exceptionPanel)
         .Field("previewWindow", &UIBootstrap::previewWindow);
+    r.Register<ReactiveUiDispatcher>("ReactiveUiDispatcher")
+        .Field("policies", &ReactiveUiDispatcher::policies)
+        .Field("logInfo", &ReactiveUiDispatcher::logInfo);
     r.Register<ExceptionPanel>("ExceptionPanel");
     r.Register<ExceptionExitButton>("ExceptionExitButton");
     r.Register<PlayButton>("PlayButton");

@@ -8,6 +8,7 @@
 #include "game/foundation/state_dump.hpp"
 #include "game/foundation/window_locale.hpp"
 #include "game/ui/exception_panel.hpp"
+#include "game/ui/reactive_ui_dispatcher.hpp"
 #include "game/ui/windows.hpp"
 
 namespace {
@@ -113,8 +114,11 @@ void UIBootstrap::InitializeUI() {
 }
 
 void UIBootstrap::Bootstrap() {
-    // The pop-up dispatcher does not exist yet; windows are registered with it once it does.
+    ReactiveUiDispatcher* dispatcher = ReactiveUiDispatcher::EnsureInstance(gameObject());
     InitializeUI();
+    if (dispatcher)
+        for (Window* w : gameObject()->GetComponentsInChildren<Window>(true))
+            dispatcher->RegisterWindow(w);
     eng::Scene* scene = eng::SceneManager::GetActiveScene();
     const bool menu = scene && scene->name() == kMenuScene;
     Window* first = menu ? static_cast<Window*>(MenuWindow::Instance())
