@@ -6,6 +6,7 @@
 #include "game/services/background_sound.hpp"
 #include "game/services/cheat_manager.hpp"
 #include "game/services/debug_manager.hpp"
+#include "game/services/setting_singletons.hpp"
 #include "game/services/settings_manager.hpp"
 
 void RegisterServiceComponents() {
@@ -19,4 +20,17 @@ void RegisterServiceComponents() {
     r.Register<BackgroundSound>("BackgroundSound")
         .Field("clickUISound", &BackgroundSound::clickUISound)
         .Field("clickUIVolume", &BackgroundSound::clickUIVolume);
+    r.Register<FpsSetting>("FpsSetting")
+        .Field("minFps", &FpsSetting::minFps)
+        .Field("maxFps", &FpsSetting::maxFps);
+    r.Register<GrassSetting>("GrassSetting")
+        .Field("minDetailDensity", &GrassSetting::minDetailDensity)
+        .Field("maxDetailDensity", &GrassSetting::maxDetailDensity)
+        .Field("referenceDensity", &GrassSetting::referenceDensity);
+    r.Register<UISizeSetting>("UISizeSetting")
+        .Field("minResolution", &UISizeSetting::minResolution)
+        .Field("maxResolution", &UISizeSetting::maxResolution);
+    r.Register<VolumeSetting>("VolumeSetting");
+    r.Register<MusicSetting>("MusicSetting");
+    r.Register<JoystickSetting>("JoystickSetting");
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/scene.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/foundation/session_hooks.hpp"
+#include "game/save/manager/save_manager.hpp"
 #include "game/ui/ui_bootstrap.hpp"
 #include "game/ui/windows.hpp"
 
@@ -57,6 +58,6 @@ void OpenMenuButton::OnClick() {
 }
 
 void QuitButton::Quit() {
-    // The save is written by the pause that precedes quitting.
+    if (SaveManager::IsRegistered()) Managers::save()->SaveMain(false, false);
     eng::Application::Quit();
 }
