@@ -6,8 +6,23 @@
 #include "game/services/background_sound.hpp"
 #include "game/services/cheat_manager.hpp"
 #include "game/services/debug_manager.hpp"
+#include "game/services/music_controllers.hpp"
+#include "game/services/music_player.hpp"
 #include "game/services/setting_singletons.hpp"
 #include "game/services/settings_manager.hpp"
+
+namespace {
+
+// The authored fields both scenes' music controllers share.
+template <class C>
+void PhaseMusicFields(eng::ComponentRegistry::Builder<C>& b) {
+    b.Field("melodyPlayer", static_cast<eng::Ref<MusicPlayer> C::*>(&C::melodyPlayer))
+        .Field("combatPlayer", static_cast<eng::Ref<MusicPlayer> C::*>(&C::combatPlayer))
+        .Field("phaseDuration", static_cast<float C::*>(&C::phaseDuration))
+        .Field("fadeDuration", static_cast<float C::*>(&C::fadeDuration));
+}
+
+}  // namespace
 
 void RegisterServiceComponents() {
     auto& r = eng::ComponentRegistry::Get();
@@ -33,4 +48,14 @@ void RegisterServiceComponents() {
     r.Register<VolumeSetting>("VolumeSetting");
     r.Register<MusicSetting>("MusicSetting");
     r.Register<JoystickSetting>("JoystickSetting");
+    r.Register<MusicPlayer>("MusicPlayer")
+        .Field("AudioClips", &MusicPlayer::AudioClips)
+        .Field("Volume", &MusicPlayer::Volume);
+    auto forest = r.Register<ForestMusicController>("ForestMusicController");
+    PhaseMusicFields(forest);
+    forest.Field("forestPlayer", &ForestMusicController::forestPlayer)
+        .Field("combatAmbientVolume", &ForestMusicController::combatAmbientVolume)
+        .Field("outsideMask", &ForestMusicController::outsideMask);
+    auto house = r.Register<HouseMusicController>("HouseMusicController");
+    PhaseMusicFields(house);
 }
