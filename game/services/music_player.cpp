@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 #include "engine/audio/audio_mixer.hpp"
@@ -157,21 +156,4 @@ void MusicController::SetAdsMuted(bool muted) {
             players_.erase(players_.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-}
-
-void from_json(const eng::Json& j, MusicPlayer::ClipSettings& row) {
-    if (!j.is_object())
-        throw std::invalid_argument("expected {\"clip\": path, \"volume\": number}");
-    std::string err;
-    if (auto c = j.find("clip");
-        c != j.end() && !eng::FieldTraits<eng::AudioClipPtr>::Read(*c, row.clip, err))
-        throw std::invalid_argument(err);
-    if (auto v = j.find("volume"); v != j.end()) {
-        if (!v->is_number()) throw std::invalid_argument("'volume' must be a number");
-        row.volume = v->get<float>();
-    }
-}
-
-void to_json(eng::Json& j, const MusicPlayer::ClipSettings& row) {
-    j = {{"clip", eng::FieldTraits<eng::AudioClipPtr>::Write(row.clip)}, {"volume", row.volume}};
 }

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/audio/audio_clip.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
+#include "game/services/audio_clip_volume.hpp"
 
 namespace eng {
 class AudioSource;
@@ -17,10 +17,7 @@ class AudioSource;
 // Enabled layers are listed in MusicController.
 class MusicPlayer : public eng::Component {
   public:
-    struct ClipSettings {
-        eng::AudioClipPtr clip;
-        float volume = 1;
-    };
+    using ClipSettings = AudioClipVolume;
 
     std::vector<ClipSettings> AudioClips;
     float Volume = 1;
@@ -70,6 +67,3 @@ class MusicController {
     static inline std::vector<eng::Ref<MusicPlayer>> players_;
     static inline bool isAdsMuted_ = false;
 };
-
-void from_json(const eng::Json& j, MusicPlayer::ClipSettings& row);
-void to_json(eng::Json& j, const MusicPlayer::ClipSettings& row);
