@@ -39,7 +39,7 @@ void GameEventSoundController::Start() {
         audio_->outputAudioMixerGroup =
             eng::AudioMixer::Main().FindGroup(eng::AudioMixer::kSfxGroup);
     StateDump::Register(
-        kDumpSection, [this] { return eng::Json(played_); }, this);
+        kDumpSection, [] { return eng::Json(played_); }, this);
     eng::Ref<GameEventSoundController> self(this);
     if (HolesManager::IsRegistered())
         deposit_ = Managers::holes()->ResourceAdded.Connect([self](const ResourceAddedArgs& a) {

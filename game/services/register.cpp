@@ -5,6 +5,7 @@
 #include "engine/scene/component_registry.hpp"
 #include "game/services/ad_manager.hpp"
 #include "game/services/ads_creator.hpp"
+#include "game/services/ads_launcher.hpp"
 #include "game/services/background_sound.hpp"
 #include "game/services/cheat_manager.hpp"
 #include "game/services/debug_manager.hpp"
@@ -31,7 +32,12 @@ void PhaseMusicFields(eng::ComponentRegistry::Builder<C>& b) {
 void RegisterServiceComponents() {
     auto& r = eng::ComponentRegistry::Get();
     r.Register<SettingsManager>("SettingsManager");
-    r.Register<AdManager>("AdManager");
+    r.Register<AdManager>("AdManager")
+        .Field("rewardedAdFrequencyMin", &AdManager::rewardedAdFrequencyMin,
+               eng::FieldLimits{0, 100000})
+        .Field("lvlPercForRewarded", &AdManager::lvlPercForRewarded, eng::FieldLimits{0, 1})
+        .Field("foodForRewarded", &AdManager::foodForRewarded, eng::FieldLimits{0, 100000})
+        .Field("crossPromoInfo", &AdManager::crossPromoInfo);
     r.Register<DebugManager>("DebugManager")
         .Field("debugState", &DebugManager::debugState)
         .Field("devModeClickCount", &DebugManager::devModeClickCount, eng::FieldLimits{1, 1000})
@@ -42,6 +48,8 @@ void RegisterServiceComponents() {
         .Field("godModeHitPowerMult", &CheatManager::godModeHitPowerMult);
     r.Register<RemoteSettingsLoader>("RemoteSettingsLoader");
     r.Register<AdsCreator>("AdsCreator");
+    r.Register<AdsLauncher>("AdsLauncher");
+    r.Register<RewardedAdTimer>("RewardedAdTimer");
     r.Register<BackgroundSound>("BackgroundSound")
         .Field("clickUISound", &BackgroundSound::clickUISound)
         .Field("clickUIVolume", &BackgroundSound::clickUIVolume);

@@ -13,6 +13,8 @@
 #include "game/player/player_manager.hpp"
 #include "game/save/manager/save_manager.hpp"
 #include "game/save/manager/service_manager.hpp"
+#include "game/services/ads_creator.hpp"
+#include "game/services/ads_launcher.hpp"
 #include "game/ui/windows.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/items_manager.hpp"
@@ -35,8 +37,8 @@ SaveManager* Saves() {
     return SaveManager::IsRegistered() ? Managers::save() : nullptr;
 }
 
-// Shows or hides the button, its label and its clicks through a fade group on its object.
-void ShowButton(eng::Component& button, bool shown) {
+// Shows or hides an element, its labels and its clicks through a fade group on its object.
+void SetShown(eng::Component& button, bool shown) {
     auto* group = button.GetComponent<eng::ui::CanvasGroup>();
     if (!group) group = button.gameObject()->AddComponent<eng::ui::CanvasGroup>();
     group->alpha = shown ? 1.0f : 0.0f;
@@ -132,7 +134,7 @@ void SaveButton::Save() {
 }
 
 void AchievementsButton::Update() {
-    ShowButton(*this, eng::platform::GameService::IsAuthenticated());
+    SetShown(*this, eng::platform::GameService::IsAuthenticated());
 }
 
 void AchievementsButton::ShowUI() {
@@ -141,7 +143,7 @@ void AchievementsButton::ShowUI() {
 }
 
 void LeaderboardButton::Update() {
-    ShowButton(*this, eng::platform::GameService::IsAuthenticated());
+    SetShown(*this, eng::platform::GameService::IsAuthenticated());
 }
 
 void LeaderboardButton::ReportProgress() {
@@ -181,4 +183,41 @@ void PreviewScript::WindowChangeState(bool enabled) {
 void PreviewScript::Update() {
     angle_ += kTurnDegreesPerSecond * eng::Time::unscaledDeltaTime();
     if (eng::Transform* t = transform()->Find(kIndicator)) t->SetLocalEulerAngles({0, 0, angle_});
+}
+
+void RewardedAdPanel::Start() {
+    if (eng::Transform* t = transform()->Find(kViewAdButton)) {
+        if (auto* b = t->gameObject()->GetComponent<eng::ui::Button>()) {
+            eng::Ref<RewardedAdPanel> self(this);
+            connections += b->onClick.Connect([self] {
+                if (RewardedAdPanel* p = self.Get()) p->ShowRewardedAd();
+            });
+        }
+    }
+    Refresh();
+}
+
+void RewardedAdPanel::Refresh() {
+    const SaveManager* save = Saves();
+    const AdsCreator* ads = AdsCreator::Instance();
+    const AdsLauncher* launcher = AdsLauncher::Instance();
+    offered_ = (!save || save->IsReady()) && ads && launcher &&
+               ads->IsLoaded(AdsCreator::AdPlacement::rewardedVideo) &&
+               launcher->IsTimeToLaunchAd(AdsCreator::AdPlacement::rewardedVideo);
+    SetShown(*this, offered_);
+}
+
+void RewardedAdPanel::ShowRewardedAd() {
+    Refresh();
+    AdsLauncher* launcher = AdsLauncher::Instance();
+    if (!offered_ || !launcher) return;
+    eng::Ref<RewardedAdPanel> self(this);
+    launcher->LaunchAd(AdsCreator::AdPlacement::rewardedVideo, [self] {
+        if (RewardedAdPanel* p = self.Get()) p->Refresh();
+    });
+}
+
+void AdCard::Update() {
+    const AdsCreator* ads = AdsCreator::Instance();
+    SetShown(*this, ads && ads->IsShowingAd());
 }

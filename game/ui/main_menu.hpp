@@ -110,3 +110,26 @@ class PreviewScript : public eng::Component, public IWindowChild {
   private:
     float angle_ = 0;
 };
+
+// The menu's offer of a rewarded ad: fully shown and usable only while a rewarded ad is loaded and
+// its cool-down has passed (after progress has loaded), otherwise invisible and deaf. Its button
+// ("ViewAdButton") launches the ad through the launcher, which grants the reward.
+class RewardedAdPanel : public eng::Component {
+  public:
+    static constexpr const char* kViewAdButton = "ViewAdButton";
+    void Start() override;
+    void Update() override { Refresh(); }
+    void Refresh();
+    void ShowRewardedAd();
+    bool IsOffered() const { return offered_; }
+
+  private:
+    bool offered_ = false;
+};
+
+// The stand-in for an advertisement on screen: a drawn card over everything else while an ad is
+// being shown.
+class AdCard : public eng::Component {
+  public:
+    void Update() override;
+};

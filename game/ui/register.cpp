@@ -115,6 +115,8 @@ void RegisterUiComponents() {
     r.Register<SettingsButton>("SettingsButton");
     r.Register<SettingsBackButton>("SettingsBackButton");
     r.Register<VersionText>("VersionText");
+    r.Register<RewardedAdPanel>("RewardedAdPanel");
+    r.Register<AdCard>("AdCard");
     r.Register<PreviewScript>("PreviewScript");
     r.Register<FpsPanel>("FpsPanel");
     r.Register<GrassPanel>("GrassPanel");
