@@ -98,10 +98,10 @@ void RewardedAdTimer::Evaluate() {
     if (elapsed_ || !AdManager::IsRegistered()) return;
     // The saved time is only known once progress has loaded.
     if (SaveManager::IsRegistered() && !Managers::save()->IsReady()) return;
-    const AdManager* ad = Managers::ad();
+    AdManager* ad = Managers::ad();
     const int64_t now = eng::platform::Device::WallClockSeconds();
-    const int64_t shown = std::clamp<int64_t>(ad->rewardedAdShowedTime, 0, now);
-    if (now > shown + static_cast<int64_t>(ad->rewardedAdFrequencyMin) * 60) {
+    ad->rewardedAdShowedTime = std::clamp<int64_t>(ad->rewardedAdShowedTime, 0, now);
+    if (now > ad->rewardedAdShowedTime + static_cast<int64_t>(ad->rewardedAdFrequencyMin) * 60) {
         elapsed_ = true;
         rewardedAdReadyEvent().Emit();
     }
