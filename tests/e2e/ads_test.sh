@@ -20,7 +20,7 @@ PY
 run() {
     echo "$4" >"$work/$1.platform.json"
     echo "$5" >"$work/$1.input.json"
-    "$bin" --headless --frames "$3" --data-dir "$2" --content "$content" \
+    "$bin" --headless --frames "$3" --data-dir "$2" --content "${ads_content:-$content}" \
         --platform "$work/$1.platform.json" --input "$work/$1.input.json" \
         --log "$work/$1.log" --dump-state "$work/$1.json" >/dev/null 2>&1
     local rc=$?
@@ -61,6 +61,16 @@ n=$(grep -cF "[Ads] initialization FAIL " "$work/no_start.log")
     bad "a failed start is retried every 30 s ($n attempts in a minute)"
 expect "without a started SDK nothing is offered" 'not ads["initialized"] and not ads["rewardedLoaded"]' \
     "$work/no_start.json"
+
+# 5. A damaged advertising settings file leaves the ads unavailable, logged; the game goes on.
+damaged="$work/damaged_content"
+cp -r "$content" "$damaged"
+echo '{"appKey": 7' >"$damaged/ads.json"
+ads_content="$damaged" run damaged "$work/d6" 300 '{}' "[$view]"
+check "$work/damaged.log" "[Ads] The advertising settings are unusable; ads are unavailable" \
+    "a damaged ads.json is logged"
+expect "with a damaged ads.json nothing is offered or shown" \
+    'not ads["initialized"] and not ads["showing"] and food["extraFoodPoints"] == 0' "$work/damaged.json"
 
 for name in rewarded twice failed; do
     if grep -qE "^\[(Error|Exception)\]" "$work/$name.log"; then bad "$name: errors in the log"; fi
