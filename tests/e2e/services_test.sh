@@ -2,7 +2,7 @@
 # Black-box runs of the remote settings, the developer switch and the music over the real content:
 # cheats active only when the remote settings allow them and the content starts in Development, a
 # missing key keeps the authored value, a failed fetch never reports; a speed factor of 0 refused
-# at load; twenty minutes of forest music in phases of two minutes.
+# at load; forest music in phases of two minutes.
 #   services_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d`> <dump>
@@ -62,10 +62,10 @@ sed -i 's/"godModeSpeedMult": 4/"godModeSpeedMult": 0/' "$zero/scenes/Menu.json"
 run zero_speed "$zero" 60 '{}'
 check "$work/zero_speed.log" "godModeSpeedMult" "a godModeSpeedMult of 0 is refused with an error naming it"
 
-# 3. Twenty minutes of forest music: a new phase every 120 s, melody and ambience alternating, no
-#    melody twice in a row.
-run music "$content" 72300 '{}' '[{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}]'
+# 3. Eight and a half minutes of forest music (the controller's own test steps twenty): a new phase
+#    every 120 s, melody and ambience alternating, no melody twice in a row.
+run music "$content" 30600 '{}' '[{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}]'
 expect "forest phases every 120 s, alternating, no melody twice in a row" \
-    'd["scene"] == "Forest" and len(d["music"]["phases"]) >= 10 and all(abs(b["at"] - a["at"] - 120) < 0.1 and a["melody"] != b["melody"] for a, b in zip(d["music"]["phases"], d["music"]["phases"][1:])) and all(a["clip"] != b["clip"] for a, b in zip([p for p in d["music"]["phases"] if p["melody"]], [p for p in d["music"]["phases"] if p["melody"]][1:]))' \
+    'd["scene"] == "Forest" and len(d["music"]["phases"]) >= 4 and all(abs(b["at"] - a["at"] - 120) < 0.1 and a["melody"] != b["melody"] for a, b in zip(d["music"]["phases"], d["music"]["phases"][1:])) and all(a["clip"] != b["clip"] for a, b in zip([p for p in d["music"]["phases"] if p["melody"]], [p for p in d["music"]["phases"] if p["melody"]][1:]))' \
     "$work/music.json"
 exit $fail
