@@ -1,5 +1,8 @@
 #include "game/foundation/social_authenticator.hpp"
 
+#include <string>
+
+#include "engine/core/log.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/scene/game_object.hpp"
 
@@ -15,6 +18,15 @@ SocialAuthenticator* SocialAuthenticator::Instance() {
     return Stored().Get();
 }
 
+void SocialAuthenticator::Awake() {
+    SocialAuthenticator* first = Instance();
+    if (first && first != this) {
+        eng::Object::Destroy(this);
+        return;
+    }
+    Stored() = this;
+}
+
 void SocialAuthenticator::Authenticate(std::function<void()> onComplete) {
     if (isAuthenticated_) {
         if (onComplete) onComplete();
@@ -27,6 +39,7 @@ void SocialAuthenticator::Authenticate(std::function<void()> onComplete) {
     eng::Ref<SocialAuthenticator> self(this);
     eng::platform::GameService::Authenticate([self](bool ok) {
         if (SocialAuthenticator* a = self.Get()) a->Complete(ok);
+        eng::Log::Info(std::string(kAuthLog) + (ok ? "True" : "False"));
     });
 }
 

@@ -9,9 +9,12 @@
 // Game-service sign-in. Authenticate runs a callback at once when already signed in; otherwise it
 // queues the callback and, unless a sign-in is running, starts one. On completion IsAuthenticated
 // takes the outcome, IsAuthEnd turns true, AuthenticationCompleted is raised, then the queued
-// callbacks run.
+// callbacks run, and "AUTH True" or "AUTH False" is logged. A second authenticator removes itself
+// when it is created.
 class SocialAuthenticator : public eng::Component {
   public:
+    static constexpr const char* kAuthLog = "AUTH ";
+    void Awake() override;
     static SocialAuthenticator* Instance();
 
     void Authenticate(std::function<void()> onComplete = {});

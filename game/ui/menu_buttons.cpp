@@ -7,6 +7,7 @@
 #include "engine/ui/widgets.hpp"
 #include "game/contracts/contract.hpp"
 #include "game/contracts/session_contracts.hpp"
+#include "game/save/manager/save_manager.hpp"
 #include "game/ui/ui_bootstrap.hpp"
 #include "game/ui/windows.hpp"
 
@@ -58,6 +59,6 @@ void OpenMenuButton::OnClick() {
 }
 
 void QuitButton::Quit() {
-    // The save is written by the pause that precedes quitting.
+    if (SaveManager::IsRegistered()) Managers::save()->SaveMain(false, false);
     eng::Application::Quit();
 }

@@ -32,7 +32,7 @@ class OpenMenuButton : public MenuButtonBase {
     void OnClick() override;
 };
 
-// Leaves the game.
+// Writes the save to the device at once, then leaves the game.
 class QuitButton : public MenuButtonBase {
   public:
     void Quit();
