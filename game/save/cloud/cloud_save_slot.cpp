@@ -48,6 +48,8 @@ class AndroidCloudSaveSlot final : public CloudSaveSlot {
         client.Clear(slot, std::move(isCurrent), std::move(callback));
     }
     void Tick(float) override {}
+    // The service's own operations still end; their callbacks are the owner's to judge stale.
+    void Dispose() override {}
 
   private:
     AndroidCloudSaveClient client;
@@ -71,6 +73,7 @@ class IosCloudSaveSlot final : public CloudSaveSlot {
                IsCurrent isCurrent, WriteCallback callback) override;
     void Clear(IsCurrent isCurrent, ClearCallback callback) override;
     void Tick(float activeDeltaTime) override;
+    void Dispose() override;
 
   private:
     // The callback of the running operation; none once it was called.
@@ -154,6 +157,14 @@ void IosCloudSaveSlot::Clear(IsCurrent isCurrent, ClearCallback callback) {
 void IosCloudSaveSlot::Tick(float activeDeltaTime) {
     client.Tick(activeDeltaTime);
     if (running && !client.IsSynchronizing()) End(false, kIosAbandoned);
+}
+
+// The running operation's callback holds its owner's reference to this slot: dropped here, so
+// the slot goes with the owner's last reference.
+void IosCloudSaveSlot::Dispose() {
+    client.Dispose();
+    ++operation;
+    running = nullptr;
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ class CloudSaveSlot {
                        IsCurrent isCurrent, WriteCallback callback) = 0;
     virtual void Clear(IsCurrent isCurrent, ClearCallback callback) = 0;
     virtual void Tick(float activeDeltaTime) = 0;
+    // The owner lets the slot go: a running operation's callback may never come; the slot stops
+    // listening to the service.
+    virtual void Dispose() = 0;
 };
 
 // The setting {"device": {"platform": "android" | "ios"}} of the simulated phone services; any

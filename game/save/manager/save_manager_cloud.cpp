@@ -81,6 +81,7 @@ void SaveManager::TickCloud(float activeDeltaTime) {
 
 void SaveManager::ResetCloudState() {
     ++cloudGeneration;
+    if (cloudClient) cloudClient->Dispose();
     cloudClient.reset();
     cloudAccountId.clear();
     startupCloudData.reset();

@@ -218,6 +218,36 @@ TEST_F(CloudPlatformTest, AnIosReadWhoseSynchronisationWasDroppedStillEnds) {
     EXPECT_TRUE(log.Contains("iCloud synchronization ended without an answer.", LogType::Warning));
 }
 
+// A game-service account change while a read waits for a store that never answers drops the
+// first account's slot with its operation: it hears the store no more, and the new account's
+// upload goes.
+TEST_F(CloudPlatformTest, AnIosSlotDroppedWithARunningOperationIsReleased) {
+    Use(kPlatforms[1]);
+    Write(MainJson(), ProgressDocument(5));
+    PutCloud(ProgressDocument(4));
+    StartUpWithCloud();
+    const Json kvStore = {{"folder", (DataDir() / "kv").string()}, {"delay", 0.0}};
+    Json never = kvStore;
+    never["synchronize"] = "never";
+    Platform::Load({{"device", {{"platform", "ios"}}},
+                    {"signIn", {{"delay", 0.0}, {"playerId", "player-1"}}},
+                    {"kvStore", never}});
+    save->SaveMain(true, true);
+    ASSERT_TRUE(save->IsCloudBusy());
+    Platform::Load({{"device", {{"platform", "ios"}}},
+                    {"signIn", {{"delay", 0.0}, {"playerId", "player-2"}}},
+                    {"kvStore", kvStore}});
+    eng::platform::GameService::Authenticate({});
+    Frames(1);
+    LogCapture log;
+    CloudSavePoint(true);  // finds the new account
+    EXPECT_EQ(log.Count(kPlatforms[1].committed), 1);
+    EXPECT_EQ(CloudLevel(), 5);
+    // Only the current slot still hears the store.
+    KeyValueStore::NotifyDataChanged(KeyValueStore::ChangeReason::QuotaViolation);
+    EXPECT_EQ(log.Count("iCloud KVS quota was exceeded"), 1);
+}
+
 TEST_F(CloudPlatformTest, TheDevicePlatformSettingChoosesTheSlot) {
     struct Case {
         Json settings;
