@@ -54,12 +54,18 @@ class CloudPlatformTest : public SaveManagerTest {
     void Use(const CloudPlatform& p) {
         platform = &p;
         fs::remove_all(DataDir());
-        Platform::Load(
-            {{"device", {{"platform", p.setting}}},
-             {"signIn", {{"delay", 0.0}, {"playerId", "player-1"}}},
-             {"cloud", {{"folder", (DataDir() / "cloud").string()}, {"delay", 0.25}}},
-             {"kvStore",
-              {{"folder", (DataDir() / "kv").string()}, {"userId", "kv-user"}, {"delay", 0.25}}}});
+        Load("player-1", Json::object());
+    }
+    // The settings of both simulated clouds for the platform in use, the store's changed by
+    // `kvStoreChanges`.
+    void Load(const char* playerId, const Json& kvStoreChanges) {
+        Json kvStore = {
+            {"folder", (DataDir() / "kv").string()}, {"userId", "kv-user"}, {"delay", 0.25}};
+        kvStore.update(kvStoreChanges);
+        Platform::Load({{"device", {{"platform", platform->setting}}},
+                        {"signIn", {{"delay", 0.0}, {"playerId", playerId}}},
+                        {"cloud", {{"folder", (DataDir() / "cloud").string()}, {"delay", 0.25}}},
+                        {"kvStore", kvStore}});
     }
     bool IsIos() const { return platform->waitsBeforeFirstUpload; }
 
@@ -206,9 +212,7 @@ TEST_F(CloudPlatformTest, AnIosReadWhoseSynchronisationWasDroppedStillEnds) {
     Use(kPlatforms[1]);
     Write(MainJson(), ProgressDocument(5));
     StartUpWithCloud();
-    Platform::Load({{"device", {{"platform", "ios"}}},
-                    {"signIn", {{"delay", 0.0}, {"playerId", "player-1"}}},
-                    {"kvStore", {{"folder", (DataDir() / "kv").string()}, {"delay", 1.0}}}});
+    Load("player-1", {{"delay", 1.0}});
     LogCapture log;
     save->SaveMain(true, true);
     ASSERT_TRUE(save->IsCloudBusy());
@@ -226,17 +230,10 @@ TEST_F(CloudPlatformTest, AnIosSlotDroppedWithARunningOperationIsReleased) {
     Write(MainJson(), ProgressDocument(5));
     PutCloud(ProgressDocument(4));
     StartUpWithCloud();
-    const Json kvStore = {{"folder", (DataDir() / "kv").string()}, {"delay", 0.0}};
-    Json never = kvStore;
-    never["synchronize"] = "never";
-    Platform::Load({{"device", {{"platform", "ios"}}},
-                    {"signIn", {{"delay", 0.0}, {"playerId", "player-1"}}},
-                    {"kvStore", never}});
+    Load("player-1", {{"synchronize", "never"}});
     save->SaveMain(true, true);
     ASSERT_TRUE(save->IsCloudBusy());
-    Platform::Load({{"device", {{"platform", "ios"}}},
-                    {"signIn", {{"delay", 0.0}, {"playerId", "player-2"}}},
-                    {"kvStore", kvStore}});
+    Load("player-2", Json::object());
     eng::platform::GameService::Authenticate({});
     Frames(1);
     LogCapture log;
