@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform/saved_games.hpp"
+#include "game/save/cloud/cloud_save_slot.hpp"
 
 // Moves the bytes of the cloud save document between the game and the game service's saved games:
 // reads a slot (asking the caller which version to keep when two conflict), writes a payload with
@@ -21,23 +22,12 @@
 class AndroidCloudSaveClient {
   public:
     using SavedGames = eng::platform::SavedGames;
-    using IsCurrent = std::function<bool()>;
-    // (original payload, other payload) -> 0 keeps the original, any other value takes the
-    // other, none leaves the conflict unresolved.
-    using ChooseConflict =
-        std::function<std::optional<int>(const std::vector<uint8_t>&, const std::vector<uint8_t>&)>;
-
-    struct ReadResult {
-        bool Success = false;
-        bool Exists = false;
-        std::optional<std::vector<uint8_t>> Bytes;
-        std::optional<SavedGames::Metadata> Metadata;
-        std::optional<std::string> Error;
-    };
-    using ReadCallback = std::function<void(const ReadResult&)>;
-    using WriteCallback = std::function<void(bool success, const std::string& reason)>;
-    using ClearCallback =
-        std::function<void(bool success, const std::optional<std::string>& reason)>;
+    using IsCurrent = CloudSaveSlot::IsCurrent;
+    using ChooseConflict = CloudSaveSlot::ChooseConflict;
+    using ReadResult = CloudSlotRead;
+    using ReadCallback = CloudSaveSlot::ReadCallback;
+    using WriteCallback = CloudSaveSlot::WriteCallback;
+    using ClearCallback = CloudSaveSlot::ClearCallback;
 
     explicit AndroidCloudSaveClient(std::shared_ptr<SavedGames> savedGames);
 

@@ -116,4 +116,19 @@ inline constexpr const char* kCloudResetFailedEnd =
     " Local saves remain enabled; cloud saving is disabled until the next launch. Retry the cloud "
     "reset button.";
 
+// The texts that name the device platform's cloud service.
+struct CloudServiceTexts {
+    const char* noSlot;
+    const char* serializeFailed;
+    const char* committed;
+    const char* commitFailed;
+};
+inline constexpr CloudServiceTexts kGoogleTexts{kNoCloudSlot, kSerializeFailed, kCommitted,
+                                                kCommitFailed};
+inline constexpr CloudServiceTexts kICloudTexts{
+    "[Save] iCloud holds no 'SaveData' value; it may not be synchronised yet.",
+    "[Save] Failed to serialize iCloud value 'SaveData'. ",
+    "[Save] Committed JSON to iCloud slot 'SaveData' with play time ",
+    "[Save] Failed to commit iCloud slot 'SaveData'. "};
+
 }  // namespace SaveLog

@@ -288,7 +288,7 @@ void SaveManager::OnEndOfFrame() {
     if (hasApplicationResumed) {
         hasApplicationResumed = false;
     } else if (!isApplicationPaused && eng::Application::isFocused()) {
-        cloudSaveTimer.Tick(eng::Time::unscaledDeltaTime());
+        TickCloud(eng::Time::unscaledDeltaTime());
     }
     if (isSaveRequested) SaveMain(false, false);
 }

@@ -15,7 +15,7 @@
 #include "game/foundation/managers.hpp"
 #include "game/foundation/timer.hpp"
 #include "game/foundation/window_locale.hpp"
-#include "game/save/cloud/android_cloud_save_client.hpp"
+#include "game/save/cloud/cloud_save_slot.hpp"
 #include "game/save/json/cloud/cloud_save_data.hpp"
 #include "game/save/json/files/save_file_paths.hpp"
 #include "game/save/json/save_root.hpp"
@@ -39,7 +39,8 @@ class SocialAuthenticator;
 // write, so a slot whose progress is ahead, of a newer format or protected is never overwritten.
 // Unreadable cloud data is archived on the device before it may be replaced. One cloud operation
 // runs at a time; every callback is judged by the operation's generation and account and is
-// ignored once stale.
+// ignored once stale. The slot is a saved game of the Android game service or, on an iOS device
+// (the device platform setting), a value of the cloud key-value store.
 class SaveManager : public ManagerSingleton<SaveManager>, public IProgressSource {
   public:
     using SaveRoot = Tolmek::SaveSystem::Json::SaveRoot;
@@ -178,21 +179,21 @@ class SaveManager : public ManagerSingleton<SaveManager>, public IProgressSource
     // Frame and cloud timer.
     eng::Task<void> RunEndOfFrame();
     void OnEndOfFrame();
+    // The cloud timers' share of a frame in which the game was active.
+    void TickCloud(float activeDeltaTime);
     void OnAuthenticationCompleted(bool success);
 
     // Cloud operations.
     struct CloudOperation {
         int32_t generation = 0;
         std::string accountId;
-        std::shared_ptr<AndroidCloudSaveClient> client;
+        std::shared_ptr<CloudSaveSlot> client;
     };
     bool IsCloudOperationCurrent(int32_t generation, const std::string& accountId) const;
-    AndroidCloudSaveClient::IsCurrent CurrentTest(const CloudOperation& operation);
+    CloudSaveSlot::IsCurrent CurrentTest(const CloudOperation& operation);
     void StartCloudRead(bool forSave);
-    void OnCloudRead(const CloudOperation& operation, bool forSave,
-                     const AndroidCloudSaveClient::ReadResult& result);
-    void StartCloudUpload(const CloudOperation& operation,
-                          const AndroidCloudSaveClient::ReadResult& read);
+    void OnCloudRead(const CloudOperation& operation, bool forSave, const CloudSlotRead& result);
+    void StartCloudUpload(const CloudOperation& operation, const CloudSlotRead& read);
     void OnCloudWrite(bool success, const std::string& reason, double playTime);
     void FinishCloudOperation(bool success);
     CloudSaveData InspectCloudData(const std::vector<uint8_t>& bytes);
@@ -230,7 +231,8 @@ class SaveManager : public ManagerSingleton<SaveManager>, public IProgressSource
 
     // Cloud state.
     eng::Ref<SocialAuthenticator> socialAuthenticator;
-    std::shared_ptr<AndroidCloudSaveClient> cloudClient;
+    // The slot of the device's platform (the setting device.platform) for the current account.
+    std::shared_ptr<CloudSaveSlot> cloudClient;
     std::string cloudAccountId;
     int32_t cloudGeneration = 0;
     bool isCloudBusy = false;

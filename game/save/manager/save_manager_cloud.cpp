@@ -7,7 +7,6 @@
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/platform.hpp"
-#include "engine/platform/saved_games.hpp"
 #include "game/foundation/social_authenticator.hpp"
 #include "game/save/json/cloud/cloud_save_protection.hpp"
 #include "game/save/json/files/save_file_storage.hpp"
@@ -39,6 +38,11 @@ std::string ReasonOf(const Tolmek::SaveSystem::Json::CloudSaveData& data) {
     return data.Reason().value_or("");
 }
 
+const SaveLog::CloudServiceTexts& CloudTexts(const CloudSaveSlot& slot) {
+    return slot.GetKind() == CloudSaveSlot::Kind::Ios ? SaveLog::kICloudTexts
+                                                      : SaveLog::kGoogleTexts;
+}
+
 }  // namespace
 
 const char* SaveManager::CloudStateName(CloudSaveData::State state) {
@@ -65,13 +69,19 @@ bool SaveManager::EnsureCloudAccount() {
     if (id == cloudAccountId && cloudClient) return true;
     ResetCloudState();
     cloudAccountId = id;
-    cloudClient =
-        std::make_shared<AndroidCloudSaveClient>(std::make_shared<eng::platform::SavedGames>());
+    cloudClient = MakeCloudSaveSlot(kSlot);
     return true;
+}
+
+void SaveManager::TickCloud(float activeDeltaTime) {
+    cloudSaveTimer.Tick(activeDeltaTime);
+    // Held here: an operation ending in the tick may drop the current client.
+    if (std::shared_ptr<CloudSaveSlot> client = cloudClient) client->Tick(activeDeltaTime);
 }
 
 void SaveManager::ResetCloudState() {
     ++cloudGeneration;
+    if (cloudClient) cloudClient->Dispose();
     cloudClient.reset();
     cloudAccountId.clear();
     startupCloudData.reset();
@@ -89,7 +99,7 @@ bool SaveManager::IsCloudOperationCurrent(int32_t generation, const std::string&
            auth && auth->IsAuthenticated() && eng::platform::GameService::PlayerId() == accountId;
 }
 
-AndroidCloudSaveClient::IsCurrent SaveManager::CurrentTest(const CloudOperation& operation) {
+CloudSaveSlot::IsCurrent SaveManager::CurrentTest(const CloudOperation& operation) {
     eng::Ref<SaveManager> self(this);
     return [self, generation = operation.generation, account = operation.accountId] {
         SaveManager* save = self.Get();
@@ -124,14 +134,14 @@ void SaveManager::StartCloudRead(bool forSave) {
     isCloudBusy = true;
     CloudOperation operation{++cloudGeneration, cloudAccountId, cloudClient};
     eng::Ref<SaveManager> self(this);
-    AndroidCloudSaveClient::ChooseConflict choose = [self](const std::vector<uint8_t>& original,
-                                                           const std::vector<uint8_t>& other) {
+    CloudSaveSlot::ChooseConflict choose = [self](const std::vector<uint8_t>& original,
+                                                  const std::vector<uint8_t>& other) {
         SaveManager* save = self.Get();
         return save ? save->ChooseCloudConflict(original, other) : std::optional<int>();
     };
     operation.client->Read(
-        kSlot, CurrentTest(operation), std::move(choose),
-        [self, operation, forSave](const AndroidCloudSaveClient::ReadResult& result) {
+        CurrentTest(operation), std::move(choose),
+        [self, operation, forSave](const CloudSlotRead& result) {
             SaveManager* save = self.Get();
             if (!save || !save->IsCloudOperationCurrent(operation.generation, operation.accountId))
                 return;
@@ -140,7 +150,7 @@ void SaveManager::StartCloudRead(bool forSave) {
 }
 
 void SaveManager::OnCloudRead(const CloudOperation& operation, bool forSave,
-                              const AndroidCloudSaveClient::ReadResult& result) {
+                              const CloudSlotRead& result) {
     hasCloudCheckCompleted = true;
     if (!result.Success) {
         eng::Log::Warning(std::string(SaveLog::kPrefix) + result.Error.value_or(""));
@@ -153,7 +163,7 @@ void SaveManager::OnCloudRead(const CloudOperation& operation, bool forSave,
     } else {
         startupCloudData.reset();
         UpdateCloudProtection({});
-        eng::Log::Info(SaveLog::kNoCloudSlot);
+        eng::Log::Info(CloudTexts(*operation.client).noSlot);
     }
     if (!forSave) {
         FinishCloudOperation(true);
@@ -239,8 +249,7 @@ void SaveManager::QueueCloudSave(const SaveRoot& document, bool bypassCloudSaveI
 
 // The slot was just read: the pending document goes up only over an absent slot, corrupt data
 // (archived by the read) or usable progress that is not ahead of it.
-void SaveManager::StartCloudUpload(const CloudOperation& operation,
-                                   const AndroidCloudSaveClient::ReadResult& read) {
+void SaveManager::StartCloudUpload(const CloudOperation& operation, const CloudSlotRead& read) {
     std::optional<SaveRoot> document = std::move(pendingCloudRoot);
     pendingCloudRoot.reset();
     isPendingCloudSaveForced = false;
@@ -260,14 +269,14 @@ void SaveManager::StartCloudUpload(const CloudOperation& operation,
         const std::string text = SaveJsonSerializer::Serialize(*document, SaveFormatting::Indented);
         bytes.assign(text.begin(), text.end());
     } catch (const std::exception& e) {
-        eng::Log::Warning(std::string(SaveLog::kSerializeFailed) + e.what());
+        eng::Log::Warning(std::string(CloudTexts(*operation.client).serializeFailed) + e.what());
         FinishCloudOperation(false);
         return;
     }
     eng::Ref<SaveManager> self(this);
     const double seconds = *playTime;
     operation.client->Write(
-        kSlot, read, std::move(bytes), seconds, CurrentTest(operation),
+        read, std::move(bytes), seconds, CurrentTest(operation),
         [self, operation, seconds](bool success, const std::string& reason) {
             SaveManager* save = self.Get();
             if (!save || !save->IsCloudOperationCurrent(operation.generation, operation.accountId))
@@ -276,13 +285,15 @@ void SaveManager::StartCloudUpload(const CloudOperation& operation,
         });
 }
 
+// A current operation's slot is the current one.
 void SaveManager::OnCloudWrite(bool success, const std::string& reason, double playTime) {
+    const SaveLog::CloudServiceTexts& texts = CloudTexts(*cloudClient);
     if (success) {
         UpdateCloudProtection({});
         cloudSaveTimer.Restart();
-        eng::Log::Info(std::string(SaveLog::kCommitted) + FormatSeconds(playTime) + ".");
+        eng::Log::Info(std::string(texts.committed) + FormatSeconds(playTime) + ".");
     } else {
-        eng::Log::Warning(std::string(SaveLog::kCommitFailed) + reason);
+        eng::Log::Warning(std::string(texts.commitFailed) + reason);
     }
     FinishCloudOperation(success);
 }
@@ -327,7 +338,7 @@ void SaveManager::StartCloudClear() {
     CloudOperation operation{++cloudGeneration, cloudAccountId, cloudClient};
     eng::Ref<SaveManager> self(this);
     operation.client->Clear(
-        kSlot, CurrentTest(operation),
+        CurrentTest(operation),
         [self, operation](bool success, const std::optional<std::string>& reason) {
             SaveManager* save = self.Get();
             if (!save || !save->IsCloudOperationCurrent(operation.generation, operation.accountId))
