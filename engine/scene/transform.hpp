@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -81,14 +82,22 @@ class Transform final : public Component {
 
     // Moves the transforms changed since the last call into `out` (replacing its content).
     static void TakeChanged(std::vector<Transform*>& out);
+    // Every change above also takes a new stamp from one rising count: a world pose read when
+    // CurrentStamp() was s still holds while WorldStamp() (the newest along the parent chain)
+    // is at most s.
+    uint64_t WorldStamp() const;
+    static uint64_t CurrentStamp() { return s_stamp; }
 
   private:
     friend class GameObject;
     friend class World;
     void Changed() {
+        stamp_ = ++s_stamp;
         if (changedSlot_ < 0) NoteChanged();
     }
     void NoteChanged();
+    static inline uint64_t s_stamp = 0;
+    uint64_t stamp_ = ++s_stamp;
     int changedSlot_ = -1;  // position in the change list, -1 when not in it
     Vec3 localPosition_{};
     Quat localRotation_{};
