@@ -1,13 +1,14 @@
 // The game in a real window (1280 x 720) stepped by the fixed frame delta, so that every run shows
 // the same frames: the menu, Play, the forest with the mouse standing at its spawn, the forest
-// hole's lobby (the mouse taken through the hole's entrance) and the cottage. For each place it
+// hole's lobby (the mouse taken through the hole's entrance), the cottage and the winter forest
+// (its sky a cube of six pictures). For each place it
 // prints the median drawing time of a frame (drawing and presenting, wall clock), the median
 // simulation time (the rest of the frame), the main thread's CPU time for both, and the frames a
 // second that the drawing allows; in the forest the sky's own cost too (the authored gradient,
 // the cube of six pictures of the winter forest, and no sky, frame by frame in turn).
 //   build/bench/bench/window_bench [frames per measure, default 600] [--shots DIR]
-// With --shots, a screenshot of each place is written to DIR (forest.png, hole.png,
-// cottage.png, forest_cube_sky.png).
+// With --shots, a screenshot of each place is written to DIR (forest.png, hole.png, cottage.png,
+// winter.png).
 #include <time.h>
 #include <unistd.h>
 
@@ -82,9 +83,10 @@ void Report(const char* place, int frames) {
         cpu.push_back(c.cpu);
     }
     const double d = Median(drawing), s = Median(simulation);
-    std::printf("%-8s drawing %6.2f ms, simulation %5.2f ms, main thread CPU %6.2f ms a frame "
-                "(median of %d): %.1f frames a second\n",
-                place, d * 1e3, s * 1e3, Median(cpu) * 1e3, frames, 1.0 / (d + s));
+    std::printf(
+        "%-8s drawing %6.2f ms, simulation %5.2f ms, main thread CPU %6.2f ms a frame "
+        "(median of %d): %.1f frames a second\n",
+        place, d * 1e3, s * 1e3, Median(cpu) * 1e3, frames, 1.0 / (d + s));
 }
 
 void Shot(const std::string& dir, const char* name) {
@@ -195,6 +197,12 @@ int main(int argc, char** argv) {
             Step(120);
             Report("cottage", frames);
             Shot(shots, "cottage.png");
+        }
+        transitions->LoadScene("ForestWinter", {true, true});
+        if (StepUntilScene("ForestWinter")) {
+            Step(120);
+            Report("winter", frames);
+            Shot(shots, "winter.png");
         }
     }
     eng::FrameLoop::Shutdown();

@@ -36,9 +36,10 @@ Frustum::Frustum(const Mat4& vp) {
     const Vec4 all[6] = {sum(r3, r0, 1),  sum(r3, r0, -1), sum(r3, r1, 1),
                          sum(r3, r1, -1), sum(r3, r2, 1),  sum(r3, r2, -1)};
     for (int i = 0; i < 6; ++i) {
-        const float len = std::sqrt(all[i].x * all[i].x + all[i].y * all[i].y + all[i].z * all[i].z);
-        planes_[i] = len > 0 ? Vec4{all[i].x / len, all[i].y / len, all[i].z / len, all[i].w / len}
-                             : all[i];
+        const float len =
+            std::sqrt(all[i].x * all[i].x + all[i].y * all[i].y + all[i].z * all[i].z);
+        planes_[i] =
+            len > 0 ? Vec4{all[i].x / len, all[i].y / len, all[i].z / len, all[i].w / len} : all[i];
     }
 }
 

@@ -82,6 +82,7 @@ struct Mesh {
 // Grass further from the eye than this is not drawn: its blades are a few pixels high there.
 constexpr float kGrassDrawDistance = 50.0f;
 constexpr int kGrassChunks = 16;
+constexpr int kGroundChunks = 8;  // along each side
 // The ambient light of a scene without render settings.
 constexpr Color kFlatAmbient{0.35f, 0.38f, 0.45f, 1};  // per side of a terrain
 constexpr float kLowDetailPixels = 24.0f;
@@ -97,8 +98,9 @@ struct Gl {
     GLuint instances = 0;  // this frame's instance data, every batch's in turn
     Mesh prims[4];
     Mesh lowRound[2];  // the sphere and the capsule with fewer faces, for small on-screen sizes
-    std::map<const Component*, Mesh> owned;               // meshes and terrains
-    std::map<const Component*, std::vector<Mesh>> grass;  // a terrain's grass, by chunk
+    std::map<const Component*, Mesh> owned;                // meshes; a terrain's version
+    std::map<const Component*, std::vector<Mesh>> ground;  // a terrain's ground, by chunk
+    std::map<const Component*, std::vector<Mesh>> grass;   // a terrain's grass, by chunk
     bool failed = false;
 } g;
 
@@ -113,20 +115,23 @@ void PointInstances(size_t firstInstance) {
     }
 }
 
+// Each vertex's normal: the sum of its triangles' area-weighted normals, normalised.
+std::vector<Vec3> VertexNormals(const std::vector<Vec3>& pos, const std::vector<unsigned>& idx) {
+    std::vector<Vec3> nrm(pos.size(), Vec3{0, 0, 0});
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        if (idx[i] >= pos.size() || idx[i + 1] >= pos.size() || idx[i + 2] >= pos.size()) continue;
+        Vec3 n = Cross(pos[idx[i + 1]] - pos[idx[i]], pos[idx[i + 2]] - pos[idx[i]]);
+        for (int k = 0; k < 3; ++k)
+            nrm[idx[i + k]] = nrm[idx[i + k]] + n;
+    }
+    for (auto& n : nrm)
+        n = n.Normalized();
+    return nrm;
+}
+
 void Upload(Mesh& m, const std::vector<Vec3>& pos, std::vector<Vec3> nrm,
             const std::vector<unsigned>& idx) {
-    if (nrm.size() != pos.size()) {
-        nrm.assign(pos.size(), Vec3{0, 0, 0});
-        for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-            if (idx[i] >= pos.size() || idx[i + 1] >= pos.size() || idx[i + 2] >= pos.size())
-                continue;
-            Vec3 n = Cross(pos[idx[i + 1]] - pos[idx[i]], pos[idx[i + 2]] - pos[idx[i]]);
-            for (int k = 0; k < 3; ++k)
-                nrm[idx[i + k]] = nrm[idx[i + k]] + n;
-        }
-        for (auto& n : nrm)
-            n = n.Normalized();
-    }
+    if (nrm.size() != pos.size()) nrm = VertexNormals(pos, idx);
     std::vector<float> data;
     data.reserve(pos.size() * 6);
     for (size_t i = 0; i < pos.size(); ++i)
@@ -212,21 +217,50 @@ void BuildPlane(Mesh& m) {
            {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 3});
 }
 
-void BuildTerrain(Mesh& m, const Terrain& t) {
+// The cells x0..x1, z0..z1 (vertex columns and rows of a res x res grid) as triangles.
+std::vector<unsigned> GridCells(int res, int x0, int x1, int z0, int z1) {
+    std::vector<unsigned> idx;
+    for (int z = z0; z < z1; ++z)
+        for (int x = x0; x < x1; ++x) {
+            unsigned a = static_cast<unsigned>(z * res + x), b = a + static_cast<unsigned>(res);
+            idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    return idx;
+}
+
+// The ground in square chunks of whole cells, each culled on its own. The normals are found over
+// the whole heightfield first, so that the chunks' edges are lit as one surface.
+void BuildGround(const Terrain& t, int res, const std::vector<Vec3>& p) {
+    const std::vector<Vec3> n = VertexNormals(p, GridCells(res, 0, res - 1, 0, res - 1));
+    std::vector<Mesh>& chunks = g.ground[&t];
+    for (Mesh& c : chunks)
+        DeleteMesh(c);
+    chunks.clear();
+    const int step = (res - 1 + kGroundChunks - 1) / kGroundChunks;
+    for (int z0 = 0; z0 < res - 1; z0 += step)
+        for (int x0 = 0; x0 < res - 1; x0 += step) {
+            const int x1 = std::min(res - 1, x0 + step), z1 = std::min(res - 1, z0 + step);
+            const int w = x1 - x0 + 1;
+            std::vector<Vec3> cp, cn;
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    cp.push_back(p[static_cast<size_t>(z * res + x)]);
+                    cn.push_back(n[static_cast<size_t>(z * res + x)]);
+                }
+            chunks.emplace_back();
+            Upload(chunks.back(), cp, cn, GridCells(w, 0, w - 1, 0, z1 - z0));
+        }
+}
+
+void BuildTerrain(const Terrain& t) {
     const int res = std::clamp(t.resolution, 2, Terrain::kMaxResolution);
     std::vector<Vec3> p;
-    std::vector<unsigned> idx;
     for (int z = 0; z < res; ++z)
         for (int x = 0; x < res; ++x) {
             float wx = t.size.x * x / (res - 1), wz = t.size.z * z / (res - 1);
             p.push_back({wx, t.SampleHeight(wx, wz), wz});
         }
-    for (int z = 0; z + 1 < res; ++z)
-        for (int x = 0; x + 1 < res; ++x) {
-            unsigned a = static_cast<unsigned>(z * res + x), b = a + static_cast<unsigned>(res);
-            idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
-        }
-    Upload(m, p, {}, idx);
+    BuildGround(t, res, p);
     // Grass: small upright triangles on a regular jittered grid at the requested density, in
     // square chunks so that the ones out of view or far away are skipped.
     std::vector<Mesh>& chunks = g.grass[&t];
@@ -427,10 +461,12 @@ void AddPrimitives(const std::vector<PrimitiveRenderer*>& visible, float pixelsP
 
 void AddTerrain(Terrain& t, const Frustum& view, FrameItems& out) {
     Mesh& m = g.owned[&t];
-    if (m.version != t.version) BuildTerrain(m, t), m.version = t.version;
+    if (m.version != t.version) BuildTerrain(t), m.version = t.version;
     const Mat4 model = t.transform()->localToWorldMatrix();
-    const Sphere ground = Transformed(m.bounds, model);
-    if (view.Sees(ground)) out.Add(&m, model, ground, t.color, false);
+    for (const Mesh& chunk : g.ground[&t]) {
+        const Sphere world = Transformed(chunk.bounds, model);
+        if (view.Sees(world)) out.Add(&chunk, model, world, t.color, false);
+    }
     for (const Mesh& chunk : g.grass[&t]) {
         if (!chunk.count) continue;
         const Sphere world = Transformed(chunk.bounds, model);
@@ -525,10 +561,12 @@ void GlScene::Forget() {
     for (auto& [k, m] : g.owned)
         DeleteMesh(m);
     g.owned.clear();
-    for (auto& [k, chunks] : g.grass)
-        for (Mesh& m : chunks)
-            DeleteMesh(m);
-    g.grass.clear();
+    for (auto* chunked : {&g.ground, &g.grass}) {
+        for (auto& [k, chunks] : *chunked)
+            for (Mesh& m : chunks)
+                DeleteMesh(m);
+        chunked->clear();
+    }
 }
 
 void GlScene::Release() {
