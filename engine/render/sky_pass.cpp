@@ -116,6 +116,7 @@ void SkyPass::Draw(const SkyMaterial& sky, const Mat4& viewProj, Vec3 eye,
 void SkyPass::Release() {
     for (auto& [paths, tex] : g.cubes)
         if (tex) glDeleteTextures(1, &tex);
+    SkyCubes::Clear();
     if (g.vao) glDeleteVertexArrays(1, &g.vao);
     if (g.program) glDeleteProgram(g.program);
     g = Gl{};
