@@ -1,11 +1,12 @@
 // The game in a real window (1280 x 720) stepped by the fixed frame delta, so that every run shows
 // the same frames: the menu, Play, the forest with the mouse standing at its spawn, the forest
 // hole's lobby (the mouse taken through the hole's entrance), the cottage and the winter forest
-// (its sky a cube of six pictures). For each place it
-// prints the median drawing time of a frame (drawing and presenting, wall clock), the median
-// simulation time (the rest of the frame), the main thread's CPU time for both, and the frames a
-// second that the drawing allows; in the forest the sky's own cost too (the authored gradient,
-// the cube of six pictures of the winter forest, and no sky, frame by frame in turn).
+// (its sky a cube of six pictures). For each place it prints the median drawing time of a frame
+// (drawing and presenting, wall clock), the median simulation time (the rest of the frame), the
+// frames a second they allow, and the CPU time of a frame on the main thread and on all threads
+// (the software GL driver rasterises on threads of its own). In the forest the sky's own cost
+// too: the authored gradient, the winter forest's cube of six pictures and no sky, frame by frame
+// in turn, so that the machine's load weighs on each alike.
 //   build/bench/bench/window_bench [frames per measure, default 600] [--shots DIR]
 // With --shots, a screenshot of each place is written to DIR (forest.png, hole.png, cottage.png,
 // winter.png).
@@ -40,9 +41,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ThreadSeconds() {
+double CpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -63,15 +64,17 @@ void Step(int frames) {
 }
 
 struct FrameCost {
-    double wall = 0, drawing = 0, cpu = 0;
+    double wall = 0, drawing = 0, cpu = 0, allCpu = 0;
 };
 
 FrameCost StepMeasured() {
-    const double cpu = ThreadSeconds();
+    const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double allCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = Clock::now();
     eng::FrameLoop::Step(eng::FrameLoop::HeadlessDelta());
     return {std::chrono::duration<double>(Clock::now() - start).count(),
-            eng::render::Renderer::LastFrameSeconds(), ThreadSeconds() - cpu};
+            eng::render::Renderer::LastFrameSeconds(), CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu,
+            CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - allCpu};
 }
 
 void Report(const char* place, int frames) {
@@ -102,16 +105,21 @@ void ReportSky(int frames, const std::optional<eng::render::SkyMaterial>& other)
     const auto own = settings->skybox;
     const std::optional<eng::render::SkyMaterial> kinds[3] = {own, other, std::nullopt};
     const char* names[3] = {"own sky", "other sky", "no sky"};
-    std::vector<double> seconds[3];
+    std::vector<double> seconds[3], allCpu[3];
     for (int i = 0; i < frames; ++i) {
         settings->skybox = kinds[i % 3];
-        seconds[i % 3].push_back(StepMeasured().drawing);
+        const FrameCost c = StepMeasured();
+        seconds[i % 3].push_back(c.drawing);
+        allCpu[i % 3].push_back(c.allCpu);
     }
     settings->skybox = own;
-    const double none = Median(seconds[2]);
+    const double none = Median(seconds[2]), noneCpu = Median(allCpu[2]);
     for (int k = 0; k < 3; ++k)
-        std::printf("  %-9s drawing %6.2f ms a frame (%+.1f %% against no sky)\n", names[k],
-                    Median(seconds[k]) * 1e3, (Median(seconds[k]) / none - 1) * 100);
+        std::printf(
+            "  %-9s drawing %6.2f ms a frame (%+.1f %% against no sky), CPU on all "
+            "threads %6.2f ms (%+.1f %%)\n",
+            names[k], Median(seconds[k]) * 1e3, (Median(seconds[k]) / none - 1) * 100,
+            Median(allCpu[k]) * 1e3, (Median(allCpu[k]) / noneCpu - 1) * 100);
 }
 
 // The sky of another scene's environment prefab, as authored.
