@@ -10,7 +10,7 @@ namespace eng::render {
 
 Camera* Camera::main() {
     Camera* first = nullptr;
-    for (Camera* c : FindObjectsOfType<Camera>()) {
+    for (Camera* c : EnabledList<Camera>::All()) {
         if (c->gameObject()->CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/math.hpp"
+#include "engine/render/enabled_list.hpp"
 #include "engine/scene/component.hpp"
 
 namespace eng::render {
@@ -21,6 +22,12 @@ class Camera : public Component {
     Mat4 ProjectionMatrix(float aspect) const;
     // Pixels (origin bottom-left) and z = distance in front of the camera (negative behind).
     Vec3 WorldToScreenPoint(Vec3 world, Vec2 screen) const;
+
+    void OnEnable() override { entry_.Join(this); }
+    void OnDisable() override { entry_.Leave(); }
+
+  private:
+    EnabledList<Camera>::Entry entry_;
 };
 
 }  // namespace eng::render

@@ -7,6 +7,7 @@ namespace eng {
 namespace {
 
 constexpr const char* kFogModeNames[] = {"Linear", "Exponential", "ExponentialSquared"};
+constexpr const char* kCubeFaces = "cubeFaces";
 
 // The enabled settings, in the order they were enabled.
 std::vector<render::RenderSettings*>& Enabled() {
@@ -39,20 +40,31 @@ RenderSettings* RenderSettings::Current() {
 bool FieldTraits<render::SkyMaterial>::Read(const Json& j, render::SkyMaterial& out,
                                             std::string& err) {
     render::SkyMaterial m;
+    std::vector<std::string> faces;
     RecordReader r(j, err);
     if (!r.Read("zenithColor", m.zenithColor) || !r.Read("horizonColor", m.horizonColor) ||
-        !r.Read("groundColor", m.groundColor) || !r.Read("exponent", m.exponent) || !r.Done())
+        !r.Read("groundColor", m.groundColor) || !r.Read("exponent", m.exponent) ||
+        !r.Read(kCubeFaces, faces) || !r.Done())
         return false;
     if (!(m.exponent > 0)) return err = "'exponent': expected a number above 0", false;
+    if (!faces.empty()) {
+        if (faces.size() != 6 || std::count(faces.begin(), faces.end(), "") > 0)
+            return err = "'cubeFaces': expected six content paths", false;
+        m.cubeFaces.emplace();
+        std::copy(faces.begin(), faces.end(), m.cubeFaces->begin());
+    }
     out = m;
     return true;
 }
 
 Json FieldTraits<render::SkyMaterial>::Write(const render::SkyMaterial& m) {
-    return Json{{"zenithColor", FieldTraits<Color>::Write(m.zenithColor)},
-                {"horizonColor", FieldTraits<Color>::Write(m.horizonColor)},
-                {"groundColor", FieldTraits<Color>::Write(m.groundColor)},
-                {"exponent", m.exponent}};
+    Json j{{"zenithColor", FieldTraits<Color>::Write(m.zenithColor)},
+           {"horizonColor", FieldTraits<Color>::Write(m.horizonColor)},
+           {"groundColor", FieldTraits<Color>::Write(m.groundColor)},
+           {"exponent", m.exponent}};
+    if (m.cubeFaces)
+        j[kCubeFaces] = Json(std::vector<std::string>(m.cubeFaces->begin(), m.cubeFaces->end()));
+    return j;
 }
 
 bool FieldTraits<render::FogMode>::Read(const Json& j, render::FogMode& out, std::string& err) {

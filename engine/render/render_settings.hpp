@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/math.hpp"
+#include "engine/render/sky_cube.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/field_traits.hpp"
 
@@ -11,12 +12,15 @@ namespace eng::render {
 
 // A sky drawn behind everything: a vertical gradient from the colour straight up through the
 // horizon's to the colour straight down. `exponent` bends the blend (above 1 the horizon colour
-// reaches higher up the sky; 1 is linear in the view direction's height).
+// reaches higher up the sky; 1 is linear in the view direction's height). With `cubeFaces` the
+// sky is a cube of those six pictures instead, seen from its middle; the gradient stands in when
+// a picture cannot be used.
 struct SkyMaterial {
     Color zenithColor{0.3f, 0.5f, 0.85f, 1};
     Color horizonColor{0.75f, 0.82f, 0.9f, 1};
     Color groundColor{0.35f, 0.33f, 0.3f, 1};
     float exponent = 1;
+    std::optional<SkyFacePaths> cubeFaces;
 };
 
 // How fog thickens with the distance d from the eye: Linear is clear up to fogStartDistance and
@@ -54,7 +58,8 @@ class RenderSettings : public Component {
 }  // namespace eng::render
 
 // Authored as {"zenithColor": [r, g, b, a], "horizonColor": ..., "groundColor": ...,
-// "exponent": 1}; missing keys keep their defaults.
+// "exponent": 1, "cubeFaces": [six content paths: right, left, up, down, front, back]}; missing
+// keys keep their defaults.
 template <>
 struct eng::FieldTraits<eng::render::SkyMaterial> {
     static const char* TypeName() { return "sky material"; }

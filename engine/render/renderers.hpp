@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/render/culling.hpp"
+#include "engine/render/enabled_list.hpp"
 #include "engine/scene/component.hpp"
 
 namespace eng::render {
@@ -16,22 +18,56 @@ struct Material {
 
 enum class PrimitiveType { Cube, Sphere, Capsule, Plane };
 
+// Base of the renderers that draw geometry placed by their transform. The world matrix and the
+// world bounding sphere are cached: read again only when the transform or a parent has moved, or
+// the local bounds changed, since they were last read.
+class GeometryRenderer : public Component {
+  public:
+    const Mat4& worldMatrix();
+    Sphere worldBounds();
+    // The bounds in the renderer's own space.
+    virtual Sphere localBounds() = 0;
+
+  private:
+    void Refresh();
+    Mat4 world_;
+    Sphere local_, bounds_;
+    uint64_t seen_ = 0;
+    bool read_ = false;
+};
+
 // Draws one built-in shape (unit size; scaled by the transform).
-class PrimitiveRenderer : public Component {
+class PrimitiveRenderer : public GeometryRenderer {
   public:
     PrimitiveType shape = PrimitiveType::Cube;
     Material material;
+
+    void OnEnable() override { entry_.Join(this); }
+    void OnDisable() override { entry_.Leave(); }
+    Sphere localBounds() override;
+
+  private:
+    EnabledList<PrimitiveRenderer>::Entry entry_;
 };
 
 // Draws an indexed triangle mesh given in object space.
-class MeshRenderer : public Component {
+class MeshRenderer : public GeometryRenderer {
   public:
     std::vector<Vec3> vertices;
     std::vector<Vec3> normals;  // computed per face when empty
     std::vector<unsigned> indices;
     Material material;
-    // Bumped whenever the data changes, so the uploaded copy is refreshed.
+    // Bumped whenever the data changes, so the uploaded copy and the bounds are refreshed.
     int version = 0;
+
+    void OnEnable() override { entry_.Join(this); }
+    void OnDisable() override { entry_.Leave(); }
+    Sphere localBounds() override;
+
+  private:
+    EnabledList<MeshRenderer>::Entry entry_;
+    Sphere meshBounds_;
+    int boundsVersion_ = -1;
 };
 
 // The one directional light: shines along its transform's forward axis. The ambient light is
@@ -40,6 +76,12 @@ class DirectionalLight : public Component {
   public:
     Color color{1, 0.96f, 0.9f, 1};
     float intensity = 1;
+
+    void OnEnable() override { entry_.Join(this); }
+    void OnDisable() override { entry_.Leave(); }
+
+  private:
+    EnabledList<DirectionalLight>::Entry entry_;
 };
 
 // A heightfield of resolution x resolution samples over size.x by size.z metres, heights in
@@ -55,6 +97,12 @@ class Terrain : public Component {
     int version = 0;
     // Height in world units at a local (x, z), bilinear.
     float SampleHeight(float x, float z) const;
+
+    void OnEnable() override { entry_.Join(this); }
+    void OnDisable() override { entry_.Leave(); }
+
+  private:
+    EnabledList<Terrain>::Entry entry_;
 };
 
 // Colour adjustment applied to the whole frame (the camera's post effect).
@@ -64,6 +112,12 @@ class ColorAdjustments : public Component {
     float contrast = 0;      // -100..100
     float saturation = 0;    // -100..100
     Color colorFilter = Color::White();
+
+    void OnEnable() override { entry_.Join(this); }
+    void OnDisable() override { entry_.Leave(); }
+
+  private:
+    EnabledList<ColorAdjustments>::Entry entry_;
 };
 
 }  // namespace eng::render

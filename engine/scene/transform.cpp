@@ -43,6 +43,13 @@ void Transform::TakeChanged(std::vector<Transform*>& out, std::vector<Transform*
     }
 }
 
+uint64_t Transform::WorldStamp() const {
+    uint64_t newest = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_)
+        newest = std::max(newest, t->stamp_);
+    return newest;
+}
+
 Mat4 Transform::localToWorldMatrix() const {
     Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
     return parent_ ? parent_->localToWorldMatrix() * local : local;

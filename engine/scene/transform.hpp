@@ -95,15 +95,23 @@ class Transform final : public Component {
     }
     // Advances at every reparenting and every component added or removed anywhere.
     static uint64_t RestructureCount() { return RestructureCounter(); }
+    // Every change above also takes a new stamp from one rising count: a world pose read when
+    // CurrentStamp() was s still holds while WorldStamp() (the newest along the parent chain)
+    // is at most s.
+    uint64_t WorldStamp() const;
+    static uint64_t CurrentStamp() { return s_stamp; }
 
   private:
     friend class GameObject;
     friend class World;
     void Changed() {
+        stamp_ = ++s_stamp;
         if (changedSlot_ < 0) NoteChanged();
     }
     void NoteChanged();
     static uint64_t& RestructureCounter();
+    static inline uint64_t s_stamp = 0;
+    uint64_t stamp_ = ++s_stamp;
     bool restructured_ = false;  // parent or component list changed since the list was taken
     int changedSlot_ = -1;       // position in the change list, -1 when not in it
     Vec3 localPosition_{};

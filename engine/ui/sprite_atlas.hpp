@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/ui/png_image.hpp"
+#include "engine/render/png_image.hpp"
 
 namespace eng::ui {
+
+// The PNG decoder is shared with the renderer, which reads the sky's pictures with it.
+using render::PngImage;
+using render::RgbaImage;
 
 // Where one picture lies in an atlas: its page and its pixel rectangle there.
 struct AtlasSlot {

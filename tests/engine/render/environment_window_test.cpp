@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/render/camera.hpp"
 #include "engine/render/render_settings.hpp"
@@ -161,6 +163,103 @@ TEST_F(EnvironmentRenderTest, TheAmbientLightFollowsTheSurfaceNormal) {
         Look(c.pitch);
         camera->transform()->SetPosition(camera->transform()->forward() * -5);
         ExpectNear(Centre(), c.want, c.what);
+    }
+}
+
+// A content folder of its own with a cube sky of six flat colours, one per face
+// (sky/flat/<face>.png), and the faces that cannot be used in their own folders.
+class CubeSkyRenderTest : public EnvironmentRenderTest {
+  protected:
+    static constexpr const char* kFaces[6] = {"px", "nx", "py", "ny", "pz", "nz"};
+    static constexpr Color kColours[6] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1},
+                                          {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 1, 1, 1}};
+    std::string ContentRoot() const override {
+        const auto root = std::filesystem::temp_directory_path() /
+                          ("bram-sky-content-" + std::to_string(::getpid()));
+        for (int i = 0; i < 6; ++i)
+            Face(root / "sky/flat", kFaces[i], kColours[i], 8);
+        return root.string();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(ContentRoot());
+        EnvironmentRenderTest::TearDown();
+    }
+    static void Face(const std::filesystem::path& folder, const char* face, Color c, int size,
+                     int height = 0) {
+        std::filesystem::create_directories(folder);
+        const int h = height > 0 ? height : size;
+        std::vector<unsigned char> px(static_cast<size_t>(size) * h * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = static_cast<unsigned char>(c.r * 255);
+            px[i + 1] = static_cast<unsigned char>(c.g * 255);
+            px[i + 2] = static_cast<unsigned char>(c.b * 255);
+            px[i + 3] = 255;
+        }
+        ASSERT_TRUE(WritePng((folder / (std::string(face) + ".png")).string(), size, h, px.data()));
+    }
+    static SkyFacePaths Paths(const std::string& folder) {
+        SkyFacePaths paths;
+        for (int i = 0; i < 6; ++i)
+            paths[i] = folder + "/" + kFaces[i] + ".png";
+        return paths;
+    }
+};
+
+// Each way the camera looks, the sky shows that face's picture.
+TEST_F(CubeSkyRenderTest, TheCubeSkyShowsTheFaceTheCameraLooksAt) {
+    SkyMaterial sky;
+    sky.cubeFaces = Paths("sky/flat");
+    settings->skybox = sky;
+    const struct {
+        Vec3 euler;
+        int face;
+    } cases[] = {{{0, 0, 0}, 4},  {{0, 180, 0}, 5}, {{-90, 0, 0}, 2},
+                 {{90, 0, 0}, 3}, {{0, 90, 0}, 0},  {{0, -90, 0}, 1}};
+    LogCapture log;
+    for (const auto& c : cases) {
+        camera->transform()->SetEulerAngles(c.euler);
+        ExpectNear(Centre(), kColours[c.face], std::string("the face ") + kFaces[c.face]);
+    }
+    EXPECT_EQ(log.CountOfType(LogType::Error), 0);
+}
+
+// A face that cannot be used leaves the gradient in its place, with one error naming the file
+// however many frames are drawn.
+TEST_F(CubeSkyRenderTest, ASkyWithABadFaceIsDrawnAsItsGradient) {
+    const auto root = std::filesystem::path(ContentRoot());
+    auto copyFlat = [&](const char* folder) {
+        std::filesystem::create_directories(root / folder);
+        for (const char* f : kFaces)
+            std::filesystem::copy_file(root / "sky/flat" / (std::string(f) + ".png"),
+                                       root / folder / (std::string(f) + ".png"));
+    };
+    copyFlat("sky/missing");
+    std::filesystem::remove(root / "sky/missing/py.png");
+    copyFlat("sky/broken");
+    std::ofstream(root / "sky/broken/nz.png") << "not a picture";
+    copyFlat("sky/sizes");
+    Face(root / "sky/sizes", "nx", kColours[1], 16);
+    copyFlat("sky/oblong");
+    Face(root / "sky/oblong", "px", kColours[0], 8, 4);
+    const struct {
+        SkyFacePaths paths;
+        std::string named;
+    } cases[] = {
+        {Paths("sky/missing"), "sky/missing/py.png"}, {Paths("sky/broken"), "sky/broken/nz.png"},
+        {Paths("sky/sizes"), "sky/sizes/nx.png"},     {Paths("sky/oblong"), "sky/oblong/px.png"},
+        {Paths("../outside"), "../outside/px.png"},
+    };
+    SkyMaterial sky;
+    sky.horizonColor = {0.5f, 0.25f, 0, 1};
+    Look(0);
+    for (const auto& c : cases) {
+        sky.cubeFaces = c.paths;
+        settings->skybox = sky;
+        LogCapture log;
+        ExpectNear(Centre(), sky.horizonColor, c.named);
+        ExpectNear(Centre(), sky.horizonColor, c.named);
+        EXPECT_EQ(log.CountOfType(LogType::Error), 1) << c.named;
+        EXPECT_EQ(log.Count("'" + c.named + "'"), 1) << c.named;
     }
 }
 

@@ -98,6 +98,15 @@ TEST_F(RenderTest, RenderSettingsAreAuthoredWithSkiesAndFogModes) {
     EXPECT_FLOAT_EQ(rs->skybox->zenithColor.b, 1);
     EXPECT_FLOAT_EQ(rs->skybox->exponent, 2);
     EXPECT_FLOAT_EQ(rs->skybox->horizonColor.r, SkyMaterial{}.horizonColor.r);
+    EXPECT_FALSE(rs->skybox->cubeFaces.has_value()) << "a gradient unless faces are given";
+    ASSERT_TRUE(sky->assign(
+        *rs,
+        Json::parse(R"({"cubeFaces": ["r.png", "l.png", "u.png", "d.png", "f.png", "b.png"]})"),
+        err))
+        << err;
+    ASSERT_TRUE(rs->skybox->cubeFaces.has_value());
+    EXPECT_EQ((*rs->skybox->cubeFaces)[2], "u.png");
+    EXPECT_EQ((*rs->skybox->cubeFaces)[5], "b.png");
     ASSERT_TRUE(sky->assign(*rs, Json(), err)) << err;
     EXPECT_FALSE(rs->skybox.has_value());
 
@@ -117,6 +126,9 @@ TEST_F(RenderTest, RenderSettingsAreAuthoredWithSkiesAndFogModes) {
         {mode, "2"},
         {sky, R"({"exponent": 0})"},
         {sky, R"({"zenith": [0, 0, 1, 1]})"},
+        {sky, R"({"cubeFaces": ["r.png", "l.png", "u.png", "d.png", "f.png"]})"},
+        {sky, R"({"cubeFaces": ["r.png", "l.png", "", "d.png", "f.png", "b.png"]})"},
+        {sky, R"({"cubeFaces": "sky/winter"})"},
     };
     for (const auto& [field, text] : refused) {
         err.clear();

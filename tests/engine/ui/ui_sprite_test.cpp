@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/png_image.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/game_object.hpp"
-#include "engine/ui/png_image.hpp"
 #include "engine/ui/sprites.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "engine/ui/widgets.hpp"

@@ -1,4 +1,4 @@
-#include "engine/ui/png_image.hpp"
+#include "engine/render/png_image.hpp"
 
 #include <png.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace eng::ui {
+namespace eng::render {
 namespace {
 
 constexpr size_t kSignatureBytes = 8;
@@ -90,4 +90,4 @@ bool PngImage::ReadFile(const std::string& path, RgbaImage& out, std::string& wh
     return Decode(bytes.data(), bytes.size(), out, why);
 }
 
-}  // namespace eng::ui
+}  // namespace eng::render

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace eng::ui {
+namespace eng::render {
 
 // Straight-alpha RGBA pixels, top row first.
 struct RgbaImage {
@@ -27,4 +27,4 @@ class PngImage {
     static bool ReadFile(const std::string& path, RgbaImage& out, std::string& why);
 };
 
-}  // namespace eng::ui
+}  // namespace eng::render
