@@ -1,4 +1,5 @@
 #include "game/contracts/developer_contracts.hpp"
+#include "game/contracts/family_contracts.hpp"
 #include "game/contracts/home_contracts.hpp"
 #include "game/contracts/items_contracts.hpp"
 #include "game/contracts/progression_contracts.hpp"
@@ -10,3 +11,4 @@ ISeasonScenes::~ISeasonScenes() = default;
 IQuestRewards::~IQuestRewards() = default;
 IDeveloperCheats::~IDeveloperCheats() = default;
 IItemsSettings::~IItemsSettings() = default;
+IPlayerFamily::~IPlayerFamily() = default;

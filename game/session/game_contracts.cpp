@@ -1,6 +1,7 @@
 #include "game/session/game_contracts.hpp"
 
 #include "game/contracts/contract.hpp"
+#include "game/family/family_manager.hpp"
 #include "game/progression/quest_manager.hpp"
 #include "game/services/cheat_manager.hpp"
 #include "game/world/holes_manager.hpp"
@@ -26,4 +27,5 @@ void BindGameContracts() {
     BindToManager<ISeasonScenes, SeasonManager>();
     BindToManager<IQuestRewards, QuestManager>();
     BindToManager<IDeveloperCheats, CheatManager>();
+    BindToManager<IPlayerFamily, FamilyManager>();
 }

@@ -1,0 +1,82 @@
+#include "game/family/player_family_controller.hpp"
+
+#include "engine/time/time.hpp"
+#include "game/family/child_progression_processor.hpp"
+#include "game/family/family_manager.hpp"
+#include "game/foundation/damage_taker.hpp"
+#include "game/foundation/input.hpp"
+#include "game/player/player_combat_creatures.hpp"
+#include "game/player/player_manager.hpp"
+#include "game/player/player_progression_processor.hpp"
+#include "game/player/player_teleporter.hpp"
+
+eng::Signal<PlayerFamilyController&, const PlayerFamilyController::EnemyKilledArgs&>&
+PlayerFamilyController::EnemyKilled() {
+    static eng::Signal<PlayerFamilyController&, const EnemyKilledArgs&> signal;
+    return signal;
+}
+
+void PlayerFamilyController::OnMessage(const std::string& name) {
+    if (name == "Init") Init();
+}
+
+void PlayerFamilyController::Init() {
+    if (initialized_) return;
+    initialized_ = true;
+    if (auto* teleporter = GetComponent<PlayerTeleporter>()) {
+        connections_ += teleporter->ChangeLocationEvent.Connect(
+            [this](LocationType prev, LocationType cur) { OnLocationChanged(prev, cur); });
+        connections_ += teleporter->ChangeSceneEvent.Connect([](LocationType, LocationType cur) {
+            if (FamilyManager* family = Managers::family())
+                family->familyLocation = family->SideOf(cur);
+        });
+    }
+    if (FamilyManager* family = Managers::family())
+        connections_ += family->ChildStageChanged.Connect([this] { OnChildStageChanged(); });
+}
+
+void PlayerFamilyController::OnDestroy() {
+    connections_.Clear();
+}
+
+void PlayerFamilyController::Update() {
+    DrainFamilySatiety(eng::Time::deltaTime());
+}
+
+void PlayerFamilyController::DrainFamilySatiety(float dt) {
+    FamilyManager* family = Managers::family();
+    if (!family) return;
+    const float max = family->MaxFamilySatiety();
+    if (max <= 0) return;
+    const float loss =
+        family->FamilySatietyDecPerc() / 100.0f * family->FamilySatietyDecayMultiplier() * max * dt;
+    family->ChangeFamilySatiety(-loss, 1);
+}
+
+void PlayerFamilyController::OnLocationChanged(LocationType, LocationType current) {
+    FamilyManager* family = Managers::family();
+    if (family && PlayerManager::IsRegistered())
+        family->familyLocation = (static_cast<int>(current) & Managers::player()->forestMask)
+                                     ? LocationType::Forest
+                                     : LocationType::House;
+}
+
+void PlayerFamilyController::OnChildStageChanged() {
+    FamilyManager* family = Managers::family();
+    if (family && family->childStageLvl() == 2)
+        Tolmek::Input::FireAchievementEvent(AchievementType::ResponsibleParents);
+    FollowerChangeStateEvent.Emit();
+}
+
+bool PlayerFamilyController::CreditKill(DamageTaker& victim, PlayerKillSource source) {
+    AIBrain* brain = CombatCreatures::OnObject(victim.gameObject());
+    if (!brain || !victim.TryRegisterPlayerFamilyKill()) return false;
+    PlayerProgressionProcessor::ApplyExpGain(CombatCreatures::ExpForKill(brain));
+    EnemyKilled().Emit(*this, {brain, source});
+    return true;
+}
+
+void PlayerFamilyController::CreditMeal(float satietyPerEat, float expPerUse) {
+    if (FamilyManager* family = Managers::family()) family->ChangeFamilySatiety(satietyPerEat, 0);
+    PlayerProgressionProcessor::ApplyExpGain(expPerUse / familyFoodExpDivider);
+}
