@@ -96,12 +96,38 @@ ChildNeed FamilyManager::GetChildNeedMask(bool isForest) const {
     return isForest ? childForestNeeds : childHouseNeeds;
 }
 
+void FamilyManager::SyncChildIds() {
+    if (childIds_.size() == children.size()) return;
+    childIds_.clear();
+    for (size_t i = 0; i < children.size(); ++i)
+        childIds_.push_back(nextChildId_++);
+}
+
+int FamilyManager::ChildId(int index) {
+    SyncChildIds();
+    if (index < 0 || index >= ActiveChildCount()) return -1;
+    return childIds_[static_cast<size_t>(index)];
+}
+
+int FamilyManager::ChildIdOf(const ChildLevelingData* child) {
+    return ChildId(IndexOf(child));
+}
+
+FamilyManager::ChildLevelingData* FamilyManager::FindChildById(int id) {
+    SyncChildIds();
+    for (size_t i = 0; i < childIds_.size(); ++i)
+        if (childIds_[i] == id && id >= 0) return &children[i];
+    return nullptr;
+}
+
 // Creation and replacement.
 
 ChildLevelingData* FamilyManager::AddChild() {
     ChildLevelingData record;
     record.curStage = 1;
+    SyncChildIds();
     children.push_back(record);
+    childIds_.push_back(nextChildId_++);
     lastNotifiedChild_ = ActiveChildCount() - 1;
     lastNotifiedChildExpPerc_ = 0;
     if (PlayerManager::IsRegistered())
@@ -131,7 +157,10 @@ bool FamilyManager::ReplaceChild() {
     if (!CanReplaceChild()) return false;
     ChildLevelingData* oldest = GetOldestAdultChild();
     if (!oldest) return false;
-    children.erase(children.begin() + IndexOf(oldest));
+    SyncChildIds();
+    const int index = IndexOf(oldest);
+    children.erase(children.begin() + index);
+    childIds_.erase(childIds_.begin() + index);
     lastNotifiedChild_ = -1;
     ClampCurFamilySatiety();
     NotifyFamilySatietyChanged();

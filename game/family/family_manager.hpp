@@ -88,6 +88,11 @@ class FamilyManager : public ManagerSingleton<FamilyManager>,
     const ChildStage& GetChildStage(const ChildLevelingData* child) const;
     const ChildStage& GetChildStage(int stage) const;
     ChildNeed GetChildNeedMask(bool isForest) const;
+    // A run-time identity of the record at `index` that stays with the record while the list
+    // changes around it (-1 for no record); records themselves move within the list.
+    int ChildId(int index);
+    int ChildIdOf(const ChildLevelingData* child);
+    ChildLevelingData* FindChildById(int id);
 
     // Family satiety.
     float MaxFamilySatiety() const;
@@ -173,6 +178,10 @@ class FamilyManager : public ManagerSingleton<FamilyManager>,
 
     float lastNotifiedCurFamilySatietyPerc_ = 0;
     bool isFamilySatietyNotifyInitialized_ = false;
+    void SyncChildIds();
+
     int lastNotifiedChild_ = -1;
+    std::vector<int> childIds_;
+    int nextChildId_ = 0;
     float lastNotifiedChildExpPerc_ = 0;
 };

@@ -3,7 +3,11 @@
 #include <string>
 
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/transform.hpp"
+#include "game/family/family_followers.hpp"
 #include "game/family/family_manager.hpp"
+#include "game/family/player_escort_pos_distributor.hpp"
+#include "game/family/player_family_controller.hpp"
 #include "game/family/player_family_keepers.hpp"
 #include "game/family/potential_spouse.hpp"
 #include "game/foundation/player_component_cache.hpp"
@@ -30,6 +34,32 @@ eng::Json Children(FamilyManager& family) {
     return list;
 }
 
+eng::Json Follower(FamilyFollower& f, PlayerEscortPosDistributor* escort) {
+    const eng::Vec3 p = f.transform()->position();
+    eng::Json j{{"kind", f.KindName()},
+                {"state", FamilyFollower::StateName(f.State())},
+                {"position", {p.x, p.y, p.z}},
+                {"carriedItem", eng::Json()}};
+    if (escort) {
+        const auto cell = escort->CellOf(&f);
+        j["cell"] = cell.IsEmpty() ? eng::Json() : eng::Json{cell.row, cell.column};
+        const eng::Vec3 target = escort->GetFollowPosition(&f);
+        j["cellPosition"] = {target.x, target.y, target.z};
+    }
+    return j;
+}
+
+eng::Json Followers(eng::GameObject* player) {
+    eng::Json list = eng::Json::array();
+    auto* controller = player ? player->GetComponent<PlayerFamilyController>() : nullptr;
+    if (!controller) return list;
+    auto* escort = player->GetComponent<PlayerEscortPosDistributor>();
+    if (WifeFollower* wife = controller->Wife()) list.push_back(Follower(*wife, escort));
+    for (ChildFollower* child : controller->Children())
+        list.push_back(Follower(*child, escort));
+    return list;
+}
+
 eng::Json Section(FamilyManager& family) {
     eng::Json j{{"familyLocation", static_cast<int>(family.familyLocation)},
                 {"curFamilySatiety", family.curFamilySatiety},
@@ -46,11 +76,14 @@ eng::Json Section(FamilyManager& family) {
     eng::Json candidates = eng::Json::array();
     for (PotentialSpouse* s : eng::FindObjectsOfType<PotentialSpouse>(true))
         candidates.push_back({{"name", s->gameObject()->GetName()},
-                              {"shown", s->gameObject()->activeInHierarchy()}});
+                              {"active", s->gameObject()->activeInHierarchy()},
+                              {"shown", s->gameObject()->activeInHierarchy() && s->IsShown()}});
     j["candidates"] = candidates;
-    if (eng::GameObject* player = PlayerComponentCache::ResolveCurrentPlayer())
+    eng::GameObject* player = PlayerComponentCache::ResolveCurrentPlayer();
+    if (player)
         if (auto* keeper = player->GetComponent<PlayerWifeKeeper>())
             j["haveNearWife"] = keeper->HaveNearWife();
+    j["followers"] = Followers(player);
     return j;
 }
 

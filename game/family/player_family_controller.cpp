@@ -1,8 +1,12 @@
 #include "game/family/player_family_controller.hpp"
 
+#include <algorithm>
+
 #include "engine/time/time.hpp"
 #include "game/family/child_progression_processor.hpp"
+#include "game/family/family_followers.hpp"
 #include "game/family/family_manager.hpp"
+#include "game/family/family_spawner.hpp"
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/input.hpp"
 #include "game/player/player_combat_creatures.hpp"
@@ -33,10 +37,44 @@ void PlayerFamilyController::Init() {
     }
     if (FamilyManager* family = Managers::family())
         connections_ += family->ChildStageChanged.Connect([this] { OnChildStageChanged(); });
+    SubscribeToSpawner();
+}
+
+void PlayerFamilyController::SubscribeToSpawner() {
+    FamilySpawner* spawner = FamilySpawner::Instance();
+    if (!spawner) return;
+    connections_ += spawner->WifeSpawned.Connect([this](WifeFollower* wife) {
+        wifeFollower_ = wife;
+        Track(wife);
+        FamilyFollowersChanged.Emit();
+    });
+    connections_ += spawner->ChildSpawned.Connect([this](int, ChildFollower* child) {
+        childFollowers_.push_back(child);
+        Track(child);
+        FamilyFollowersChanged.Emit();
+    });
+    connections_ += spawner->ChildDespawned.Connect([this](int, ChildFollower* child) {
+        auto it = std::find(childFollowers_.begin(), childFollowers_.end(), child);
+        if (it == childFollowers_.end()) return;
+        childFollowers_.erase(it);
+        FamilyFollowersChanged.Emit();
+    });
+}
+
+void PlayerFamilyController::Track(FamilyFollower* follower) {
+    followerConnections_ +=
+        follower->FollowerChangeStateEvent.Connect([this] { FollowerChangeStateEvent.Emit(); });
+}
+
+void PlayerFamilyController::RelocateFollowersToFollowPos() {
+    if (wifeFollower_) wifeFollower_->TryRelocateToFollowPos();
+    for (ChildFollower* child : childFollowers_)
+        child->TryRelocateToFollowPos();
 }
 
 void PlayerFamilyController::OnDestroy() {
     connections_.Clear();
+    followerConnections_.Clear();
 }
 
 void PlayerFamilyController::Update() {

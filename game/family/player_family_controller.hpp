@@ -1,15 +1,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
 #include "game/kinds/domain_kinds.hpp"
 
 class AIBrain;
+class ChildFollower;
 class DamageTaker;
+class FamilyFollower;
+class WifeFollower;
 
-// Connects the player with the family: drains the family satiety every frame while the family
+// Connects the player with the family: keeps the lists of the spouse and child followers as the
+// family spawner announces them (emitting `FamilyFollowersChanged` and forwarding each
+// follower's change of state as `FollowerChangeStateEvent`), relocates them on a major location
+// change, drains the family satiety every frame while the family
 // has a maximum, keeps the family's side of the world equal to the player's, and credits kills
 // and follower meals. A kill is credited once whoever reports it (experience, the growing
 // child's growth, then `EnemyKilled`); a meal adds its satiety and its experience divided by
@@ -29,6 +36,7 @@ class PlayerFamilyController : public eng::Component {
     static eng::Signal<PlayerFamilyController&, const EnemyKilledArgs&>& EnemyKilled();
     eng::Signal<> FollowerChangeStateEvent;
     eng::Signal<DamageTaker&> FollowerKillEnemyEvent;
+    eng::Signal<> FamilyFollowersChanged;
 
     void OnMessage(const std::string& name) override;
     void Init();
@@ -42,12 +50,25 @@ class PlayerFamilyController : public eng::Component {
     // One frame of the family satiety's drain.
     void DrainFamilySatiety(float dt);
 
+    WifeFollower* Wife() const { return wifeFollower_; }
+    const std::vector<ChildFollower*>& Children() const { return childFollowers_; }
+    bool HasWifeFollower() const { return wifeFollower_ != nullptr; }
+    int ChildFollowerCount() const { return static_cast<int>(childFollowers_.size()); }
+    bool HasAnyFamilyFollower() const { return HasWifeFollower() || ChildFollowerCount() > 0; }
+    void RelocateFollowersToFollowPos();
+
     bool CanMakeEat() const { return false; }
     bool TryMakeEat() { return CanMakeEat(); }
 
   private:
     void OnLocationChanged(LocationType previous, LocationType current);
     void OnChildStageChanged();
+    void SubscribeToSpawner();
+    void Track(FamilyFollower* follower);
+
+    WifeFollower* wifeFollower_ = nullptr;
+    std::vector<ChildFollower*> childFollowers_;
+    eng::ConnectionList followerConnections_;
 
     bool initialized_ = false;
     eng::ConnectionList connections_;

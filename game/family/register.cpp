@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "engine/scene/component_registry.hpp"
+#include "game/family/family_followers.hpp"
 #include "game/family/family_keys.hpp"
 #include "game/family/family_manager.hpp"
+#include "game/family/family_spawner.hpp"
+#include "game/family/player_escort_pos_distributor.hpp"
 #include "game/family/player_family_controller.hpp"
 #include "game/family/player_family_keepers.hpp"
 #include "game/family/potential_spouse.hpp"
+#include "game/family/wife_spawner.hpp"
 
 namespace {
 
@@ -100,6 +104,72 @@ void RegisterFamilyManager() {
                 });
 }
 
+// A follower's member as a member of the follower kind T.
+template <class T, class V>
+V T::*Own(V FamilyFollower::*member) {
+    return static_cast<V T::*>(member);
+}
+
+template <class T>
+eng::ComponentRegistry::Builder<T>& RegisterFollower(eng::ComponentRegistry::Builder<T>&& b) {
+    const eng::FieldLimits positive{0.001, 1e6};
+    const eng::FieldLimits nonNegative{0, 1e6};
+    return b.Field("graphicRoot", Own<T>(&FamilyFollower::graphicRoot))
+        .Field("slotToPick", Own<T>(&FamilyFollower::slotToPick))
+        .Field("forestAgentTypeId", Own<T>(&FamilyFollower::forestAgentTypeId))
+        .Field("houseAgentTypeId", Own<T>(&FamilyFollower::houseAgentTypeId))
+        .Field("canActionMask", Own<T>(&FamilyFollower::canActionMask))
+        .Field("carryActionMask", Own<T>(&FamilyFollower::carryActionMask))
+        .Field("followSampleRadius", Own<T>(&FamilyFollower::followSampleRadius), positive)
+        .Field("followSpeed", Own<T>(&FamilyFollower::followSpeed), positive)
+        .Field("followStoppingDist", Own<T>(&FamilyFollower::followStoppingDist), nonNegative)
+        .Field("teleportDistance", Own<T>(&FamilyFollower::teleportDistance), positive)
+        .Field("teleportBackOffset", Own<T>(&FamilyFollower::teleportBackOffset), nonNegative)
+        .Field("navMeshSampleDistance", Own<T>(&FamilyFollower::navMeshSampleDistance), positive)
+        .Field("jumpSpeed", Own<T>(&FamilyFollower::jumpSpeed), positive)
+        .Field("idleMinRadius", Own<T>(&FamilyFollower::idleMinRadius), nonNegative)
+        .Field("idleMaxRadius", Own<T>(&FamilyFollower::idleMaxRadius), nonNegative)
+        .Field("minStayTime", Own<T>(&FamilyFollower::minStayTime), nonNegative)
+        .Field("maxStayTime", Own<T>(&FamilyFollower::maxStayTime), nonNegative)
+        .Field("idleSpeed", Own<T>(&FamilyFollower::idleSpeed), positive)
+        .Field("idleWalkAnimMultiplier", Own<T>(&FamilyFollower::idleWalkAnimMultiplier),
+               nonNegative)
+        .Field("attackingStateTime", Own<T>(&FamilyFollower::attackingStateTime), nonNegative)
+        .Field("attackRange", Own<T>(&FamilyFollower::attackRange), nonNegative)
+        .Field("_attackDamage", Own<T>(&FamilyFollower::_attackDamage), nonNegative)
+        .Field("_attackInterval", Own<T>(&FamilyFollower::_attackInterval), positive);
+}
+
+// Excluded cells outside the grid are refused with the rest of the list.
+void RegisterEscort() {
+    using D = PlayerEscortPosDistributor;
+    eng::ComponentRegistry::Get()
+        .Register<D>("PlayerEscortPosDistributor")
+        .Field("rows", &D::rows, eng::FieldLimits{1, 64})
+        .Field("columns", &D::columns, eng::FieldLimits{1, 64})
+        .Field("cellSize", &D::cellSize, eng::FieldLimits{0.01, 100})
+        .Custom("excludedCells", "list of CellPosition", Json::array(),
+                [](D& d, const Json& j, std::string& err) {
+                    if (!j.is_array()) return err = "expected a list", false;
+                    std::vector<D::AuthoredCell> cells;
+                    for (const Json& c : j) {
+                        if (!c.is_object() || !c.value("row", Json()).is_number_integer() ||
+                            !c.value("column", Json()).is_number_integer())
+                            return err = "each cell needs a whole row and column", false;
+                        const D::AuthoredCell cell{c["row"].get<int>(), c["column"].get<int>()};
+                        if (cell.row < 0 || cell.column < 0 || cell.row >= d.rows ||
+                            cell.column >= d.columns)
+                            return err = "cell (" + std::to_string(cell.row) + ", " +
+                                         std::to_string(cell.column) + ") lies outside the grid",
+                                   false;
+                        cells.push_back(cell);
+                    }
+                    d.excludedCells = std::move(cells);
+                    return true;
+                })
+        .Field("minYawUpdateSpeed", &D::minYawUpdateSpeed, eng::FieldLimits{0, 1000});
+}
+
 }  // namespace
 
 void RegisterFamilyComponents() {
@@ -120,6 +190,18 @@ void RegisterFamilyComponents() {
             });
     r.Register<PlayerWifeKeeper>("PlayerWifeKeeper");
     r.Register<PlayerChildKeeper>("PlayerChildKeeper");
-    r.Register<PotentialSpouse>("PotentialSpouse");
+    r.Register<PotentialSpouse>("PotentialSpouse")
+        .Field("checkInterval", &PotentialSpouse::checkInterval, eng::FieldLimits{0, 3600})
+        .Field("lookAtPlayerRadius", &PotentialSpouse::lookAtPlayerRadius)
+        .Field("rotationSpeed", &PotentialSpouse::rotationSpeed)
+        .Field("graphicRoot", &PotentialSpouse::graphicRoot);
+    r.Register<WifeSpawner>("WifeSpawner");
+    r.Register<FamilySpawner>("FamilySpawner")
+        .Field("wifePrefab", &FamilySpawner::wifePrefab)
+        .Field("childPrefab", &FamilySpawner::childPrefab);
+    RegisterFollower(r.Register<WifeFollower>("WifeFollower"));
+    RegisterFollower(r.Register<ChildFollower>("ChildFollower"))
+        .Field("scaleGrowthSpeed", &ChildFollower::scaleGrowthSpeed, eng::FieldLimits{0, 100});
+    RegisterEscort();
     r.Register<FamilyKeys>("FamilyKeys");
 }
