@@ -8,8 +8,12 @@
 #include "engine/time/time.hpp"
 #include "game/family/family_manager.hpp"
 #include "game/family/player_escort_pos_distributor.hpp"
+#include "game/foundation/damage_taker.hpp"
 #include "game/foundation/player_component_cache.hpp"
+#include "game/items/food.hpp"
 #include "game/items/item_hold_registry.hpp"
+#include "game/player/player_agressor.hpp"
+#include "game/player/player_damage_dealer.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_move.hpp"
 
@@ -57,12 +61,18 @@ void FamilyFollower::InitializeSelf() {
         player_ = player;
         playerMove_ = player->GetComponent<PlayerMove>();
         distributor_ = player->GetComponent<PlayerEscortPosDistributor>();
+        playerAgressor_ = player->GetComponent<PlayerAgressor>();
+        if (auto* dealer = player->GetComponent<PlayerDamageDealer>())
+            playerHits_ = dealer->HitEnemyEvent.Connect(
+                [this](DamageTaker& creature) { OnPlayerHitEnemy(creature); });
     }
     SetGraphicScale(GraphicScaleMultiplier());
     if (graphicRoot.Get()) graphicRoot->SetActive(false);
 }
 
 void FamilyFollower::OnDestroy() {
+    playerHits_.Disconnect();
+    foodDestroyed_.Disconnect();
     ItemHoldRegistry::ReleaseAll(this);
     if (distributor_ && player_.Get()) distributor_->Unregister(this);
 }
@@ -116,10 +126,36 @@ int FamilyFollower::CurAgentTypeId() const {
 }
 
 void FamilyFollower::ChangeState(FollowerState state) {
+    const FollowerState previous = cur_state;
+    // Leaving a meal by any other request cancels it.
+    if (previous == FollowerState::EATING && state != FollowerState::EATING && targetFood.Get())
+        ReleaseTargetFood(true);
     cur_state = state;
+    taskTick_ = 0;
     if (state == FollowerState::FOLLOWING) EnterFollowing();
     if (state == FollowerState::IDLE) EnterIdle();
+    if (state == FollowerState::PURSUIT) EnterPursuit();
+    if (state == FollowerState::EATING) EnterEating();
     FollowerChangeStateEvent.Emit();
+}
+
+void FamilyFollower::StepTask() {
+    taskTick_ += eng::Time::deltaTime();
+    if (taskTick_ + 1e-6f < 0.1f) return;
+    taskTick_ = 0;
+    switch (cur_state) {
+        case FollowerState::PURSUIT:
+            StepPursuit();
+            break;
+        case FollowerState::ATTACK:
+            StepAttack();
+            break;
+        case FollowerState::EATING:
+            StepEating();
+            break;
+        default:
+            break;
+    }
 }
 
 bool FamilyFollower::TryRelocateToFollowPos() {
@@ -137,6 +173,11 @@ bool FamilyFollower::TryRelocateToFollowPos() {
         return false;
     }
     jumping_ = false;
+    StopAllRoutines();
+    if (!isNew && targetFood.Get()) CompleteTargetFoodEating(true);
+    targetDT.Reset();
+    targetAIBrain = nullptr;
+    ++combatVersion;
     agent_->SetEnabled(false);
     agent_->agentTypeID = CurAgentTypeId();
     if (isNew) transform()->SetPosition(hit.position);
@@ -155,6 +196,10 @@ bool FamilyFollower::TryRelocateToFollowPos() {
 
 void FamilyFollower::PrepareForDestroy() {
     jumping_ = false;
+    StopAllRoutines();
+    targetDT.Reset();
+    targetAIBrain = nullptr;
+    ReleaseTargetFood(false);
     for (const char* flag : {"isEating", "isDrinking", "isRuining", "isFalling"})
         SetAnim(flag, false);
     ItemHoldRegistry::ReleaseAll(this);
@@ -170,6 +215,7 @@ void FamilyFollower::Update() {
     if (cur_state == FollowerState::DISABLED) return;
     if (cur_state == FollowerState::FOLLOWING) StepFollowing();
     if (cur_state == FollowerState::IDLE) StepIdle(dt);
+    if (IsInState(~3)) StepTask();
     TryTeleportToPlayerBack();
     AfterStep(dt);
 }

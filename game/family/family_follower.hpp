@@ -9,11 +9,18 @@
 #include "engine/scene/object.hpp"
 #include "game/items/item_holder.hpp"
 
+#include <functional>
+#include <vector>
+
 namespace eng {
 class Animator;
 class GameObject;
 class NavMeshAgent;
 }  // namespace eng
+class AIBrain;
+class DamageTaker;
+class Food;
+class PlayerAgressor;
 class PlayerEscortPosDistributor;
 class PlayerMove;
 
@@ -22,7 +29,11 @@ class PlayerMove;
 // (2 m high, over `jumpSpeed`) and is put `teleportBackOffset` behind the player, against the
 // camera's horizontal forward, when it falls `teleportDistance` behind its cell. It is in exactly
 // one state at a time and emits `FollowerChangeStateEvent` after each change of state made by
-// entering a state; `PrepareForDestroy` hides it without the event.
+// entering a state; `PrepareForDestroy` hides it without the event. Every hit the player lands
+// invites it into that fight (PURSUIT, then ATTACK within `attackRange`, for `attackingStateTime`
+// seconds after the player's last hit); it emits `HitEvent` after each of its hits and
+// `KillEvent` after a hit that killed. Sent to a food, it walks there, eats for `eatInterval`
+// and emits `FoodEaten`; a meal it has not begun is cancelled when the food goes.
 class FamilyFollower : public eng::Component, public IItemHolder {
   public:
     enum class FollowerState : int {
@@ -63,8 +74,28 @@ class FamilyFollower : public eng::Component, public IItemHolder {
     float attackRange = 1;
     float _attackDamage = 5;
     float _attackInterval = 1;
+    float eatInterval = 2;
+    std::vector<std::string> attackTriggersNames{"Attack"};
 
     eng::Signal<> FollowerChangeStateEvent;
+    eng::Signal<DamageTaker&> HitEvent;
+    eng::Signal<DamageTaker&> KillEvent;
+    eng::Signal<Food*> FoodEaten;
+
+    // Combat.
+    void OnPlayerHitEnemy(DamageTaker& creature);
+    bool IsFamilyAttackAllowed();
+    bool CanContinueCombat(AIBrain* brain) const;
+    void StopCombat();
+    DamageTaker* CombatTarget() const { return targetDT.Get(); }
+
+    // Eating.
+    using FoodAction = std::function<void(Food*)>;
+    bool CanEat() const { return IsInState(canActionMask); }
+    bool IsFoodOccupied(const Food* food) const;
+    bool TryEat(Food* food, FoodAction cancelAction);
+    void CancelTargetFoodEating() { ReleaseTargetFood(true); }
+    Food* TargetFood() const;
 
     void Update() override;
     void OnDestroy() override;
@@ -91,6 +122,8 @@ class FamilyFollower : public eng::Component, public IItemHolder {
     virtual bool IsDrinkEnabled() { return true; }
     virtual bool IsRuinEnabled() { return true; }
     virtual bool IsCallEnabled() { return true; }
+    virtual void OnEnemyKill(DamageTaker&) {}
+    virtual void OnAteFood(Food*) {}
     // The kind's name in the state snapshot.
     virtual const char* KindName() const = 0;
 
@@ -128,6 +161,37 @@ class FamilyFollower : public eng::Component, public IItemHolder {
     void TryTeleportToPlayerBack();
     void SetAnim(const char* name, float value);
     void SetAnim(const char* name, bool value);
+    // The task and combat states' steps, every 0.1 s.
+    void StepTask();
+    void StepPursuit();
+    void StepAttack();
+    void AttackTarget();
+    void EnterPursuit();
+    void ResetMove();
+    float FlatDistanceTo(eng::Vec3 point) const;
+    void LookAtFlat(eng::Vec3 point);
+    void EnterEating();
+    void StepEating();
+    void CompleteTargetFoodEating(bool despawn);
+    void ReleaseTargetFood(bool resume);
+    bool WalkTo(eng::Vec3 point, bool& failed);
+
+    eng::Ref<DamageTaker> targetDT;
+    AIBrain* targetAIBrain = nullptr;
+    int combatVersion = 0;
+    float attackingStateCooldown = 0;
+    float attackingStopDist = 0;
+    PlayerAgressor* playerAgressor_ = nullptr;
+    eng::Connection playerHits_;
+    float taskTick_ = 0;
+
+    eng::Ref<Food> targetFood;
+    FoodAction cancelTargetFoodAction;
+    bool isTargetFoodEatingStarted = false;
+    bool eatingWalkStarted_ = false;
+    eng::Vec3 foodPoint_;
+    float eatTimer_ = 0;
+    eng::Connection foodDestroyed_;
 
     eng::NavMeshPath path_;
     eng::NavMeshPath teleportPath_;

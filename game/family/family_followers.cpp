@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/family/child_needs_spawner.hpp"
+#include "game/family/child_progression_processor.hpp"
+#include "game/items/food.hpp"
 #include "game/player/player_manager.hpp"
 
 namespace {
@@ -75,4 +78,29 @@ void ChildFollower::AfterStep(float dt) {
     const float target = GraphicScaleMultiplier();
     const float step = scaleGrowthSpeed * dt;
     SetGraphicScale(std::fabs(target - s) <= step ? target : s + (target > s ? step : -step));
+}
+
+void ChildFollower::InitializeDependants() {
+    needsSpawner_ = GetComponent<ChildNeedsSpawner>();
+    if (!needsSpawner_) return;
+    needsSpawner_->Bind(childId_);
+    needChanged_ = needsSpawner_->ChangeChildNeedEvent.Connect([this] { ChildNeedChanged.Emit(); });
+    needsSpawner_->Initialize();
+}
+
+void ChildFollower::OnAteFood(Food* food) {
+    if (food) ChildProgressionProcessor::ApplyFood(LevelingData(), food->Type());
+}
+
+ChildNeed ChildFollower::CurNeed() const {
+    const ChildLevelingData* record = LevelingData();
+    return record ? record->curNeed : ChildNeed::None;
+}
+
+bool ChildFollower::IsNeedFood(ItemType type) const {
+    return IsGrowing() && ChildProgressionProcessor::IsFoodNeedSatisfied(CurNeed(), type);
+}
+
+void ChildFollower::RefreshNeedIfInvalid() {
+    if (needsSpawner_) needsSpawner_->RefreshNeedIfInvalid();
 }

@@ -3,6 +3,8 @@
 #include "game/family/family_follower.hpp"
 #include "game/family/family_manager.hpp"
 
+class ChildNeedsSpawner;
+
 // The spouse: as fast as the player's movement bonuses make the player, scaled by the family's
 // `wifeScaleMultiplier`, hitting for `wifeDamagePerc` of the player's damage.
 class WifeFollower : public FamilyFollower {
@@ -21,6 +23,8 @@ class ChildFollower : public FamilyFollower {
     using ChildLevelingData = FamilyManager::ChildLevelingData;
 
     float scaleGrowthSpeed = 0.1f;
+
+    eng::Signal<> ChildNeedChanged;
 
     // Binds the record with that run-time identity (FamilyManager::ChildId).
     void Bind(int childId) { childId_ = childId; }
@@ -41,11 +45,22 @@ class ChildFollower : public FamilyFollower {
     bool IsRuinEnabled() override { return !IsGrowing(); }
     bool IsCallEnabled() override { return !IsGrowing(); }
     const char* KindName() const override { return "child"; }
+    void OnAteFood(Food* food) override;
+
+    // Needs.
+    ChildNeed CurNeed() const;
+    bool IsNeedFood(ItemType type) const;
+    bool IsWaterNeed() const { return IsGrowing() && CurNeed() == ChildNeed::WATER; }
+    void RefreshNeedIfInvalid();
+    ChildNeedsSpawner* NeedsSpawner() const { return needsSpawner_; }
 
   protected:
+    void InitializeDependants() override;
     void AfterStep(float dt) override;
 
   private:
     const FamilyManager::ChildStage* StageRow() const;
     int childId_ = -1;
+    ChildNeedsSpawner* needsSpawner_ = nullptr;
+    eng::Connection needChanged_;
 };

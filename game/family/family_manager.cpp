@@ -91,11 +91,16 @@ void FamilyManager::TryInitializeFamilySatiety() {
     if (ClampCurFamilySatiety()) NotifyFamilySatietyChanged();
 }
 
+// The running value is kept in double beside the saved float, so that many small changes (the
+// drain, every frame) add up without the float's rounding at each step.
 void FamilyManager::ChangeFamilySatiety(float amount, float notifyThreshold) {
     TryInitializeFamilySatiety();
     const float max = MaxFamilySatiety();
     const float old = std::max(curFamilySatiety, 0.0f);
-    const float value = std::clamp(old + amount, 0.0f, std::max(max, 0.0f));
+    if (static_cast<float>(exactSatiety_) != old) exactSatiety_ = old;
+    exactSatiety_ = std::clamp(exactSatiety_ + static_cast<double>(amount), 0.0,
+                               static_cast<double>(std::max(max, 0.0f)));
+    const float value = static_cast<float>(exactSatiety_);
     curFamilySatiety = value;
     if (eng::mathf::Approximately(value, old)) return;
     const bool notify =

@@ -176,6 +176,7 @@ class FamilyManager : public ManagerSingleton<FamilyManager>,
     void RequestSave(bool toCloud);
     int IndexOf(const ChildLevelingData* child) const;
 
+    double exactSatiety_ = 0;
     float lastNotifiedCurFamilySatietyPerc_ = 0;
     bool isFamilySatietyNotifyInitialized_ = false;
     void SyncChildIds();

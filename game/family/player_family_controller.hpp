@@ -11,6 +11,8 @@ class AIBrain;
 class ChildFollower;
 class DamageTaker;
 class FamilyFollower;
+class Food;
+class PlayerEater;
 class WifeFollower;
 
 // Connects the player with the family: keeps the lists of the spouse and child followers as the
@@ -57,14 +59,23 @@ class PlayerFamilyController : public eng::Component {
     bool HasAnyFamilyFollower() const { return HasWifeFollower() || ChildFollowerCount() > 0; }
     void RelocateFollowersToFollowPos();
 
-    bool CanMakeEat() const { return false; }
-    bool TryMakeEat() { return CanMakeEat(); }
+    // Feeding: a food in the player's reach goes to a child that needs it, else to a follower
+    // drawn at random; emits `FollowerEatEvent` when the meal starts.
+    bool CanMakeEat() const;
+    bool TryMakeEat();
+    bool IsFoodOccupiedByFamily(const Food* food) const;
+    eng::Signal<Food*> FollowerEatEvent;
+    eng::Signal<DamageTaker&> FollowerHitEnemyEvent;
 
   private:
     void OnLocationChanged(LocationType previous, LocationType current);
     void OnChildStageChanged();
     void SubscribeToSpawner();
     void Track(FamilyFollower* follower);
+    void OnFollowerKill(DamageTaker& victim);
+    std::vector<FamilyFollower*> EatersThatCanEat() const;
+
+    PlayerEater* eater_ = nullptr;
 
     WifeFollower* wifeFollower_ = nullptr;
     std::vector<ChildFollower*> childFollowers_;

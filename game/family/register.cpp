@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/component_registry.hpp"
+#include "game/family/child_needs_spawner.hpp"
 #include "game/family/family_followers.hpp"
 #include "game/family/family_keys.hpp"
 #include "game/family/family_manager.hpp"
@@ -196,6 +197,7 @@ void RegisterFamilyComponents() {
         .Field("rotationSpeed", &PotentialSpouse::rotationSpeed)
         .Field("graphicRoot", &PotentialSpouse::graphicRoot);
     r.Register<WifeSpawner>("WifeSpawner");
+    r.Register<ChildNeedsSpawner>("ChildNeedsSpawner");
     r.Register<FamilySpawner>("FamilySpawner")
         .Field("wifePrefab", &FamilySpawner::wifePrefab)
         .Field("childPrefab", &FamilySpawner::childPrefab);

@@ -85,8 +85,8 @@ TEST_F(FamilyTest, PassiveGrowthCrossesTheStageAtItsRate) {
     EXPECT_FLOAT_EQ(family->children[0].xpPerc, 50);
 }
 
-// 0.17 % of the maximum per second: 60 s take 10.2 % (within the float satiety's rounding over
-// 3600 steps), and no maximum means no drain.
+// 0.17 % of the maximum per second: 60 s take 10.2 % to within a frame's drain, and no maximum
+// means no drain.
 TEST_F(FamilyTest, TheControllerDrainsTheFamilySatiety) {
     auto* controller = eng::GameObject::Create("Player")->AddComponent<PlayerFamilyController>();
     controller->DrainFamilySatiety(1);
@@ -95,7 +95,7 @@ TEST_F(FamilyTest, TheControllerDrainsTheFamilySatiety) {
     family->curFamilySatiety = 150;
     for (int i = 0; i < 3600; ++i)
         controller->DrainFamilySatiety(1.0f / 60.0f);
-    EXPECT_NEAR(family->CurFamilySatietyPerc(), 100 - 10.2f, 0.03f);
+    EXPECT_NEAR(family->CurFamilySatietyPerc(), 100 - 10.2f, 0.17f / 60);
 }
 
 TEST_F(FamilyTest, AMealAddsItsSatietyAndTheDividedExperience) {
