@@ -1,5 +1,6 @@
 #include "game/contracts/creature_contracts.hpp"
 #include "game/contracts/developer_contracts.hpp"
+#include "game/contracts/family_contracts.hpp"
 #include "game/contracts/home_contracts.hpp"
 #include "game/contracts/interface_contracts.hpp"
 #include "game/contracts/items_contracts.hpp"
@@ -19,3 +20,4 @@ IHeldItems::~IHeldItems() = default;
 IGameWindowState::~IGameWindowState() = default;
 IProgressSource::~IProgressSource() = default;
 ISessionCoordinator::~ISessionCoordinator() = default;
+IPlayerFamily::~IPlayerFamily() = default;

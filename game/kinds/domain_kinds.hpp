@@ -99,8 +99,28 @@ enum class SkinType : int32_t {
 
 enum class JoystickType : int32_t { Fixed = 0, Mobile = 1 };
 
-// A growing child's need: one member of a bit set whose other members belong to the family.
-enum class ChildNeed : int32_t { None = 0 };
+// A growing child's need: a kind of food, water or a kill of a kind of creature. A record holds
+// one member; the family's masks hold sets of them.
+enum class ChildNeed : int32_t {
+    None = 0,
+    ACORN = 1,
+    BERRY = 2,
+    MUSHROOM = 4,
+    CHEESE = 8,
+    BREAD = 16,
+    FEED = 32,
+    KILL_SPIDER = 64,
+    KILL_SQUIRREL = 128,
+    KILL_MOUSE = 256,
+    WATER = 512,
+    KILL_BADGER = 1024,
+    KILL_SNAKE = 2048,
+    KILL_CAT = 4096,
+    KILL_WEASEL = 8192,
+    KILL_COCKROACH = 16384,
+    KILL_MANTIS = 32768,
+    KILL_HORNET = 65536,
+};
 
 inline constexpr std::array<ExploreAreaId, 10> kAllExploreAreaIds = {
     ExploreAreaId::ForestArea1, ExploreAreaId::ForestArea2, ExploreAreaId::ForestArea3,

@@ -131,6 +131,10 @@ void PlayerAgressor::OnHit(DamageTaker& creature) {
     ChangeAggroTargetEvent.Emit();
 }
 
+void PlayerAgressor::OnFollowerKillEnemy(DamageTaker& creature) {
+    RemoveTargetByHealth(creature, Outcome::Victory);
+}
+
 void PlayerAgressor::OnKill(DamageTaker& creature) {
     RemoveTargetByHealth(creature, Outcome::Victory);
     TargetKillEvent.Emit(creature);

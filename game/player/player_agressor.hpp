@@ -56,6 +56,8 @@ class PlayerAgressor : public eng::Component {
     AIBrain* LastTarget() const { return lastTarget; }
     eng::GameObject* TryGetAggressionTarget() const;
 
+    // A follower of the player's family killed `creature`: the combat with it ends in victory.
+    void OnFollowerKillEnemy(DamageTaker& creature);
     // Called by the creatures' brains.
     void OnEnemyStartAggro(eng::GameObject* creature);
     void OnEnemyAddAggro(AIBrain* brain);

@@ -7,6 +7,8 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/layers.hpp"
 #include "engine/time/time.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/family_contracts.hpp"
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
@@ -62,6 +64,10 @@ void PlayerBrain::MakeCommands() {
     eatCommand_ = std::make_unique<PlayerEatCommand>(move_, kEatInterval);
     sleepCommand_ = std::make_unique<PlayerSleepCommand>(move_);
     getWifeCommand_ = std::make_unique<PlayerGetWifeCommand>(move_);
+    getWifeCommand_->action = [] {
+        IPlayerFamily* family = Contract<IPlayerFamily>::Get();
+        return family && family->TryGetWife();
+    };
     drinkCommand_ = std::make_unique<PlayerDrinkCommand>(move_);
     ruinCommand_ = std::make_unique<PlayerRuinCommand>(move_, kRuinDuration);
     teleportCommand_ = std::make_unique<PlayerTeleportCommand>(move_);
@@ -182,8 +188,7 @@ void PlayerBrain::UpdateAttackAssist(float dt) {
 }
 
 // The building actions, feeding the family and the scene change do not go through commands:
-// they run even while a command executes. Feeding joins the player later; until then its presses
-// are consumed.
+// they run even while a command executes.
 void PlayerBrain::UpdateActions() {
     using Action = IPlayerBuildingActor::Action;
     IPlayerBuildingActor::RunPressed(gameObject(), Hub::isUpgradePressed, Action::HoleUpgrade);
@@ -197,7 +202,10 @@ void PlayerBrain::UpdateActions() {
         Hub::isDrinkPressed = false;
         ExecuteCommand(drinkCommand_.get());
     }
-    Hub::isMakeEatPressed = false;
+    if (Hub::isMakeEatPressed) {
+        Hub::isMakeEatPressed = false;
+        if (IPlayerFamily* family = Contract<IPlayerFamily>::Get()) family->TryMakeEat();
+    }
     if (Hub::isSceneChangePressed) {
         Hub::isSceneChangePressed = false;
         if (teleporter_) teleporter_->TryChangeScene();

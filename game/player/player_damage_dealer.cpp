@@ -5,6 +5,8 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/layers.hpp"
 #include "engine/time/time.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/family_contracts.hpp"
 #include "game/player/player_combat_creatures.hpp"
 #include "game/player/player_damage_taker.hpp"
 #include "game/player/player_eater.hpp"
@@ -89,8 +91,11 @@ void PlayerDamageDealer::Kill(DamageTaker& creature) {
     killEnemyEvent.Emit(creature);
 }
 
-// Each death is credited once, whoever reports it.
+// Each death is credited once, whoever reports it; the family credits it when the player has one.
 void PlayerDamageDealer::CreditKill(DamageTaker& creature) {
+    if (IPlayerFamily* family = Contract<IPlayerFamily>::Get();
+        family && family->CreditPlayerKill(creature))
+        return;
     AIBrain* brain = CombatCreatures::OnObject(creature.gameObject());
     if (!brain || !creature.TryRegisterPlayerFamilyKill()) return;
     PlayerProgressionProcessor::ApplyExpGain(CombatCreatures::ExpForKill(brain));

@@ -312,6 +312,13 @@ bool PlayerEater::HaveNotPoisonFood() const {
     });
 }
 
+std::vector<Food*> PlayerEater::AvailableNotPoisonFoods() const {
+    std::vector<Food*> out;
+    for (const eng::Ref<Food>& f : nearFood_)
+        if (IsAvailable(f.Get()) && !IsBadMushroom(f.Get())) out.push_back(f.Get());
+    return out;
+}
+
 void PlayerEater::OnItemEvent(ItemEventType type, Item* item) {
     auto* food = dynamic_cast<Food*>(item);
     if (type == ItemEventType::PICK) {

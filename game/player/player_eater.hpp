@@ -65,6 +65,8 @@ class PlayerEater : public eng::Component, public IItemUser, public IRespawnable
     Food* GetBadMushroomToEat() const;
     bool HaveNearHeaps() const { return !nearHeaps_.empty(); }
     bool HaveNotPoisonFood() const;
+    // The foods in reach that are free to eat and not poisonous, in the order they came in reach.
+    std::vector<Food*> AvailableNotPoisonFoods() const;
     bool TryEat();
     bool TryEatWorldFood();
     bool TryEatFromHeap();

@@ -3,6 +3,7 @@
 #include "game/contracts/contract.hpp"
 #include "game/creatures/creature_combat_lookups.hpp"
 #include "game/items/item_hold_registry.hpp"
+#include "game/family/family_manager.hpp"
 #include "game/progression/quest_manager.hpp"
 #include "game/save/manager/save_manager.hpp"
 #include "game/services/cheat_manager.hpp"
@@ -37,4 +38,5 @@ void BindGameContracts() {
     Contract<ICreatureCombat>::Bind(&CreatureCombatLookups);
     Contract<IHeldItems>::Bind(&ItemHoldRegistry::AsHeldItems);
     Contract<IGameWindowState>::Bind([]() -> IGameWindowState* { return UIBootstrap::Running(); });
+    BindToManager<IPlayerFamily, FamilyManager>();
 }

@@ -8,6 +8,8 @@
 #include "game/contracts/session_contracts.hpp"
 #include "game/creatures/ai_spawner.hpp"
 #include "game/creatures/corpse_spawner.hpp"
+#include "game/family/family_spawner.hpp"
+#include "game/family/wife_spawner.hpp"
 #include "game/player/player_context.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_spawner.hpp"
@@ -58,6 +60,7 @@ eng::Task<void> GameplaySceneStarter::InitializeSpawnersInOrder() {
         eng::Log::Error(kNoPlayerSpawnerText);
         co_return;
     }
+    if (WifeSpawner* spouses = WifeSpawner::Instance()) spouses->PrepareForPlayerSpawn();
     playerSpawner_->Initialize(playerRoot_);
     // The other spawners start the moment the player announces itself, before that frame's
     // updates; the per-frame check stands in where no player manager tells.
@@ -74,12 +77,12 @@ eng::Task<void> GameplaySceneStarter::InitializeSpawnersInOrder() {
 }
 
 void GameplaySceneStarter::InitializeOtherSpawners() {
-    // The family and spouse spawners join here, first and after the corpses, once scenes hold
-    // them.
     eng::GameObject* player = PlayerContext::PlayerObject();
+    if (FamilySpawner* family = FamilySpawner::Instance()) family->Initialize(player, playerRoot_);
     if (ItemSpawner* items = itemSpawner_.Get()) items->Initialize(player);
     if (AISpawner* creatures = aiSpawner_.Get()) creatures->Initialize(player);
     if (CorpseSpawner* corpses = corpseSpawner_.Get()) corpses->Initialize();
+    if (WifeSpawner* spouses = WifeSpawner::Instance()) spouses->Initialize(player);
     if (SpecialCheeseSpawner* cheese = specialCheeseSpawner_.Get()) cheese->Initialize();
     if (SpecialItemSpawner* special = specialItemSpawner_.Get()) special->Initialize(player);
     isStartupCompleted_ = true;

@@ -107,7 +107,8 @@ run_cases() {
         expect "version $v: written back as version 4" \
             "d['saveVersion'] == 4 and d['modules']['FamilyManager']['children'][0]['xpPerc'] == 25.0" \
             "$d/SaveData_backup.json"
-        expect "version $v: applied" "d['saveVersion'] == 4 and $(level 3) and d['modules']['FamilyManager']['children'][0]['xpPerc'] == 25.0" "$d/SaveData.json"
+        # The child keeps growing slowly while the game runs, so the quit save holds a little more.
+        expect "version $v: applied" "d['saveVersion'] == 4 and $(level 3) and 25.0 <= d['modules']['FamilyManager']['children'][0]['xpPerc'] < 25.5" "$d/SaveData.json"
     done
 
     # 5. A legacy binary save next to the data folder is converted; the legacy file stays.

@@ -84,7 +84,26 @@ template <>
 struct SaveEnumNames<Modules::ChildNeed> {
     using E = Modules::ChildNeed;
     static constexpr std::string_view typeName = "ChildNeed";
-    static constexpr std::array<std::pair<E, std::string_view>, 1> members = {{{E::None, "None"}}};
+    static constexpr std::array<std::pair<E, std::string_view>, 18> members = {{
+        {E::None, "None"},
+        {E::ACORN, "ACORN"},
+        {E::BERRY, "BERRY"},
+        {E::MUSHROOM, "MUSHROOM"},
+        {E::CHEESE, "CHEESE"},
+        {E::BREAD, "BREAD"},
+        {E::FEED, "FEED"},
+        {E::KILL_SPIDER, "KILL_SPIDER"},
+        {E::KILL_SQUIRREL, "KILL_SQUIRREL"},
+        {E::KILL_MOUSE, "KILL_MOUSE"},
+        {E::WATER, "WATER"},
+        {E::KILL_BADGER, "KILL_BADGER"},
+        {E::KILL_SNAKE, "KILL_SNAKE"},
+        {E::KILL_CAT, "KILL_CAT"},
+        {E::KILL_WEASEL, "KILL_WEASEL"},
+        {E::KILL_COCKROACH, "KILL_COCKROACH"},
+        {E::KILL_MANTIS, "KILL_MANTIS"},
+        {E::KILL_HORNET, "KILL_HORNET"},
+    }};
 };
 
 template <>

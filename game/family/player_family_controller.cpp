@@ -1,0 +1,190 @@
+#include "game/family/player_family_controller.hpp"
+
+#include <algorithm>
+
+#include "engine/time/time.hpp"
+#include "game/creatures/ai_brain.hpp"
+#include "game/family/child_progression_processor.hpp"
+#include "game/family/family_followers.hpp"
+#include "game/family/family_manager.hpp"
+#include "game/family/family_spawner.hpp"
+#include "game/foundation/damage_taker.hpp"
+#include "game/foundation/input.hpp"
+#include "game/items/food.hpp"
+#include "game/player/player_agressor.hpp"
+#include "game/player/player_combat_creatures.hpp"
+#include "game/player/player_eater.hpp"
+#include "game/player/player_manager.hpp"
+#include "game/player/player_progression_processor.hpp"
+#include "game/player/player_teleporter.hpp"
+
+eng::Signal<PlayerFamilyController&, const PlayerFamilyController::EnemyKilledArgs&>&
+PlayerFamilyController::EnemyKilled() {
+    static eng::Signal<PlayerFamilyController&, const EnemyKilledArgs&> signal;
+    return signal;
+}
+
+void PlayerFamilyController::OnMessage(const std::string& name) {
+    if (name == "Init") Init();
+}
+
+void PlayerFamilyController::Init() {
+    if (initialized_) return;
+    initialized_ = true;
+    eater_ = GetComponent<PlayerEater>();
+    if (auto* teleporter = GetComponent<PlayerTeleporter>()) {
+        connections_ += teleporter->ChangeLocationEvent.Connect(
+            [this](LocationType prev, LocationType cur) { OnLocationChanged(prev, cur); });
+        connections_ += teleporter->ChangeSceneEvent.Connect([](LocationType, LocationType cur) {
+            if (FamilyManager* family = Managers::family())
+                family->familyLocation = family->SideOf(cur);
+        });
+    }
+    if (FamilyManager* family = Managers::family())
+        connections_ += family->ChildStageChanged.Connect([this] { OnChildStageChanged(); });
+    SubscribeToSpawner();
+}
+
+void PlayerFamilyController::SubscribeToSpawner() {
+    FamilySpawner* spawner = FamilySpawner::Instance();
+    if (!spawner) return;
+    connections_ += spawner->WifeSpawned.Connect([this](WifeFollower* wife) {
+        wifeFollower_ = wife;
+        Track(wife);
+        FamilyFollowersChanged.Emit();
+    });
+    connections_ += spawner->ChildSpawned.Connect([this](int, ChildFollower* child) {
+        childFollowers_.push_back(child);
+        Track(child);
+        FamilyFollowersChanged.Emit();
+    });
+    connections_ += spawner->ChildDespawned.Connect([this](int, ChildFollower* child) {
+        auto it = std::find(childFollowers_.begin(), childFollowers_.end(), child);
+        if (it == childFollowers_.end()) return;
+        childFollowers_.erase(it);
+        FamilyFollowersChanged.Emit();
+    });
+}
+
+void PlayerFamilyController::Track(FamilyFollower* follower) {
+    followerConnections_ +=
+        follower->FollowerChangeStateEvent.Connect([this] { FollowerChangeStateEvent.Emit(); });
+    followerConnections_ +=
+        follower->KillEvent.Connect([this](DamageTaker& victim) { OnFollowerKill(victim); });
+    followerConnections_ += follower->HitEvent.Connect(
+        [this](DamageTaker& victim) { FollowerHitEnemyEvent.Emit(victim); });
+    followerConnections_ += follower->FoodEaten.Connect([this](Food* food) {
+        if (food) CreditMeal(food->SatietyPerEat(), food->ExpPerUse());
+    });
+    if (auto* child = dynamic_cast<ChildFollower*>(follower))
+        followerConnections_ +=
+            child->ChildNeedChanged.Connect([this] { FollowerChangeStateEvent.Emit(); });
+}
+
+void PlayerFamilyController::OnFollowerKill(DamageTaker& victim) {
+    FollowerKillEnemyEvent.Emit(victim);
+    if (auto* agressor = GetComponent<PlayerAgressor>()) agressor->OnFollowerKillEnemy(victim);
+    CreditKill(victim, PlayerKillSource::Family);
+}
+
+std::vector<FamilyFollower*> PlayerFamilyController::EatersThatCanEat() const {
+    std::vector<FamilyFollower*> out;
+    for (ChildFollower* child : childFollowers_)
+        if (child->CanEat()) out.push_back(child);
+    if (wifeFollower_ && wifeFollower_->CanEat()) out.push_back(wifeFollower_);
+    return out;
+}
+
+bool PlayerFamilyController::CanMakeEat() const {
+    return !EatersThatCanEat().empty() && eater_ && eater_->HaveNearFood() &&
+           eater_->HaveNotPoisonFood();
+}
+
+bool PlayerFamilyController::IsFoodOccupiedByFamily(const Food* food) const {
+    for (ChildFollower* child : childFollowers_)
+        if (child->IsFoodOccupied(food)) return true;
+    return wifeFollower_ && wifeFollower_->IsFoodOccupied(food);
+}
+
+// A child that needs a food in reach gets it first; otherwise a follower drawn uniformly takes
+// the first food in reach.
+bool PlayerFamilyController::TryMakeEat() {
+    if (!CanMakeEat()) return false;
+    const std::vector<Food*> foods = eater_->AvailableNotPoisonFoods();
+    Food* food = nullptr;
+    FamilyFollower* eater = nullptr;
+    for (Food* f : foods) {
+        for (ChildFollower* child : childFollowers_)
+            if (child->CanEat() && child->IsNeedFood(f->Type())) {
+                food = f;
+                eater = child;
+                break;
+            }
+        if (food) break;
+    }
+    if (!food) {
+        static eng::Random random(0xfeedull);
+        const std::vector<FamilyFollower*> eaters = EatersThatCanEat();
+        eater = eaters[static_cast<size_t>(random.Range(0, static_cast<int>(eaters.size())))];
+        food = foods.empty() ? nullptr : foods.front();
+    }
+    if (!food || !eater || !eater->TryEat(food, {})) return false;
+    FollowerEatEvent.Emit(food);
+    return true;
+}
+
+void PlayerFamilyController::RelocateFollowersToFollowPos() {
+    if (wifeFollower_) wifeFollower_->TryRelocateToFollowPos();
+    for (ChildFollower* child : childFollowers_)
+        child->TryRelocateToFollowPos();
+}
+
+void PlayerFamilyController::OnDestroy() {
+    connections_.Clear();
+    followerConnections_.Clear();
+}
+
+void PlayerFamilyController::Update() {
+    DrainFamilySatiety(eng::Time::deltaTime());
+}
+
+void PlayerFamilyController::DrainFamilySatiety(float dt) {
+    FamilyManager* family = Managers::family();
+    if (!family) return;
+    const float max = family->MaxFamilySatiety();
+    if (max <= 0) return;
+    const float loss =
+        family->FamilySatietyDecPerc() / 100.0f * family->FamilySatietyDecayMultiplier() * max * dt;
+    family->ChangeFamilySatiety(-loss, 1);
+}
+
+void PlayerFamilyController::OnLocationChanged(LocationType, LocationType current) {
+    FamilyManager* family = Managers::family();
+    if (family && PlayerManager::IsRegistered())
+        family->familyLocation = (static_cast<int>(current) & Managers::player()->forestMask)
+                                     ? LocationType::Forest
+                                     : LocationType::House;
+}
+
+void PlayerFamilyController::OnChildStageChanged() {
+    FamilyManager* family = Managers::family();
+    if (family && family->childStageLvl() == 2)
+        Tolmek::Input::FireAchievementEvent(AchievementType::ResponsibleParents);
+    FollowerChangeStateEvent.Emit();
+}
+
+bool PlayerFamilyController::CreditKill(DamageTaker& victim, PlayerKillSource source) {
+    AIBrain* brain = CombatCreatures::OnObject(victim.gameObject());
+    if (!brain || !victim.TryRegisterPlayerFamilyKill()) return false;
+    PlayerProgressionProcessor::ApplyExpGain(CombatCreatures::ExpForKill(brain));
+    for (ChildFollower* child : childFollowers_)
+        if (child->IsGrowing())
+            ChildProgressionProcessor::ApplyKill(child->LevelingData(), brain->Id());
+    EnemyKilled().Emit(*this, {brain, source});
+    return true;
+}
+
+void PlayerFamilyController::CreditMeal(float satietyPerEat, float expPerUse) {
+    if (FamilyManager* family = Managers::family()) family->ChangeFamilySatiety(satietyPerEat, 0);
+    PlayerProgressionProcessor::ApplyExpGain(expPerUse / familyFoodExpDivider);
+}
