@@ -2,7 +2,7 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "game/player/player_progression_processor.hpp"
-#include "game/progression/quest_manager.hpp"
+#include "game/progression/quest_register.hpp"
 #include "game/progression/skin_config.hpp"
 #include "game/progression/skin_dresser.hpp"
 #include "game/progression/skin_manager.hpp"
@@ -22,8 +22,7 @@ void RegisterSkinComponents(eng::ComponentRegistry& r) {
 
 void RegisterProgressionComponents() {
     auto& r = eng::ComponentRegistry::Get();
-    r.Register<QuestManager>("QuestManager")
-        .Field("_questExpMultiplier", &QuestManager::_questExpMultiplier);
+    RegisterQuestComponents(r);
     r.Register<SkinManager>("SkinManager");
     RegisterSkinComponents(r);
 }
