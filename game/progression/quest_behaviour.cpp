@@ -45,7 +45,7 @@ void QuestBehaviour::StartQuest(Callback questCompleteCallback, Callback questCa
 int QuestBehaviour::RollNeedProgress(std::optional<int> maxNeedProgress) {
     const int lo = static_cast<int>(_needProgressRange.min);
     const int hi = std::max(lo, static_cast<int>(_needProgressRange.max));
-    const int roll = eng::Random::Global().Range(lo, hi + 1);
+    const int roll = QuestRandom().Range(lo, hi + 1);
     return maxNeedProgress ? std::min(roll, *maxNeedProgress) : roll;
 }
 

@@ -28,7 +28,7 @@ void QuestChainBehaviour::StartQuest(Callback questComplete, Callback questCance
             availableQuests.push_back(&questChain[i]);
     if (!availableQuests.empty()) {
         curQuestElem = availableQuests[static_cast<size_t>(
-            eng::Random::Global().Range(0, static_cast<int>(availableQuests.size())))];
+            QuestRandom().Range(0, static_cast<int>(availableQuests.size())))];
     } else if (AreResourcesComplete(questChain) && FinalQuest() && FinalQuest()->CanStart()) {
         curQuestElem = &questChain.back();
     } else {

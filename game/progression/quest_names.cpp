@@ -1,5 +1,6 @@
 #include <array>
 
+#include "engine/core/math.hpp"
 #include "game/progression/quest_types.hpp"
 
 namespace {
@@ -78,4 +79,9 @@ std::string QuestIdName(QuestId id) {
 std::string ConditionTypeName(BuildConditionType type) {
     const auto i = static_cast<size_t>(type);
     return i < kConditionNames.size() ? kConditionNames[i] : std::to_string(static_cast<int>(type));
+}
+
+eng::Random& QuestRandom() {
+    static eng::Random random(0x51E57A11u);
+    return random;
 }

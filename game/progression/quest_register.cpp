@@ -3,6 +3,7 @@
 #include "engine/scene/component_registry.hpp"
 #include "game/progression/building_quests.hpp"
 #include "game/progression/collect_quests.hpp"
+#include "game/progression/needs_quests.hpp"
 #include "game/progression/quest_chain.hpp"
 #include "game/progression/quest_manager.hpp"
 #include "game/progression/quest_spawner.hpp"
@@ -112,6 +113,9 @@ void RegisterQuestComponents(eng::ComponentRegistry& r) {
         .Field("durableToStart", On<RepairForestNestQuest>(&RepairForestNestQuest::durableToStart));
     Quest<RepairHouseNestQuest>(r, "RepairHouseNestQuest")
         .Field("durableToStart", On<RepairHouseNestQuest>(&RepairHouseNestQuest::durableToStart));
+    Quest<SatisfyHungerQuest>(r, "SatisfyHungerQuest")
+        .Field("satietyPercToStart", &SatisfyHungerQuest::satietyPercToStart);
+    Quest<CureQuest>(r, "CureQuest").Field("hpPercentToStart", &CureQuest::hpPercentToStart);
     Chain<ConstructionQuestChain>(r, "ConstructionQuestChain")
         .Field("_finalQuest", &ConstructionQuestChain::_finalQuest);
 }

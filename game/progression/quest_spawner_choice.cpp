@@ -13,7 +13,7 @@ constexpr const char* kNoQuest = "QuestSpawner: No available quest found.";
 
 template <class T>
 T* Pick(std::vector<T*>& v) {
-    return v[static_cast<size_t>(eng::Random::Global().Range(0, static_cast<int>(v.size())))];
+    return v[static_cast<size_t>(QuestRandom().Range(0, static_cast<int>(v.size())))];
 }
 }  // namespace
 
@@ -132,7 +132,7 @@ IQuest* QuestSpawner::NextValidQuest() {
     while (!working.empty()) {
         float total = 0;
         for (const QuestCategoryChance& row : working) total += row.chance;
-        const float r = std::min(total, eng::Random::Global().Value() * total);
+        const float r = std::min(total, QuestRandom().Value() * total);
         const std::optional<QuestCategory> category = ChooseCategory(working, r);
         if (!category) return nullptr;  // a roll past every row ends the roulette
         const QuestCategory drawn = *category;

@@ -119,6 +119,13 @@ class IQuest {
     virtual std::string QuestObjectName() const = 0;
 };
 
+namespace eng {
+class Random;
+}
+// The quests' own seeded generator: their rolls never shift the rest of the world's random draws,
+// and a run replays the same choices.
+eng::Random& QuestRandom();
+
 // The member name ("CollectBranch"), or the number outside the list.
 std::string QuestIdName(QuestId id);
 std::string ConditionTypeName(BuildConditionType type);
