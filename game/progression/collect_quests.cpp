@@ -71,7 +71,8 @@ ItemType CollectResourceAmountQuest::ResourceType() const {
 
 bool CollectResourceAmountQuest::CanStart(std::optional<int> requiredProgress) {
     const QuestSpawner* spawner = QuestSpawner::Current();
-    if (requiredProgress && spawner && spawner->GetQuestConditionProgress(this) >= *requiredProgress)
+    if (requiredProgress && spawner &&
+        spawner->GetQuestConditionProgress(this) >= *requiredProgress)
         return false;
     return FreeCapacity() > 0;
 }
@@ -108,9 +109,8 @@ void CollectSpecialResourceQuest::RefreshTypes() {
         spawner->GetQuestConditionTypes(this, conditionTypes);
     itemTypes.clear();
     for (BuildConditionType c : conditionTypes) {
-        if (hasRequiredConditions &&
-            std::find(requiredConditions.begin(), requiredConditions.end(), c) ==
-                requiredConditions.end())
+        if (hasRequiredConditions && std::find(requiredConditions.begin(), requiredConditions.end(),
+                                               c) == requiredConditions.end())
             continue;
         itemTypes.push_back(BuildConditionTypeExt::ToItemType(c));
     }
@@ -125,14 +125,16 @@ ItemType CollectSpecialResourceQuest::DisplayItemType() {
 
 int CollectSpecialResourceQuest::FreeCapacity() const {
     int sum = 0;
-    for (ItemType t : itemTypes) sum += Storage(t).FreeCapacity();
+    for (ItemType t : itemTypes)
+        sum += Storage(t).FreeCapacity();
     return sum;
 }
 
 bool CollectSpecialResourceQuest::CanStart(std::optional<int> requiredProgress) {
     RefreshTypes();
     const QuestSpawner* spawner = QuestSpawner::Current();
-    if (requiredProgress && spawner && spawner->GetQuestConditionProgress(this) >= *requiredProgress)
+    if (requiredProgress && spawner &&
+        spawner->GetQuestConditionProgress(this) >= *requiredProgress)
         return false;
     if (FreeCapacity() < 1) return false;
     return std::any_of(itemTypes.begin(), itemTypes.end(), IsActiveSpecial);

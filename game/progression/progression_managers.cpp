@@ -54,9 +54,11 @@ void QuestManager::ReducePenalties() {
 
 eng::Json QuestManager::StateDumpSection() const {
     std::map<std::string, int> byName;
-    for (const auto& [quest, value] : penalties) byName[quest->QuestObjectName()] = value;
+    for (const auto& [quest, value] : penalties)
+        byName[quest->QuestObjectName()] = value;
     eng::Json penaltyRows = eng::Json::object();
-    for (const auto& [name, value] : byName) penaltyRows[name] = value;
+    for (const auto& [name, value] : byName)
+        penaltyRows[name] = value;
     eng::Json current = nullptr;
     const QuestSpawner* spawner = questSpawner.Get();
     if (IQuest* quest = spawner ? spawner->CurQuest() : nullptr) {

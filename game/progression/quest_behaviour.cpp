@@ -13,8 +13,7 @@ constexpr const char* kRangeError =
 
 bool IsWhole(float v) {
     const double nearest = std::round(static_cast<double>(v));
-    return std::isfinite(v) &&
-           std::fabs(v - nearest) <= 1e-6 * std::max(1.0, std::fabs(nearest));
+    return std::isfinite(v) && std::fabs(v - nearest) <= 1e-6 * std::max(1.0, std::fabs(nearest));
 }
 }  // namespace
 

@@ -32,13 +32,15 @@ int QuestConditionTarget::CurProgress() const {
 int QuestChainElem::NeedProgress() const {
     if (ShowsChainInfo) return 1;
     int sum = 0;
-    for (const QuestConditionTarget& t : Conditions) sum += t.NeedProgress;
+    for (const QuestConditionTarget& t : Conditions)
+        sum += t.NeedProgress;
     return sum;
 }
 
 int QuestChainElem::RemainingProgress() const {
     int sum = 0;
-    for (const QuestConditionTarget& t : Conditions) sum += t.RemainingProgress();
+    for (const QuestConditionTarget& t : Conditions)
+        sum += t.RemainingProgress();
     return sum;
 }
 
@@ -55,7 +57,8 @@ float QuestChainBehaviour::CurProgress() const {
 float QuestChainBehaviour::NeedProgress() const {
     if (!curQuestElem) return 1;
     size_t targets = 0;
-    for (const QuestChainElem& e : questChain) targets += e.Conditions.size();
+    for (const QuestChainElem& e : questChain)
+        targets += e.Conditions.size();
     return 1.0f + static_cast<float>(targets);
 }
 

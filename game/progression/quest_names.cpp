@@ -66,8 +66,9 @@ constexpr std::array<const char*, kQuestIdCount> kQuestIdNames = {
     "FeedFamily",
 };
 constexpr std::array<const char*, 13> kConditionNames = {
-    "Food",  "Level",  "Branch", "Coin", "Hay",  "Paper",  "Thread",
-    "Handkerchief", "Spounge", "MousetrapPart1", "MousetrapPart2", "MousetrapPart3", "DuckToy",
+    "Food",           "Level",          "Branch",       "Coin",    "Hay",
+    "Paper",          "Thread",         "Handkerchief", "Spounge", "MousetrapPart1",
+    "MousetrapPart2", "MousetrapPart3", "DuckToy",
 };
 }  // namespace
 

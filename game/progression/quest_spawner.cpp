@@ -16,7 +16,8 @@
 #include "game/world/holes_manager.hpp"
 
 namespace {
-constexpr const char* kBadChance = "QuestSpawner: шанс категории {0} должен быть неотрицательным числом; строка пропущена.";
+constexpr const char* kBadChance =
+    "QuestSpawner: шанс категории {0} должен быть неотрицательным числом; строка пропущена.";
 constexpr const char* kEmptyRow = "QuestSpawner: таблица условий содержит пустую строку.";
 constexpr const char* kLevelRow = "QuestSpawner: условие Level не должно сопоставляться с квестом.";
 constexpr const char* kTwiceRow = "QuestSpawner: условие {0} указано в таблице больше одного раза.";
@@ -64,7 +65,8 @@ void QuestSpawner::Initialize() {
         if (quest->Category() == QuestCategory::Important) importantQuests.push_back(quest);
     }
     if (PlayerManager* pm = Managers::player()) {
-        connections += pm->PlayerSpawned.Connect([this](eng::GameObject* p) { OnPlayerSpawned(p); });
+        connections +=
+            pm->PlayerSpawned.Connect([this](eng::GameObject* p) { OnPlayerSpawned(p); });
         if (pm->playerGO) OnPlayerSpawned(pm->playerGO.Get());
     }
 }
@@ -165,8 +167,8 @@ void QuestSpawner::OnQuestComplete() {
     IQuest* quest = m_curQuest;
     if (!quest) return;
     progressConnection_.Disconnect();
-    const float granted = PlayerProgressionProcessor::ApplyExpGain(quest->ExpForQuest(), {},
-                                                                   ExperienceSource::Quest);
+    const float granted =
+        PlayerProgressionProcessor::ApplyExpGain(quest->ExpForQuest(), {}, ExperienceSource::Quest);
     lastCompletedQuestExp_ = static_cast<int>(granted);
     if (HolesManager* holes = Managers::holes())
         holes->AddExtraFoodPoints(quest->FoodForQuest(), ResourceAddedReason::QuestReward);
@@ -206,7 +208,8 @@ void QuestSpawner::AdvanceImportantQuest(bool wasImportant) {
     } else {
         const int at = ImportantIndex(curImportantQuest);
         const size_t next = static_cast<size_t>(at + 1);
-        curImportantQuest = at >= 0 && next < importantQuests.size() ? importantQuests[next] : nullptr;
+        curImportantQuest =
+            at >= 0 && next < importantQuests.size() ? importantQuests[next] : nullptr;
     }
 }
 
@@ -253,7 +256,8 @@ int QuestSpawner::GetQuestConditionProgress(const QuestBehaviour* quest) const {
     if (!holes) return 0;
     int sum = 0;
     for (const QuestConditionQuestMapping& row : questConditionQuestMappings)
-        if (row.Quest() == quest) sum += holes->gameConditionChecker.GetCurValue(row.ConditionType());
+        if (row.Quest() == quest)
+            sum += holes->gameConditionChecker.GetCurValue(row.ConditionType());
     return sum;
 }
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/math.hpp"
 #include "engine/input/input.hpp"
-#include "engine/scene/component.hpp"
 #include "engine/routine/routines.hpp"
+#include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
 #include "game/kinds/domain_kinds.hpp"
 #include "game/kinds/world_kinds.hpp"

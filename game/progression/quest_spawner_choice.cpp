@@ -85,8 +85,7 @@ IQuest* QuestSpawner::ScanImportantSingles() {
     const size_t first = at < 0 ? 0 : static_cast<size_t>(at);
     for (size_t k = 0; k < n; ++k) {
         IQuest* quest = importantQuests[(first + k) % n];
-        if (!quest->IsChain() && IsQuestSelectable(quest, false) && quest->CanStart())
-            return quest;
+        if (!quest->IsChain() && IsQuestSelectable(quest, false) && quest->CanStart()) return quest;
     }
     return nullptr;
 }
@@ -109,8 +108,8 @@ IQuest* QuestSpawner::IsHaveImportantQuest() {
     if (importantQuests.empty()) return nullptr;
     IQuest* found = ScanImportantSingles();
     if (!found && m_curQuest && m_curQuest->IsChain() &&
-        m_curQuest->Category() == QuestCategory::Important && IsQuestSelectable(m_curQuest, false) &&
-        IsChainValid(m_curQuest))
+        m_curQuest->Category() == QuestCategory::Important &&
+        IsQuestSelectable(m_curQuest, false) && IsChainValid(m_curQuest))
         found = m_curQuest;
     if (!found) found = BestImportantChain();
     curImportantQuest = found ? found : importantQuests.front();
@@ -131,7 +130,8 @@ IQuest* QuestSpawner::NextValidQuest() {
     std::vector<QuestCategoryChance> working = categoriesChances;
     while (!working.empty()) {
         float total = 0;
-        for (const QuestCategoryChance& row : working) total += row.chance;
+        for (const QuestCategoryChance& row : working)
+            total += row.chance;
         const float r = std::min(total, QuestRandom().Value() * total);
         const std::optional<QuestCategory> category = ChooseCategory(working, r);
         if (!category) return nullptr;  // a roll past every row ends the roulette
@@ -147,8 +147,9 @@ IQuest* QuestSpawner::NextValidQuest() {
             if (pick->CanStart()) return pick;
             candidates.erase(std::find(candidates.begin(), candidates.end(), pick));
         }
-        working.erase(std::find_if(working.begin(), working.end(),
-                                   [drawn](const QuestCategoryChance& c) { return c.category == drawn; }));
+        working.erase(
+            std::find_if(working.begin(), working.end(),
+                         [drawn](const QuestCategoryChance& c) { return c.category == drawn; }));
     }
     return nullptr;
 }
@@ -163,7 +164,8 @@ void QuestSpawner::PrioritizeConstructionChains(std::vector<IQuest*>& categoryQu
         if (level < lowestLevel) lowest.clear(), lowestLevel = level;
         if (level == lowestLevel) lowest.push_back(quest);
     }
-    std::erase_if(categoryQuests, [](IQuest* q) { return dynamic_cast<ConstructionQuestChain*>(q); });
+    std::erase_if(categoryQuests,
+                  [](IQuest* q) { return dynamic_cast<ConstructionQuestChain*>(q); });
     if (!lowest.empty()) categoryQuests.push_back(Pick(lowest));
 }
 

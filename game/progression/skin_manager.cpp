@@ -98,7 +98,8 @@ void SkinManager::NormalizeSavedRows(bool success) {
     }
     for (const auto& member : SkinNames::members) {
         const SkinType type = member.first;
-        if (std::none_of(rows.begin(), rows.end(), [type](const auto& r) { return r.type == type; }))
+        if (std::none_of(rows.begin(), rows.end(),
+                         [type](const auto& r) { return r.type == type; }))
             rows.push_back({type, false});
     }
     for (modules::SkinBuyState& row : rows)

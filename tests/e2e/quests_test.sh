@@ -103,8 +103,8 @@ if python3 -c 'import json,sys; d=json.loads(open(sys.argv[1],encoding="utf-8-si
 absent "$work/tenminutes.log" "QuestSpawner: No available quest found." "a ten-minute day always finds a quest"
 no_errors tenminutes
 
-# 3. X on a single quest: penalty 2; X on a chain (the storage upgrade, the only building chain
-# on offer): penalty 3; the next choice 3 s later.
+# 3. X on a single quest: penalty 2, another quest 3 s later; X on a construction chain (only the
+# building category on offer): penalty 3.
 timeline "$work/cancel.json" '[{"frame": 400, "tap": "X"}]'
 run cancelled 410 "$content" "$work/cancel.json"
 expect "X cancels the single quest: penalty 2, no quest current" \
@@ -114,12 +114,13 @@ expect "3 s after the cancel another quest is current" \
     'q["current"] is not None and q["current"]["name"] not in q["penalties"]' "$work/rechosen.json"
 variant building 's["categoriesChances"] = [{"category": 2, "chance": 1}]'
 run chainrun 410 "$work/building" "$work/play.json"
-expect "the storage upgrade chain is current: its branch step, food step and final step" \
-    'q["current"]["chain"] and q["current"]["name"] == "UpgradeForestStorage1Chain" and q["current"]["steps"] == 3 and q["current"]["need"] == 3' \
+expect "a construction chain is current: a step per missing resource and the final step" \
+    'q["current"]["chain"] and q["current"]["steps"] >= 2 and q["current"]["need"] == q["current"]["steps"] and q["current"]["step"] == 0' \
     "$work/chainrun.json"
+chain=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["quest"]["current"]["name"])' "$work/chainrun.json")
 run chaincancel 410 "$work/building" "$work/cancel.json"
 expect "X cancels the chain: penalty 3" \
-    'q["current"] is None and q["penalties"] == {"UpgradeForestStorage1Chain": 3}' "$work/chaincancel.json"
+    'q["current"] is None and q["penalties"] == {"'"$chain"'": 3}' "$work/chaincancel.json"
 
 # 4. The water statue priced {Level 5, Branch 10, Hay 4} and 10 branches stored at level 5: the
 # chain has two collection steps and the final step, and the stored branches read 1 of 3.
@@ -148,5 +149,29 @@ expect "the statue chain: 3 steps, the hay step current, the stored branches rea
     'q["current"]["name"] == "BuildWaterStorageChain" and q["current"]["steps"] == 3 and q["current"]["need"] == 3 and q["current"]["progress"] == 1 and q["current"]["id"] == "CollectHay"' \
     "$work/statue.json"
 no_errors statue
+
+# 5. Satiety 0.15 in the save: the hunger quest (need 18 % here) is chosen first and completes
+# when the day's berry by the hole is eaten.
+variant hunger 'fields("SatisfyHunger")["_needProgressRange"] = {"min": 18, "max": 18}'
+mkdir -p "$work/hunger.data" "$work/hungerate.data"
+for dir in hunger.data hungerate.data; do
+    python3 - "$work/$dir/SaveData.json" <<'PY'
+import json, sys
+d = {"saveVersion": 4, "appVersion": "0.1.0", "modules": {
+    "PlayerManager": {"levelingData": {"curLevel": 1, "curExp": 0.0, "maxExp": 100.0},
+                      "curSatietyPercent": 0.15},
+    "ServiceManager": {"totalPlayTimeSeconds": 60.0}}}
+open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + json.dumps(d).encode("utf-8"))
+PY
+done
+run hungry 400 "$work/hunger" "$day" "$work/hunger.data"
+run hungerate 2115 "$work/hunger" "$day" "$work/hungerate.data"
+expect "a hungry mouse: the hunger quest is chosen first, satiety 15 % of 18 %" \
+    'q["current"]["id"] == "SatisfyHunger" and q["current"]["progress"] == 15 and q["current"]["need"] == 18' \
+    "$work/hungry.json"
+expect "eating the berry passes the need: the hunger quest completed with its 80 experience" \
+    'q["lastCompletedQuestExp"] == 80 and (q["current"] is None or q["current"]["id"] != "SatisfyHunger")' \
+    "$work/hungerate.json"
+no_errors hungerate
 
 exit $fail

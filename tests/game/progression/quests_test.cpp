@@ -68,8 +68,8 @@ class QuestsTest : public EngineTest {
         auto* qmObject = eng::GameObject::Create("QuestManager");
         manager = qmObject->AddComponent<QuestManager>();
         ASSERT_TRUE(ManagerSingleton<QuestManager>::TryRegisterInstance(manager));
-        spawner = eng::GameObject::Create("Quests", qmObject->transform())
-                      ->AddComponent<QuestSpawner>();
+        spawner =
+            eng::GameObject::Create("Quests", qmObject->transform())->AddComponent<QuestSpawner>();
         manager->questSpawner = spawner;
         branch = AddQuest<CollectResourceAmountQuest>("CollectBranch", {1, 10});
         hay = AddQuest<CollectResourceAmountQuest>("CollectHay", {1, 10});
@@ -90,7 +90,8 @@ class QuestsTest : public EngineTest {
         return q;
     }
     FixedChain* AddChain(GameConditionList conditions) {
-        auto* c = eng::GameObject::Create("Chain", spawner->transform())->AddComponent<FixedChain>();
+        auto* c =
+            eng::GameObject::Create("Chain", spawner->transform())->AddComponent<FixedChain>();
         c->final = final;
         c->conditions = std::move(conditions);
         return c;
@@ -101,7 +102,8 @@ class QuestsTest : public EngineTest {
     }
     int Logged(const std::string& text) const {
         int n = 0;
-        for (const std::string& e : errors) n += e == text ? 1 : 0;
+        for (const std::string& e : errors)
+            n += e == text ? 1 : 0;
         return n;
     }
     void Start(IQuest* quest) {
@@ -137,7 +139,8 @@ TEST_F(QuestsTest, TheNeedIsRolledOverTheWholeRangeAndCappedByTheMaximum) {
             ASSERT_LE(need, c.hi);
             seen[static_cast<size_t>(need)] = true;
         }
-        for (int v = c.lo; v <= c.hi; ++v) EXPECT_TRUE(seen[static_cast<size_t>(v)]) << v;
+        for (int v = c.lo; v <= c.hi; ++v)
+            EXPECT_TRUE(seen[static_cast<size_t>(v)]) << v;
     }
 }
 
@@ -163,9 +166,9 @@ TEST_F(QuestsTest, ABadNeedRangeIsLoggedOnceAndTheQuestIsNeverChosen) {
     const std::string error =
         "Final: диапазон NeedProgress должен состоять из целых значений, min >= 1 и min <= max.";
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::vector<std::pair<FloatRange, bool>> cases = {
-        {{1, 1}, true},  {{2, 5}, true},  {{0, 1}, false},
-        {{2.5f, 3}, false}, {{5, 3}, false}, {{nan, 2}, false}};
+    const std::vector<std::pair<FloatRange, bool>> cases = {{{1, 1}, true},  {{2, 5}, true},
+                                                            {{0, 1}, false}, {{2.5f, 3}, false},
+                                                            {{5, 3}, false}, {{nan, 2}, false}};
     for (const auto& [range, valid] : cases) {
         auto* q = AddQuest<CountingQuest>("Final", range);
         errors.clear();
@@ -317,6 +320,15 @@ TEST_F(QuestsTest, APlayerCancelPenalisesTheQuestUntilTwoCompletionsFreeIt) {
         EXPECT_EQ(manager->GetPenalty(cancelled), 2 - completion);
     }
     EXPECT_TRUE(spawner->IsQuestSelectable(cancelled, false));
+}
+
+TEST_F(QuestsTest, ANegativeSavedSceneCounterReadsAsZero) {
+    for (const auto& [saved, expected] :
+         std::vector<std::pair<int, int>>{{-4, 0}, {0, 0}, {7, 7}}) {
+        manager->curSceneQuestCounter = saved;
+        manager->OnSaveLoaded(true);
+        EXPECT_EQ(manager->curSceneQuestCounter, expected) << saved;
+    }
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ TEST_F(SkinsTest, AcquiringOwnsASkinOnceAndTellsTheSourceOnce) {
     buyer->AcquireSkin(SkinType::Gold, SkinAcquisitionSource::AutoUnlockAfterLoad);
     buyer->AcquireSkin(SkinType::Gold, SkinAcquisitionSource::AutoUnlockInGame);
     EXPECT_TRUE(manager->IsSkinOwned(SkinType::Gold));
-    EXPECT_EQ(sources, std::vector<SkinAcquisitionSource>{SkinAcquisitionSource::AutoUnlockAfterLoad});
+    EXPECT_EQ(sources,
+              std::vector<SkinAcquisitionSource>{SkinAcquisitionSource::AutoUnlockAfterLoad});
     EXPECT_FALSE(buyer->TryBuySkinByFood(SkinType::Knight)) << "no holes: no food to pay with";
     EXPECT_FALSE(manager->IsSkinOwned(SkinType::Knight));
     EXPECT_FALSE(buyer->CheckSkinHasFoodPrice(SkinType::Simple));
