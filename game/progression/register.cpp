@@ -52,6 +52,7 @@ void RegisterSkinComponents(eng::ComponentRegistry& r) {
     r.Register<SkinDresser>("SkinDresser");
     r.Register<SkinBuyer>("SkinBuyer").Field("skinFoodPrices", &SkinBuyer::skinFoodPrices);
     r.Register<GoldSkinUnlocker>("GoldSkinUnlocker");
+    r.Register<KingSkinUnlocker>("KingSkinUnlocker");
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/game_object.hpp"
+#include "game/creatures/ai_brain.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/progression/skin_config.hpp"
 #include "game/progression/skin_manager.hpp"
@@ -60,7 +61,7 @@ void SkinBuyer::AcquireSkin(SkinType type, SkinAcquisitionSource source) {
         if (SaveManager* save = Managers::save()) save->RequestSaveMain(true);
 }
 
-void GoldSkinUnlocker::Start() {
+void SkinAutoUnlocker::Start() {
     SaveManager* save = Managers::save();
     if (!save || save->IsReady()) {
         Initialize();
@@ -72,24 +73,63 @@ void GoldSkinUnlocker::Start() {
     });
 }
 
-void GoldSkinUnlocker::Initialize() {
+void SkinAutoUnlocker::Initialize() {
     if (isInitialized_) return;
     isInitialized_ = true;
-    if (ItemsManager* items = Managers::items())
-        goldCheese_ = items->GoldCheeseChanged.Connect(
-            [this](ItemsManager&) { TryUnlock(SkinAcquisitionSource::AutoUnlockInGame); });
+    OnInitialized();
     TryUnlock(SkinAcquisitionSource::AutoUnlockAfterLoad);
+}
+
+void SkinAutoUnlocker::OnDestroy() {
+    dataLoaded_.Disconnect();
+    if (!isInitialized_) return;
+    triggers_.Clear();
+    OnDeinitialized();
+}
+
+const SkinConfig* SkinAutoUnlocker::Config() const {
+    return gameObject()->GetComponent<SkinConfig>();
+}
+
+void SkinAutoUnlocker::UnlockSkin(SkinAcquisitionSource source) {
+    const SkinConfig* config = Config();
+    if (SkinBuyer* buyer = SkinBuyer::Instance(); buyer && config)
+        buyer->AcquireSkin(config->Type(), source);
+}
+
+void GoldSkinUnlocker::OnInitialized() {
+    if (ItemsManager* items = Managers::items())
+        triggers_ += items->GoldCheeseChanged.Connect(
+            [this](ItemsManager&) { TryUnlock(SkinAcquisitionSource::AutoUnlockInGame); });
 }
 
 void GoldSkinUnlocker::TryUnlock(SkinAcquisitionSource source) {
     const ItemsManager* items = Managers::items();
-    const SkinConfig* config = gameObject()->GetComponent<SkinConfig>();
-    SkinBuyer* buyer = SkinBuyer::Instance();
-    if (items && config && buyer && items->IsGoldCheeseCompleted())
-        buyer->AcquireSkin(config->Type(), source);
+    if (items && items->IsGoldCheeseCompleted()) UnlockSkin(source);
 }
 
-void GoldSkinUnlocker::OnDestroy() {
-    dataLoaded_.Disconnect();
-    goldCheese_.Disconnect();
+void KingSkinUnlocker::OnInitialized() {
+    if (PlayerManager* pm = Managers::player())
+        triggers_ += pm->LeveledUp.Connect([this](PlayerManager&, const auto&) {
+            TryUnlock(SkinAcquisitionSource::AutoUnlockInGame);
+        });
+    triggers_ += AIBrain::Died().Connect([this](AIBrain& brain, const AIBrain::AIDiedArgs&) {
+        if (brain.Id() == AIType::Cat) OnCatKilled();
+    });
+}
+
+void KingSkinUnlocker::OnCatKilled() {
+    SkinManager* skins = Managers::skin();
+    if (!skins || skins->KingCatKills() >= skins->RequiredKingCatKills()) return;
+    skins->AddKingCatKill();
+    TryUnlock(SkinAcquisitionSource::AutoUnlockInGame);
+}
+
+void KingSkinUnlocker::TryUnlock(SkinAcquisitionSource source) {
+    const SkinManager* skins = Managers::skin();
+    const PlayerManager* pm = Managers::player();
+    const SkinConfig* config = Config();
+    if (skins && pm && config && pm->levelingData.curLevel >= config->RequiredLevel() &&
+        skins->KingCatKills() >= skins->RequiredKingCatKills())
+        UnlockSkin(source);
 }

@@ -46,17 +46,44 @@ class SkinBuyer : public Singleton<SkinBuyer> {
     void OnSingletonDestroy() override {}
 };
 
-// Unlocks the golden skin of the configuration on its object once the golden-cheese collection
-// is complete: checked when progress has been loaded and at every golden-cheese change.
-class GoldSkinUnlocker : public eng::Component {
+class SkinConfig;
+
+// Base of the automatic unlockers on a skin's configuration object: initialised once progress has
+// been loaded, when it tries its rule with `AutoUnlockAfterLoad`; later triggers try it with
+// `AutoUnlockInGame`. An unlock requests no save.
+class SkinAutoUnlocker : public eng::Component {
   public:
     void Start() override;
     void OnDestroy() override;
 
+  protected:
+    virtual void OnInitialized() = 0;
+    virtual void OnDeinitialized() {}
+    virtual void TryUnlock(SkinAcquisitionSource source) = 0;
+    void UnlockSkin(SkinAcquisitionSource source);
+    const SkinConfig* Config() const;
+    eng::ConnectionList triggers_;
+
   private:
     void Initialize();
-    void TryUnlock(SkinAcquisitionSource source);
     bool isInitialized_ = false;
     eng::Connection dataLoaded_;
-    eng::Connection goldCheese_;
+};
+
+// The golden skin, once the golden-cheese collection is complete (checked at every change).
+class GoldSkinUnlocker : public SkinAutoUnlocker {
+  protected:
+    void OnInitialized() override;
+    void TryUnlock(SkinAcquisitionSource source) override;
+};
+
+// The royal skin, at its configuration's level once `requiredKingCatKills` cats have died; each
+// cat's death counts while the count is below the requirement, so it never passes it.
+class KingSkinUnlocker : public SkinAutoUnlocker {
+  public:
+    void OnCatKilled();
+
+  protected:
+    void OnInitialized() override;
+    void TryUnlock(SkinAcquisitionSource source) override;
 };

@@ -71,10 +71,7 @@ void SkinManager::RefreshActiveSkin() {
     RemoveActiveSkin();
     const std::string key = "Skin:" + SkinTypeName(curSkin);
     const SkinConfig* config = GetSkinConfig(curSkin);
-    if (!config) {
-        eng::Log::Error("Skins: config for '" + SkinTypeName(curSkin) + "' is missing.");
-        return;
-    }
+    if (!config) return;
     skinBonusApplier.Apply(key, config->Modifiers());
     GameplayEffectRegistry::Apply(key, &config->Effects());
     activeSkinSourceKey = key;

@@ -7,6 +7,7 @@
 #include "engine/render/register.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "game/creatures/ai_brain.hpp"
 #include "game/progression/skin_buyer.hpp"
 #include "game/progression/skin_config.hpp"
 #include "game/progression/skin_dresser.hpp"
@@ -170,6 +171,22 @@ TEST_F(SkinsTest, DressingShowsTheNewGraphicAtOnceUnlessTheMouseIsRespawning) {
     Dresser()->CompleteRespawn();
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(Dresser()->AppliedGraphicSkin(), SkinType::Simple);
+}
+
+TEST_F(SkinsTest, CatDeathsCountTowardsTheRoyalSkinUpToTheRequirement) {
+    manager->InitializeSkinConfigs();
+    manager->OnSaveLoaded(false);
+    Frames(1);
+    auto* cat = eng::GameObject::Create("Cat")->AddComponent<AIBrain>();
+    cat->type = AIType::Cat;
+    auto* spider = eng::GameObject::Create("Spider")->AddComponent<AIBrain>();
+    spider->type = AIType::Spider;
+    AIBrain::Died().Emit(*spider, {spider});
+    EXPECT_EQ(manager->kingCatKills, 0);
+    for (int kill = 1; kill <= 4; ++kill)
+        AIBrain::Died().Emit(*cat, {cat});
+    EXPECT_EQ(manager->kingCatKills, 3) << "the fourth kill counts no more";
+    EXPECT_FALSE(manager->IsSkinOwned(SkinType::King)) << "no player at the skin's level";
 }
 
 }  // namespace
