@@ -11,7 +11,6 @@
 #include "game/world/holes_manager.hpp"
 
 namespace {
-constexpr const char* kNoConditions = "отсутствуют условия финального действия";
 constexpr const char* kNoFinal = "не назначен финальный квест";
 
 const GameConditionChecker* Checker() {
@@ -119,10 +118,8 @@ bool QuestChainBehaviour::ValidateConfiguration() const {
 }
 
 bool QuestChainBehaviour::ValidateConditionQuestMappings(const GameConditionList& list) const {
-    if (list.conditions.empty()) {
-        LogValidationError(kNoConditions);
-        return false;
-    }
+    // A goal that asks for nothing (a free construction level) is a chain of its final step.
+    if (list.conditions.empty()) return true;
     const QuestSpawner* spawner = QuestSpawner::Current();
     for (const GameCondition& c : list.conditions) {
         if (c.type == BuildConditionType::Level) continue;
