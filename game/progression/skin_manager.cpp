@@ -4,6 +4,9 @@
 
 #include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
+#include "game/foundation/gameplay_effect_registry.hpp"
+#include "game/foundation/state_dump.hpp"
+#include "game/player/player_manager.hpp"
 #include "game/progression/skin_config.hpp"
 #include "game/progression/skin_dresser.hpp"
 #include "game/save/json/modules/module_save_schemas.hpp"
@@ -12,6 +15,8 @@ namespace modules = Tolmek::SaveSystem::Modules;
 
 namespace {
 using SkinNames = Tolmek::SaveSystem::Json::SaveEnumNames<modules::SkinType>;
+
+constexpr const char* kSection = "skins";
 
 bool IsSkinMember(modules::SkinType type) {
     return std::any_of(SkinNames::members.begin(), SkinNames::members.end(),
@@ -23,15 +28,21 @@ SkinManager::SkinManager() : SaveableModule(modules::SkinManagerSaveSchema()) {}
 
 void SkinManager::Awake() {
     ISkinGraphicSource::SetCurrent(this);
+    StateDump::Register(
+        kSection, [this] { return StateDumpSection(); }, this);
 }
 
 void SkinManager::OnDestroy() {
+    StateDump::Unregister(kSection, this);
+    RemoveActiveSkin();
+    skinBonusApplier.Clear();
     if (ISkinGraphicSource::Current() == this) ISkinGraphicSource::SetCurrent(nullptr);
     ManagerSingleton<SkinManager>::OnDestroy();
 }
 
 void SkinManager::InitializeSkinConfigs() {
-    activeSkinSourceKey.reset();
+    RemoveActiveSkin();
+    skinBonusApplier.Clear();
     skinConfigs.clear();
     std::vector<SkinConfig*> found;
     gameObject()->GetComponentsInChildren(found, true);
@@ -49,13 +60,71 @@ void SkinManager::InitializeSkinConfigs() {
     }
 }
 
-void SkinManager::RefreshActiveSkin() {
+void SkinManager::RemoveActiveSkin() {
+    if (!activeSkinSourceKey) return;
+    skinBonusApplier.Remove(*activeSkinSourceKey);
+    GameplayEffectRegistry::Remove(*activeSkinSourceKey);
     activeSkinSourceKey.reset();
-    if (GetSkinConfig(curSkin)) activeSkinSourceKey = "Skin:" + SkinTypeName(curSkin);
 }
 
-void SkinManager::OnSaveLoaded(bool) {
+void SkinManager::RefreshActiveSkin() {
+    RemoveActiveSkin();
+    const std::string key = "Skin:" + SkinTypeName(curSkin);
+    const SkinConfig* config = GetSkinConfig(curSkin);
+    if (!config) return;
+    skinBonusApplier.Apply(key, config->Modifiers());
+    GameplayEffectRegistry::Apply(key, &config->Effects());
+    activeSkinSourceKey = key;
+}
+
+void SkinManager::NormalizeSavedRows(bool success) {
+    if (!success) skinBuyStates.clear();
+    std::vector<modules::SkinBuyState> rows;
+    for (const modules::SkinBuyState& row : skinBuyStates) {
+        if (!IsSkinMember(row.type)) {
+            eng::Log::Error("Skins: saved row of unknown skin type " +
+                            std::to_string(static_cast<int>(row.type)) + " skipped.");
+            continue;
+        }
+        auto it = std::find_if(rows.begin(), rows.end(),
+                               [&row](const auto& r) { return r.type == row.type; });
+        if (it == rows.end())
+            rows.push_back(row);
+        else
+            it->isBuyed = it->isBuyed || row.isBuyed;
+    }
+    for (const auto& member : SkinNames::members) {
+        const SkinType type = member.first;
+        if (std::none_of(rows.begin(), rows.end(),
+                         [type](const auto& r) { return r.type == type; }))
+            rows.push_back({type, false});
+    }
+    for (modules::SkinBuyState& row : rows)
+        if (row.type == SkinType::Simple || row.type == SkinType::Home) row.isBuyed = true;
+    skinBuyStates = std::move(rows);
+    if (!IsSkinOwned(curSkin)) curSkin = SkinType::Simple;
+    kingCatKills = std::clamp(kingCatKills, 0, std::max(0, requiredKingCatKills));
+}
+
+void SkinManager::OnSaveLoaded(bool success) {
+    NormalizeSavedRows(success);
     RefreshActiveSkin();
+}
+
+eng::Json SkinManager::StateDumpSection() const {
+    eng::Json owned = eng::Json::array();
+    for (const modules::SkinBuyState& row : skinBuyStates)
+        if (row.isBuyed) owned.push_back(SkinTypeName(row.type));
+    eng::Json out = {{"rows", skinBuyStates.size()},
+                     {"owned", std::move(owned)},
+                     {"curSkin", SkinTypeName(curSkin)},
+                     {"kingCatKills", kingCatKills},
+                     {"activeSkinSourceKey", activeSkinSourceKey.value_or("")}};
+    if (PlayerManager* pm = Managers::player()) {
+        out["maxHealth"] = pm->CurMaxHealth();
+        out["moveSpeedMultiplier"] = pm->MoveSpeedMultiplier();
+    }
+    return out;
 }
 
 SkinConfig* SkinManager::GetSkinConfig(SkinType type) const {

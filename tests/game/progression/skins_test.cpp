@@ -7,6 +7,8 @@
 #include "engine/render/register.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "game/creatures/ai_brain.hpp"
+#include "game/progression/skin_buyer.hpp"
 #include "game/progression/skin_config.hpp"
 #include "game/progression/skin_dresser.hpp"
 #include "game/progression/skin_manager.hpp"
@@ -88,11 +90,60 @@ TEST_F(SkinsTest, ConfigurationProblemsAreLoggedAndTheFirstConfigIsKept) {
 TEST_F(SkinsTest, TheSimpleAndHouseSkinsAreOwnedWhateverWasLoaded) {
     manager->skinBuyStates = {{SkinType::Wizard, true}, {SkinType::Simple, false}};
     manager->OnSaveLoaded(true);
-    EXPECT_EQ(manager->skinBuyStates.size(), 2u) << "the loaded rows stay as they were";
+    EXPECT_EQ(manager->skinBuyStates.size(), SkinNames::members.size()) << "one row per skin";
     EXPECT_TRUE(manager->IsSkinOwned(SkinType::Wizard));
     EXPECT_TRUE(manager->IsSkinOwned(SkinType::Simple));
     EXPECT_TRUE(manager->IsSkinOwned(SkinType::Home));
-    EXPECT_FALSE(manager->IsSkinOwned(SkinType::Gold)) << "no row: not owned";
+    EXPECT_FALSE(manager->IsSkinOwned(SkinType::Gold)) << "a row added, not owned";
+}
+
+TEST_F(SkinsTest, BadSavedRowsAreMergedAndTheWornSkinAndCatKillsFallBackToSoundValues) {
+    manager->InitializeSkinConfigs();
+    struct Case {
+        SkinType worn;
+        int kills;
+        SkinType expectedWorn;
+        int expectedKills;
+    };
+    const std::vector<Case> cases = {{SkinType::Knight, 7, SkinType::Knight, 3},
+                                     {SkinType::Wizard, -2, SkinType::Simple, 0},
+                                     {SkinType::Home, 2, SkinType::Home, 2}};
+    for (const Case& c : cases) {
+        manager->skinBuyStates = {{SkinType::Knight, false},
+                                  {SkinType::Knight, true},
+                                  {static_cast<SkinType>(8), true},
+                                  {SkinType::Knight, false}};
+        manager->curSkin = c.worn;
+        manager->kingCatKills = c.kills;
+        errors.clear();
+        manager->OnSaveLoaded(true);
+        EXPECT_EQ(manager->skinBuyStates.size(), SkinNames::members.size());
+        EXPECT_TRUE(manager->IsSkinOwned(SkinType::Knight)) << "owned when any duplicate was";
+        EXPECT_EQ(manager->curSkin, c.expectedWorn);
+        EXPECT_EQ(manager->kingCatKills, c.expectedKills);
+        EXPECT_TRUE(Logged("Skins: saved row of unknown skin type 8 skipped."));
+        EXPECT_EQ(*manager->ActiveSkinSourceKey(), "Skin:" + SkinTypeName(c.expectedWorn));
+    }
+}
+
+TEST_F(SkinsTest, AcquiringOwnsASkinOnceAndTellsTheSourceOnce) {
+    manager->InitializeSkinConfigs();
+    manager->OnSaveLoaded(false);
+    Frames(1);
+    SkinBuyer* buyer = SkinBuyer::Instance();
+    ASSERT_NE(buyer, nullptr);
+    std::vector<SkinAcquisitionSource> sources;
+    auto c = SkinBuyer::SkinAcquired().Connect(
+        [&sources](const SkinBuyer::SkinAcquiredArgs& a) { sources.push_back(a.source); });
+    buyer->AcquireSkin(SkinType::Gold, SkinAcquisitionSource::AutoUnlockAfterLoad);
+    buyer->AcquireSkin(SkinType::Gold, SkinAcquisitionSource::AutoUnlockInGame);
+    EXPECT_TRUE(manager->IsSkinOwned(SkinType::Gold));
+    EXPECT_EQ(sources,
+              std::vector<SkinAcquisitionSource>{SkinAcquisitionSource::AutoUnlockAfterLoad});
+    EXPECT_FALSE(buyer->TryBuySkinByFood(SkinType::Knight)) << "no holes: no food to pay with";
+    EXPECT_FALSE(manager->IsSkinOwned(SkinType::Knight));
+    EXPECT_FALSE(buyer->CheckSkinHasFoodPrice(SkinType::Simple));
+    EXPECT_TRUE(buyer->CheckSkinHasFoodPrice(SkinType::Knight));
 }
 
 TEST_F(SkinsTest, DressingShowsTheNewGraphicAtOnceUnlessTheMouseIsRespawning) {
@@ -120,6 +171,22 @@ TEST_F(SkinsTest, DressingShowsTheNewGraphicAtOnceUnlessTheMouseIsRespawning) {
     Dresser()->CompleteRespawn();
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(Dresser()->AppliedGraphicSkin(), SkinType::Simple);
+}
+
+TEST_F(SkinsTest, CatDeathsCountTowardsTheRoyalSkinUpToTheRequirement) {
+    manager->InitializeSkinConfigs();
+    manager->OnSaveLoaded(false);
+    Frames(1);
+    auto* cat = eng::GameObject::Create("Cat")->AddComponent<AIBrain>();
+    cat->type = AIType::Cat;
+    auto* spider = eng::GameObject::Create("Spider")->AddComponent<AIBrain>();
+    spider->type = AIType::Spider;
+    AIBrain::Died().Emit(*spider, {spider});
+    EXPECT_EQ(manager->kingCatKills, 0);
+    for (int kill = 1; kill <= 4; ++kill)
+        AIBrain::Died().Emit(*cat, {cat});
+    EXPECT_EQ(manager->kingCatKills, 3) << "the fourth kill counts no more";
+    EXPECT_FALSE(manager->IsSkinOwned(SkinType::King)) << "no player at the skin's level";
 }
 
 }  // namespace

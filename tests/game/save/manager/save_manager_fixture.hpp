@@ -70,7 +70,25 @@ inline modules::GameSaveData FullSaveData() {
     d.familyManager = {
         LocationType::House, 250.5f, true, true, {{0, 37.5f, 1, 0, ChildNeed::None}}};
     d.questManager = {true, 14};
-    d.skinManager = {{{SkinType::Gold, true}, {SkinType::Classic, false}}, SkinType::Gold, 2};
+    // One row per skin, the simple and house skins owned: the shape a load leaves.
+    d.skinManager = {{{SkinType::Gold, true},
+                      {SkinType::Classic, false},
+                      {SkinType::Simple, true},
+                      {SkinType::Laboratory, false},
+                      {SkinType::Decorative, false},
+                      {SkinType::Ghost, false},
+                      {SkinType::Gray, false},
+                      {SkinType::Home, true},
+                      {SkinType::Knight, false},
+                      {SkinType::Hunter, false},
+                      {SkinType::Robot, false},
+                      {SkinType::Sphynx, false},
+                      {SkinType::White, false},
+                      {SkinType::Wizard, false},
+                      {SkinType::King, false},
+                      {SkinType::Fantasy, false}},
+                     SkinType::Gold,
+                     2};
     d.settingsManager = {true, 30, 0.5f, 0.8f, 0.0f, JoystickType::Fixed, 0.25f, 0.9f};
     d.adManager.rewardedAdShowedTime = 1700000000;
     d.testMan3.ter = {1.5f, -7, "ok"};
