@@ -7,12 +7,12 @@
 namespace {
 
 FamilyManager::ChildLevelingData* Record(int id) {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     return family ? family->FindChildById(id) : nullptr;
 }
 
 float Interval() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     return family ? family->ChildNeedChangeInterval() : 420.0f;
 }
 
@@ -31,11 +31,11 @@ void ChildNeedsSpawner::Bind(int childId) {
 void ChildNeedsSpawner::Initialize() {
     if (isInitialized_) return;
     isInitialized_ = true;
-    if (FamilyManager* family = Managers::family())
+    if (FamilyManager* family = FamilyManager::Loaded())
         satisfied_ = family->ChildNeedSatisfied.Connect(
             [this](const FamilyManager::ChildNeedSatisfiedEventArgs& args) {
                 if (args.Child != Record(childId_)) return;
-                FamilyManager* f = Managers::family();
+                FamilyManager* f = FamilyManager::Loaded();
                 const float cooldown = f ? f->ChildNeedSatisfactionCooldown() : 80.0f;
                 changeTimer_ = Tolmek::Timer(cooldown, cooldown);
                 ChangeChildNeedEvent.Emit();
@@ -66,7 +66,7 @@ void ChildNeedsSpawner::SetNeed(ChildNeed need) {
 }
 
 ChildNeed ChildNeedsSpawner::AvailableNeedMask() const {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (!family) return ChildNeed::None;
     const bool forest = PlayerManager::IsRegistered() && Managers::player()->IsPlayerInForest();
     return family->GetChildNeedMask(forest);

@@ -49,7 +49,7 @@ bool IsGrowing(const FamilyManager::ChildLevelingData* child) {
 // Growth for one action, with the need met when `met` holds and the manager agrees.
 ChildProgressionProcessor::ProgressionResult Apply(FamilyManager::ChildLevelingData* child,
                                                    bool met, Source source) {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (!family) return {};
     met = met && family->TrySatisfyChildNeed(child, child->curNeed, source);
     ChildProgressionProcessor::ApplyExpGain(child, ChildProgressionProcessor::GetExpAmount(met), 0,
@@ -83,7 +83,7 @@ bool ChildProgressionProcessor::IsKillNeedSatisfied(ChildNeed need, AIType creat
 }
 
 float ChildProgressionProcessor::GetExpAmount(bool needMet) {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (!family) return 0;
     return family->ChildExpPercPerAction() * (needMet ? family->SatisfiedNeedMultiplier() : 1.0f);
 }
@@ -112,7 +112,7 @@ void ChildProgressionProcessor::ApplyExpGain(ChildLevelingData* child, float amo
         eng::Log::Error(kNullRecordError);
         return;
     }
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (!IsGrowing(child) || !family) return;
     const float old = child->xpPerc;
     const float value = std::clamp(old + std::fabs(amount), 0.0f, FamilyManager::MaxChildXpPerc);

@@ -78,7 +78,7 @@ void FamilyFollower::OnDestroy() {
 }
 
 float FamilyFollower::AttackDamage() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     return _attackDamage * (family ? family->FamilyAttackDamageMultiplier() : 0.0f);
 }
 

@@ -22,7 +22,7 @@ eng::Random& CombatRandom() {
 
 bool FamilyFollower::IsFamilyAttackAllowed() {
     if (!IsAttackEnabled()) return true;
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     return family && !family->IsFamilySatietyEmpty();
 }
 

@@ -15,24 +15,24 @@ float PlayerDamage() {
 }
 
 float FamilyFactor() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     return family ? family->FamilyAttackDamageMultiplier() : 0.0f;
 }
 
 }  // namespace
 
 float WifeFollower::GraphicScaleMultiplier() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     return family ? family->WifeScaleMultiplier() : 1.0f;
 }
 
 float WifeFollower::AttackDamage() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     return family ? PlayerDamage() * family->wifeDamagePerc / 100.0f * FamilyFactor() : 0.0f;
 }
 
 FamilyManager::ChildLevelingData* ChildFollower::LevelingData() const {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     return family ? family->FindChildById(childId_) : nullptr;
 }
 
@@ -46,12 +46,12 @@ bool ChildFollower::IsGrowing() const {
 }
 
 const FamilyManager::ChildStage* ChildFollower::StageRow() const {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     return family ? &family->GetChildStage(LevelingData()) : nullptr;
 }
 
 float ChildFollower::GraphicScaleMultiplier() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (!family) return 1;
     if (IsGrowing() && family->ChildStagesCount() >= 3) {
         const float a = family->GetChildStage(1).childScaleMultiplier;

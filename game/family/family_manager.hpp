@@ -26,6 +26,10 @@ class FamilyManager : public ManagerSingleton<FamilyManager>,
                       public IPlayerFamily {
   public:
     using ChildLevelingData = Tolmek::SaveSystem::Modules::ChildLevelingData;
+
+    // The registered family manager, or null (without an error) while none is: a player or a
+    // follower built without the game's managers has no family.
+    static FamilyManager* Loaded() { return IsRegistered() ? Instance() : nullptr; }
     struct ChildStage {
         float maxExp = 0;
         float maxSatietyPerc = 0;

@@ -29,10 +29,10 @@ void FamilySpawner::Initialize(eng::GameObject* player, eng::Transform* parent) 
     if (player)
         if (auto* keeper = player->GetComponent<PlayerWifeKeeper>())
             connections_ += keeper->GetWifeEvent.Connect([this] {
-                FamilyManager* family = Managers::family();
+                FamilyManager* family = FamilyManager::Loaded();
                 if (family && family->haveWife && !wifeInstance_.Get()) SpawnWife();
             });
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (family) {
         connections_ += family->ChildCreated.Connect([this] { SyncChildren(); });
         connections_ += family->ChildReleased.Connect([this] { SyncChildren(); });
@@ -72,7 +72,7 @@ ChildFollower* FamilySpawner::GetChildFollower(int childId) const {
 }
 
 void FamilySpawner::SyncChildren() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (!family) return;
     std::vector<int> gone;
     for (const auto& [id, follower] : childFollowers_)

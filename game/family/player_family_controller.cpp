@@ -36,11 +36,11 @@ void PlayerFamilyController::Init() {
         connections_ += teleporter->ChangeLocationEvent.Connect(
             [this](LocationType prev, LocationType cur) { OnLocationChanged(prev, cur); });
         connections_ += teleporter->ChangeSceneEvent.Connect([](LocationType, LocationType cur) {
-            if (FamilyManager* family = Managers::family())
+            if (FamilyManager* family = FamilyManager::Loaded())
                 family->familyLocation = family->SideOf(cur);
         });
     }
-    if (FamilyManager* family = Managers::family())
+    if (FamilyManager* family = FamilyManager::Loaded())
         connections_ += family->ChildStageChanged.Connect([this] { OnChildStageChanged(); });
     SubscribeToSpawner();
 }
@@ -149,7 +149,7 @@ void PlayerFamilyController::Update() {
 }
 
 void PlayerFamilyController::DrainFamilySatiety(float dt) {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (!family) return;
     const float max = family->MaxFamilySatiety();
     if (max <= 0) return;
@@ -159,7 +159,7 @@ void PlayerFamilyController::DrainFamilySatiety(float dt) {
 }
 
 void PlayerFamilyController::OnLocationChanged(LocationType, LocationType current) {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (family && PlayerManager::IsRegistered())
         family->familyLocation = (static_cast<int>(current) & Managers::player()->forestMask)
                                      ? LocationType::Forest
@@ -167,7 +167,7 @@ void PlayerFamilyController::OnLocationChanged(LocationType, LocationType curren
 }
 
 void PlayerFamilyController::OnChildStageChanged() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (family && family->childStageLvl() == 2)
         Tolmek::Input::FireAchievementEvent(AchievementType::ResponsibleParents);
     FollowerChangeStateEvent.Emit();
@@ -185,6 +185,7 @@ bool PlayerFamilyController::CreditKill(DamageTaker& victim, PlayerKillSource so
 }
 
 void PlayerFamilyController::CreditMeal(float satietyPerEat, float expPerUse) {
-    if (FamilyManager* family = Managers::family()) family->ChangeFamilySatiety(satietyPerEat, 0);
+    if (FamilyManager* family = FamilyManager::Loaded())
+        family->ChangeFamilySatiety(satietyPerEat, 0);
     PlayerProgressionProcessor::ApplyExpGain(expPerUse / familyFoodExpDivider);
 }

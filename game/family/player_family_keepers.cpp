@@ -45,7 +45,7 @@ void PlayerWifeKeeper::OnTriggerExit(eng::Collider* other) {
 }
 
 bool PlayerWifeKeeper::IsCanGetWife() const {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     return HaveNearWife() && nearWifeObj_.Get() && family && family->CanHaveWife();
 }
 
@@ -56,14 +56,14 @@ bool PlayerWifeKeeper::TryGetWife() {
 }
 
 bool PlayerWifeKeeper::TryGetWifeForCheat() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (!family || family->haveWife) return false;
     TakeWife();
     return true;
 }
 
 void PlayerWifeKeeper::TakeWife() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     const float before = family->MaxFamilySatiety();
     nearWife_ = nullptr;
     family->haveWife = true;
@@ -78,12 +78,12 @@ void PlayerWifeKeeper::TakeWife() {
 }
 
 bool PlayerChildKeeper::CanHaveChild() const {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     return family && family->CanHaveChild();
 }
 
 bool PlayerChildKeeper::TryMakeChild() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (!family || !family->CanHaveChild() || !HolesManager::IsRegistered()) return false;
     const int food = family->FoodForChild();
     if (food > 0 && !Managers::holes()->SpendFood(food, ResourceSpentReason::ChildCreation))
@@ -96,7 +96,7 @@ bool PlayerChildKeeper::TryMakeChild() {
 }
 
 bool PlayerChildKeeper::TryReplaceChild() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     if (!family || !family->ReplaceChild()) return false;
     NotifyChildMade();
     return true;

@@ -46,7 +46,7 @@ bool PotentialSpouse::IsPlayerInHole() const {
 }
 
 void PotentialSpouse::CheckDisable() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     const float range = family ? family->potentialSpouseGraphicRange : 60.0f;
     eng::GameObject* player = playerObj_.Get();
     Show(player && (player->transform()->position() - transform()->position()).Length() < range);

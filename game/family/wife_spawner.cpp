@@ -53,7 +53,7 @@ void WifeSpawner::Initialize(eng::GameObject* player) {
 }
 
 void WifeSpawner::CheckWifeNeed() {
-    FamilyManager* family = Managers::family();
+    FamilyManager* family = FamilyManager::Loaded();
     const bool can = family && family->CanHaveWife();
     if (can && !active_) ChangeWifesState(true);
     if (!can && active_) ChangeWifesState(false);

@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
+#include "game/contracts/contract.hpp"
 #include "game/foundation/state_dump.hpp"
 #include "game/player/character_pick_slot.hpp"
 #include "game/player/character_skin_graphic.hpp"
@@ -27,7 +28,7 @@ void PlayerSkin::Init() {
     playerPickSlot = GetComponentInChildren<CharacterPickSlot>(true);
     eng::Transform* root = playerGraphicRoot ? playerGraphicRoot->GraphicRoot() : nullptr;
     if (root && root->childCount() > 0) graphicLocalPosition = root->GetChild(0)->localPosition();
-    ISkinGraphicSource* source = ISkinGraphicSource::Current();
+    ISkinGraphicSource* source = Contract<ISkinGraphicSource>::Get();
     if (source && source->IsAvailable()) {
         UpdateSkin(source->AppliedGraphicSkin());
         skinChanged = source->GraphicSkinChanged().Connect(
@@ -52,7 +53,7 @@ void PlayerSkin::OnDestroy() {
 }
 
 void PlayerSkin::UpdateSkin(SkinType type) {
-    ISkinGraphicSource* source = ISkinGraphicSource::Current();
+    ISkinGraphicSource* source = Contract<ISkinGraphicSource>::Get();
     SkinGraphicSetup skin;
     if (!source || !source->GetSkinGraphic(type, skin) || !skin.graphicTemplate) {
         eng::Log::Error("PlayerSkin: the graphic template of the skin '" + SkinTypeName(type) +

@@ -4,6 +4,7 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/scene/transform.hpp"
+#include "game/contracts/contract.hpp"
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/player_component_cache.hpp"
 #include "game/player/player_brain.hpp"
@@ -104,7 +105,7 @@ void PlayerSpawner::TeleportToMainHomeExit() {
 void PlayerSpawner::OnPlayerDead(DamageTaker&) {
     eng::GameObject* player = playerGO_.Get();
     if (!player) return;
-    ISkinGraphicSource* skins = ISkinGraphicSource::Current();
+    ISkinGraphicSource* skins = Contract<ISkinGraphicSource>::Get();
     if (skins) skins->BeginRespawn();
     for (auto& c : player->components())
         if (auto* r = dynamic_cast<IRespawnable*>(c.get())) r->OnRespawn();

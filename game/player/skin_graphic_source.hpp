@@ -17,8 +17,10 @@ struct SkinGraphicSetup {
 
 // What the mice's presentation asks of the skins, which sit above the player: the skin whose
 // graphic is shown now, each skin's graphic set-up, and a signal raised with the skin to show
-// when the shown graphic must change. The skin manager installs the implementation; without one
-// the placed model stays as authored.
+// when the shown graphic must change. The player reaches it as `Contract<ISkinGraphicSource>`,
+// which the session binds to the skin manager; without one the placed model stays as authored.
+// (It stands here rather than among the other contracts because it speaks of the engine's
+// prefabs and animators.)
 class ISkinGraphicSource {
   public:
     using SkinType = ::SkinType;
@@ -34,12 +36,6 @@ class ISkinGraphicSource {
     // back and shown at the end, only when the worn skin then differs from the one shown.
     virtual void BeginRespawn() {}
     virtual void CompleteRespawn() {}
-
-    static ISkinGraphicSource* Current() { return current_; }
-    static void SetCurrent(ISkinGraphicSource* source) { current_ = source; }
-
-  private:
-    static inline ISkinGraphicSource* current_ = nullptr;
 };
 
 // The skin's member name ("White"), or its number when it is not a member.

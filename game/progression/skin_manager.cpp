@@ -27,7 +27,6 @@ bool IsSkinMember(modules::SkinType type) {
 SkinManager::SkinManager() : SaveableModule(modules::SkinManagerSaveSchema()) {}
 
 void SkinManager::Awake() {
-    ISkinGraphicSource::SetCurrent(this);
     StateDump::Register(
         kSection, [this] { return StateDumpSection(); }, this);
 }
@@ -36,7 +35,6 @@ void SkinManager::OnDestroy() {
     StateDump::Unregister(kSection, this);
     RemoveActiveSkin();
     skinBonusApplier.Clear();
-    if (ISkinGraphicSource::Current() == this) ISkinGraphicSource::SetCurrent(nullptr);
     ManagerSingleton<SkinManager>::OnDestroy();
 }
 

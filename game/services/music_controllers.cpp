@@ -11,6 +11,13 @@
 
 namespace {
 
+// The music draws from its own generator, so choosing melodies never shifts the world's draws
+// (creatures, items) and a run replays the same with or without music.
+eng::Random& MusicRandom() {
+    static eng::Random random(0x6d757369ull);
+    return random;
+}
+
 PlayerManager* Players() {
     return PlayerManager::IsRegistered() ? Managers::player() : nullptr;
 }
@@ -69,7 +76,7 @@ void ScenePhaseMusic::BeginSetUp() {
         });
     }
     const int count = ClipCount(melodyPlayer.Get());
-    curClipIndex_ = count > 0 ? eng::Random::Global().Range(0, count) : 0;
+    curClipIndex_ = count > 0 ? MusicRandom().Range(0, count) : 0;
     if (MusicPlayer* c = combatPlayer.Get()) c->StopPlayback();
     if (isAggro_) StartCombatMusic(0);
     SetUp();
@@ -101,7 +108,7 @@ void ScenePhaseMusic::StartCombatMusic(float fade) {
     if (!isCombatPlaying_) {
         isCombatPlaying_ = true;
         const int count = ClipCount(c);
-        c->PlayClip(count > 0 ? eng::Random::Global().Range(0, count) : 0);
+        c->PlayClip(count > 0 ? MusicRandom().Range(0, count) : 0);
         c->SetPlaybackGain(1);
     }
     c->SetVolume(1, fade);
@@ -110,7 +117,7 @@ void ScenePhaseMusic::StartCombatMusic(float fade) {
 void ScenePhaseMusic::DrawNextMelody() {
     const int count = ClipCount(melodyPlayer.Get());
     if (count <= 1) return;
-    const int r = eng::Random::Global().Range(0, count - 1);
+    const int r = MusicRandom().Range(0, count - 1);
     curClipIndex_ = r >= curClipIndex_ ? r + 1 : r;
 }
 
@@ -138,7 +145,7 @@ void ForestMusicController::SetUp() {
                 if (ForestMusicController* m = self.Get()) m->OnLocationChanged();
             });
     }
-    melodyIsPlay_ = eng::Random::Global().Value() < 0.5f;
+    melodyIsPlay_ = MusicRandom().Value() < 0.5f;
     if (MusicPlayer* m = melodyPlayer.Get()) m->StopPlayback();
     if (MusicPlayer* f = forestPlayer.Get())
         f->SetVolume(IsOutside() && !melodyIsPlay_ ? (isAggro_ ? combatAmbientVolume : 1.0f) : 0.0f,

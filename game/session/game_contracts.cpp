@@ -2,9 +2,10 @@
 
 #include "game/contracts/contract.hpp"
 #include "game/creatures/creature_combat_lookups.hpp"
-#include "game/items/item_hold_registry.hpp"
 #include "game/family/family_manager.hpp"
+#include "game/items/item_hold_registry.hpp"
 #include "game/progression/quest_manager.hpp"
+#include "game/progression/skin_manager.hpp"
 #include "game/save/manager/save_manager.hpp"
 #include "game/services/cheat_manager.hpp"
 #include "game/session/game_session_coordinator.hpp"
@@ -33,6 +34,7 @@ void BindGameContracts() {
     BindToManager<IQuestRewards, QuestManager>();
     BindToManager<IDeveloperCheats, CheatManager>();
     BindToManager<IProgressSource, SaveManager>();
+    BindToManager<ISkinGraphicSource, SkinManager>();
     Contract<ISessionCoordinator>::Bind(
         []() -> ISessionCoordinator* { return GameSessionCoordinator::Running(); });
     Contract<ICreatureCombat>::Bind(&CreatureCombatLookups);

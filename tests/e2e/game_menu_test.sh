@@ -29,13 +29,14 @@ run() {
 }
 play='{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}'
 
-# 1. The pointer over Play, pressed and released between two frames (pixels from the bottom left).
-run fast_click 330 '[{"frame": 120, "mouse": [640, 380], "button": 0, "down": true},
-                     {"frame": 120, "mouse": [640, 380], "button": 0, "down": false}]'
+# 1. The pointer over Play (the top button, 390-470 px up), pressed and released between two frames
+# (pixels from the bottom left).
+run fast_click 330 '[{"frame": 120, "mouse": [640, 430], "button": 0, "down": true},
+                     {"frame": 120, "mouse": [640, 430], "button": 0, "down": false}]'
 expect "a one-frame click on Play starts the game in the forest on the game screen" \
     'd["scene"] == "Forest" and d["windows"]["opened"] == "GameWindow" and d["windows"]["timeScale"] == 1' \
     "$work/fast_click.json"
-run no_click 330 '[{"frame": 120, "mouse": [640, 380]}]'
+run no_click 330 '[{"frame": 120, "mouse": [640, 430]}]'
 expect "the pointer resting over Play starts nothing" \
     'd["scene"] == "Menu" and d["windows"]["opened"] == "MenuWindow"' "$work/no_click.json"
 

@@ -3,12 +3,15 @@
 # SDL's disk driver: a timeline sets the target frame rate to 30 and clicks Play. The frames are
 # paced to that rate and the game clock keeps the wall clock's time, whatever speed the machine
 # runs at, and the device takes sound; the frame-rate action refuses a value that is not a whole
-# number. The same timeline headless keeps its fixed 1/60 s frames.
+# number. The forest's frame-rate setting applies the player's stored rate when the scene loads, so
+# the script asks for 30 again once it has. The same timeline headless keeps its fixed 1/60 s
+# frames.
 #   windowed_clock_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 cat >"$work/input.json" <<'JSON'
 [{"frame": 10, "frameRate": 30}, {"frame": 12, "frameRate": "fast"},
- {"frame": 60, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}]
+ {"frame": 60, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"},
+ {"frame": 70, "frameRate": 30}]
 JSON
 # The display and audio drivers' libraries, loaded at run time, leave allocations that the leak
 # checker of a sanitizer build cannot attribute; this run checks the clock, not them.

@@ -1,8 +1,10 @@
 #include <map>
+#include <memory>
 
 #include "engine/anim/animator.hpp"
 #include "engine/anim/register.hpp"
 #include "engine/render/renderers.hpp"
+#include "game/contracts/contract.hpp"
 #include "game/player/character_pick_slot.hpp"
 #include "game/player/player_skin.hpp"
 #include "tests/game/player/player_fixture.hpp"
@@ -59,7 +61,7 @@ class PlayerSkinTest : public PlayerWorldTest {
     void SetUp() override {
         PlayerWorldTest::SetUp();
         eng::RegisterAnimComponents();
-        ISkinGraphicSource::SetCurrent(&skins);
+        bound = std::make_unique<ScopedContract<ISkinGraphicSource>>(&skins);
         skins.skins[SkinType::Simple] = {Skin("prefabs/skins/Mouse.json"), nullptr, nullptr};
         skins.skins[SkinType::White] = {Skin("prefabs/skins/MouseWhite.json"), nullptr,
                                         robotController};
@@ -79,7 +81,7 @@ class PlayerSkinTest : public PlayerWorldTest {
         Step();
     }
     void TearDown() override {
-        ISkinGraphicSource::SetCurrent(nullptr);
+        bound.reset();
         PlayerWorldTest::TearDown();
     }
     eng::Transform* Graphic() const {
@@ -98,6 +100,7 @@ class PlayerSkinTest : public PlayerWorldTest {
 
     static constexpr Vec3 kPlaced{0, -0.1f, 0};
     FakeSkins skins;
+    std::unique_ptr<ScopedContract<ISkinGraphicSource>> bound;
     eng::AnimatorControllerPtr defaultController = Controller("Mouse");
     eng::AnimatorControllerPtr robotController = Controller("Robot");
     eng::GameObject* player = nullptr;
@@ -162,7 +165,7 @@ TEST_F(PlayerSkinTest, ASkinWithoutAGraphicLeavesTheModelAndTheControllerAndName
 }
 
 TEST_F(PlayerSkinTest, WithoutSkinsThePlacedModelStays) {
-    ISkinGraphicSource::SetCurrent(nullptr);
+    ScopedContract<ISkinGraphicSource> none(nullptr);
     ErrorCapture errors;
     skin->Init();
     Step();

@@ -1,7 +1,9 @@
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/contracts/contract.hpp"
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/input.hpp"
 #include "game/player/player_brain.hpp"
@@ -143,7 +145,7 @@ TEST_F(PlayerSpawnerTest, SpawnAndRespawnGoThroughTheTeleporterInsideTheSkinsRes
     Step(2);
     RespawnSkins skins;
     skins.player = player;
-    ISkinGraphicSource::SetCurrent(&skins);
+    auto bound = std::make_unique<ScopedContract<ISkinGraphicSource>>(&skins);
     auto* teleporter = player->GetComponent<PlayerTeleporter>();
     int teleports = 0;
     std::vector<std::pair<Loc, Loc>> moves;
@@ -154,7 +156,7 @@ TEST_F(PlayerSpawnerTest, SpawnAndRespawnGoThroughTheTeleporterInsideTheSkinsRes
     health->TakeDamage(nullptr, 1e9f, false);
     for (int frame = 0; frame < 600 && health->IsDead(); ++frame)
         Step(1);  // the dying sequence plays out
-    ISkinGraphicSource::SetCurrent(nullptr);
+    bound.reset();
     EXPECT_FALSE(health->IsDead());
     EXPECT_EQ(teleports, 1);
     EXPECT_EQ(moves, (std::vector<std::pair<Loc, Loc>>{{Loc::Forest, Loc::ForestHole_Lobby}}));

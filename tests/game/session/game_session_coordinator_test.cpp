@@ -62,7 +62,10 @@ TEST_F(CoordinatorTest, RunsTheStartupAndBecomesReady) {
     // A first launch has no save yet: that is its only warning.
     EXPECT_EQ(log.CountOfType(LogType::Warning), 1);
     EXPECT_TRUE(log.Contains("[Save] No local save file was found.", LogType::Warning));
-    EXPECT_EQ(log.CountOfType(LogType::Error), 0);
+    // This bare interface root has no card dispatcher, which adds one and says so; nothing else
+    // is an error.
+    EXPECT_EQ(log.CountOfType(LogType::Error), 1);
+    EXPECT_TRUE(log.Contains("ReactiveUiDispatcher is missing on 'UIRoot'.", LogType::Error));
 }
 
 TEST_F(CoordinatorTest, AMissingManagerStopsTheSessionWithoutACrash) {
