@@ -5,6 +5,7 @@
 #include "game/family/child_progression_processor.hpp"
 #include "game/family/family_manager.hpp"
 #include "game/foundation/input.hpp"
+#include "game/foundation/messenger.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_progression_processor.hpp"
 #include "game/world/holes_events.hpp"
@@ -143,6 +144,7 @@ ChildLevelingData* FamilyManager::CreateChild() {
     if (!CanHaveChild()) return nullptr;
     ChildLevelingData* child = AddChild();
     ChildBorn.Emit();
+    Messenger<>::Broadcast(Tolmek::GameEvent::CHILD_BORN, MessengerMode::DONT_REQUIRE_LISTENER);
     return child;
 }
 
@@ -150,6 +152,7 @@ ChildLevelingData* FamilyManager::CreateChildForCheat() {
     if (!haveWife || children.size() > 1 || HasNonAdultChild()) return nullptr;
     ChildLevelingData* child = AddChild();
     ChildBorn.Emit();
+    Messenger<>::Broadcast(Tolmek::GameEvent::CHILD_BORN, MessengerMode::DONT_REQUIRE_LISTENER);
     return child;
 }
 
@@ -168,6 +171,7 @@ bool FamilyManager::ReplaceChild() {
         Managers::holes()->AddExtraFoodPoints(childReleaseFoodBonus,
                                               ResourceAddedReason::ChildRelease);
     ChildReleased.Emit();
+    Messenger<>::Broadcast(Tolmek::GameEvent::CHILD_RELEASED, MessengerMode::DONT_REQUIRE_LISTENER);
     Tolmek::Input::FireQuestEvent(QuestEventType::ReleaseChild);
     AddChild();
     return true;
@@ -182,6 +186,8 @@ bool FamilyManager::TrySatisfyChildNeed(ChildLevelingData* child, ChildNeed need
     child->curNeed = ChildNeed::None;
     PlayerProgressionProcessor::ApplyExpGain(childExpForNeed, {}, ExperienceSource::General);
     ChildNeedSatisfied.Emit({child, need, source});
+    Messenger<>::Broadcast(Tolmek::GameEvent::CHILD_NEED_SATISFIED,
+                           MessengerMode::DONT_REQUIRE_LISTENER);
     return true;
 }
 

@@ -5,10 +5,18 @@
 
 namespace Tolmek {
 
-// The names under which the player object announces itself through the messenger.
+// The names under which the player object announces itself through the messenger, and the
+// argument-less broadcasts of moments the game's sounds follow (sent whether or not anyone
+// listens).
 struct GameEvent {
     static constexpr const char* PLAYER_SPAWNED = "PLAYER_SPAWNED";
     static constexpr const char* PLAYER_DESTROY = "PLAYER_DESTROY";
+    static constexpr const char* QUEST_COMPLETE = "QuestCompleteEvent";
+    static constexpr const char* QUEST_CANCEL_BY_PLAYER = "QuestCancelByPlayerEvent";
+    static constexpr const char* ACHIEVEMENT_REPORTED = "AchievementReported";
+    static constexpr const char* CHILD_NEED_SATISFIED = "ChildNeedSatisfied";
+    static constexpr const char* CHILD_BORN = "ChildBorn";
+    static constexpr const char* CHILD_RELEASED = "ChildReleased";
 };
 
 // Connects parts of the game that hold no reference to each other: the on-screen joystick and

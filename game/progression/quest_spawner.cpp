@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/game_object.hpp"
 #include "game/foundation/input.hpp"
+#include "game/foundation/messenger.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_progression_processor.hpp"
 #include "game/player/player_teleporter.hpp"
@@ -175,6 +176,7 @@ void QuestSpawner::OnQuestComplete() {
     QuestManager* qm = Managers::quest();
     if (qm) qm->ReducePenalties();
     QuestCompleteEvent.Emit(quest);
+    Messenger<>::Broadcast(Tolmek::GameEvent::QUEST_COMPLETE, MessengerMode::DONT_REQUIRE_LISTENER);
     if (!quest->IsChain()) SetCurQuest(nullptr);
     CheckQuestChainCancel();
     if (qm) qm->curSceneQuestCounter += 1;
@@ -191,6 +193,8 @@ void QuestSpawner::OnQuestCancel() {
         qm->ReducePenalties();
         qm->AddCancelPenalty(quest);
         QuestCancelByPlayerEvent.Emit(quest);
+        Messenger<>::Broadcast(Tolmek::GameEvent::QUEST_CANCEL_BY_PLAYER,
+                               MessengerMode::DONT_REQUIRE_LISTENER);
     }
     if (qm && (quest->Id() == QuestId::VisitTheForest || quest->Id() == QuestId::HouseEnter))
         qm->curSceneQuestCounter = 0;

@@ -6,6 +6,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
+#include "game/foundation/input.hpp"
 #include "game/services/audio_clip_volume.hpp"
 
 namespace eng {
@@ -26,12 +27,13 @@ using EventSoundSettings = AudioClipVolume;
 class GameEventSoundController : public eng::Component {
   public:
     static constexpr const char* kDumpSection = "eventSounds";
-    static constexpr const char* kQuestCompleteEvent = "QuestCompleteEvent";
-    static constexpr const char* kQuestCancelByPlayerEvent = "QuestCancelByPlayerEvent";
-    static constexpr const char* kAchievementReported = "AchievementReported";
-    static constexpr const char* kChildNeedSatisfied = "ChildNeedSatisfied";
-    static constexpr const char* kChildBorn = "ChildBorn";
-    static constexpr const char* kChildReleased = "ChildReleased";
+    static constexpr const char* kQuestCompleteEvent = Tolmek::GameEvent::QUEST_COMPLETE;
+    static constexpr const char* kQuestCancelByPlayerEvent =
+        Tolmek::GameEvent::QUEST_CANCEL_BY_PLAYER;
+    static constexpr const char* kAchievementReported = Tolmek::GameEvent::ACHIEVEMENT_REPORTED;
+    static constexpr const char* kChildNeedSatisfied = Tolmek::GameEvent::CHILD_NEED_SATISFIED;
+    static constexpr const char* kChildBorn = Tolmek::GameEvent::CHILD_BORN;
+    static constexpr const char* kChildReleased = Tolmek::GameEvent::CHILD_RELEASED;
 
     EventSoundSettings childDemandCompleteSound, childBirthSound, childLeaveSound, achievementSound,
         questCancelSound, questCompleteSound, levelUpSound, buildingRepairSound,
