@@ -20,7 +20,7 @@ class CrossPromoController : public eng::Component {
     };
     static constexpr const char* kDumpSection = "crossPromo";
 
-    std::string platform = "Desktop";
+    std::string platform = "Android";
     std::vector<CrossPromoPanel> crossPromoPanels;
 
     void Start() override;

@@ -69,7 +69,7 @@ run music "$content" 30600 '{}' '[{"frame": 120, "click": "UIRoot/MenuWindow/Pan
 expect "forest phases every 120 s, alternating, no melody twice in a row" \
     'd["scene"] == "Forest" and len(d["music"]["phases"]) >= 4 and all(abs(b["at"] - a["at"] - 120) < 0.1 and a["melody"] != b["melody"] for a, b in zip(d["music"]["phases"], d["music"]["phases"][1:])) and all(a["clip"] != b["clip"] for a, b in zip([p for p in d["music"]["phases"] if p["melody"]], [p for p in d["music"]["phases"] if p["melody"]][1:]))' \
     "$work/music.json"
-# 4. Cross-promotion: one game's panel on the desktop, its button hands its web address to the
+# 4. Cross-promotion: one game's panel on Android (the simulated device's default), its button hands its web address to the
 #    browser; on another platform the area hides.
 run promo "$content" 90 '{}'
 game=$(python3 -c 'import json,sys; g=json.load(open(sys.argv[1]))["crossPromo"]["gameId"]; print(["Quillmere","Dornick","Mirrowen","Brasket"][g])' "$work/promo.json")
@@ -79,9 +79,9 @@ game_lower=$(echo "$game" | tr 'A-Z' 'a-z')
 expect "its button opens the game's page in the browser" \
     "d['crossPromo']['opened'] == ['https://games.brambleton.example/$game_lower']" "$work/promo_click.json"
 check "$work/promo_click.log" "[Browser] Opened https://games.brambleton.example/$game_lower" "the opened page is logged"
-run promo_android "$content" 90 '{"device": {"platform": "Android"}}'
+run promo_ios "$content" 90 '{"device": {"platform": "ios"}}'
 expect "on another platform the cross-promotion area is hidden" \
-    'not d["crossPromo"]["shown"] and d["crossPromo"]["gameId"] is None' "$work/promo_android.json"
+    'not d["crossPromo"]["shown"] and d["crossPromo"]["gameId"] is None' "$work/promo_ios.json"
 
 # 5. The developer test module: saved only when placed among the managers, logged after a load.
 tm="$work/testman_content"

@@ -15,7 +15,7 @@ using GameId = AdManager::CrossPromoItem::GameId;
 class CrossPromoTest : public EngineTest {
   protected:
     // A controller over one panel per game, in GameId order.
-    CrossPromoController* Make(const char* platform = "Desktop") {
+    CrossPromoController* Make(const char* platform = "Android") {
         eng::GameObject* root = eng::GameObject::Create("CrossPromo");
         promo = root->AddComponent<CrossPromoController>();
         promo->platform = platform;
@@ -65,8 +65,8 @@ TEST_F(CrossPromoTest, ADrawnGameWithoutAPanelShowsNone) {
 }
 
 TEST_F(CrossPromoTest, OnAnotherPlatformTheWholeAreaHides) {
-    eng::platform::Platform::Load(eng::Json::parse(R"({"device": {"platform": "Android"}})"));
-    Make("Desktop");
+    eng::platform::Platform::Load(eng::Json::parse(R"({"device": {"platform": "ios"}})"));
+    Make("Android");
     Frames(1);
     EXPECT_FALSE(promo->gameObject()->activeSelf());
     EXPECT_EQ(promo->ShownPanel(), -1);
