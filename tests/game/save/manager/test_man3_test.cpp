@@ -14,10 +14,8 @@ class TestMan3Test : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        logId_ = eng::Log::AddCallback(
-            [this](const std::string& message, const std::string&, eng::LogType) {
-                lines.push_back(message);
-            });
+        logId_ = eng::Log::AddCallback([this](const std::string& message, const std::string&,
+                                              eng::LogType) { lines.push_back(message); });
         module = eng::GameObject::Create("Managers")->AddComponent<TestMan3>();
     }
     void TearDown() override {
