@@ -72,8 +72,8 @@ bool eng::FieldTraits<CrossPromoController::CrossPromoPanel>::Read(
     const Json& j, CrossPromoController::CrossPromoPanel& out, std::string& err) {
     RecordReader r(j, err);
     int game = static_cast<int>(out.gameId);
-    const bool ok = r.Read("panel", out.panel) && r.Read("gameId", game, FieldLimits{0, 3}) &&
-                    r.Done();
+    const bool ok =
+        r.Read("panel", out.panel) && r.Read("gameId", game, FieldLimits{0, 3}) && r.Done();
     out.gameId = static_cast<GameId>(game);
     return ok;
 }
