@@ -3,7 +3,7 @@
 # cheats active only when the remote settings allow them and the content starts in Development, a
 # missing key keeps the authored value, a failed fetch never reports; a speed factor of 0 refused
 # at load; forest music in phases of two minutes; the menu's cross-promotion panel and its web
-# address; the developer test module saved only when placed.
+# address; the developer test module saved only when placed; the developer's schema dump.
 #   services_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d`> <dump>
@@ -109,4 +109,14 @@ check "$work/tm2.log" "10 5 fer" "after the load the test module logs its record
 run no_testman "$content" 100 '{}' "$saveclick"
 grep -rqs '"TestMan3"' "$work/no_testman.data" && bad "TestMan3 saved without being placed" ||
     ok "without the component the module is not saved"
+# 6. The developer's schema dump: Left Control + Left Shift + F9 describes every saved module.
+keys='[{"frame": 80, "key": "LeftControl", "down": true}, {"frame": 80, "key": "LeftShift", "down": true}, {"frame": 82, "tap": "F9"}]'
+run schema "$content" 100 '{}' "$keys"
+dumpfile=$(ls "$work/schema.data"/save_schema_*.txt 2>/dev/null | head -1)
+if [[ -n "$dumpfile" ]] && grep -q "^module: PlayerManager$" "$dumpfile" && grep -q "^module: SettingsManager$" "$dumpfile"; then
+    ok "the keys write the schema of every saved module"
+else
+    bad "no schema dump with the player's and the settings' modules"
+fi
+check "$work/schema.log" "[SaveSchemaDump] " "the dump's path is logged"
 exit $fail
