@@ -90,5 +90,6 @@ void BackgroundMusic::PlayTheme() {
 }
 
 void BackgroundMusic::PauseTheme() {
-    if (eng::AudioSource* source = audioSource.Get(); source && source->isPlaying()) source->Pause();
+    if (eng::AudioSource* source = audioSource.Get(); source && source->isPlaying())
+        source->Pause();
 }
