@@ -112,7 +112,10 @@ expect "X cancels the single quest: penalty 2, no quest current" \
 run rechosen 590 "$content" "$work/cancel.json"
 expect "3 s after the cancel another quest is current" \
     'q["current"] is not None and q["current"]["name"] not in q["penalties"]' "$work/rechosen.json"
-variant building 's["categoriesChances"] = [{"category": 2, "chance": 1}]'
+# The first visits of the hole come first in a new game; these runs look at the roulette.
+visits='for n in ("ForestHoleEnter", "ForestHoleStorage", "ForestHoleNest"): quests[n]["active"] = False'
+variant building 's["categoriesChances"] = [{"category": 2, "chance": 1}]
+'"$visits"
 run chainrun 410 "$work/building" "$work/play.json"
 expect "a construction chain is current: a step per missing resource and the final step" \
     'q["current"]["chain"] and q["current"]["steps"] >= 2 and q["current"]["need"] == q["current"]["steps"] and q["current"]["step"] == 0' \
@@ -126,7 +129,8 @@ expect "X cancels the chain: penalty 3" \
 # chain has two collection steps and the final step, and the stored branches read 1 of 3.
 variant statue 's["categoriesChances"] = [{"category": 2, "chance": 1}]
 for n in list(quests):
-    if n.endswith("Chain") and n != "BuildWaterStorageChain": quests[n]["active"] = False'
+    if n.endswith("Chain") and n != "BuildWaterStorageChain": quests[n]["active"] = False
+'"$visits"
 python3 - "$work/statue/prefabs/forest/Buildings.json" <<'PY'
 import json, sys
 b = json.load(open(sys.argv[1], encoding="utf-8"))
