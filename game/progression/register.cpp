@@ -3,7 +3,9 @@
 #include "engine/scene/component_registry.hpp"
 #include "game/player/player_progression_processor.hpp"
 #include "game/progression/achievements.hpp"
+#include "game/progression/player_quest.hpp"
 #include "game/progression/quest_register.hpp"
+#include "game/progression/skin_bonuses.hpp"
 #include "game/progression/skin_buyer.hpp"
 #include "game/progression/skin_config.hpp"
 #include "game/progression/skin_dresser.hpp"
@@ -55,6 +57,17 @@ void RegisterSkinComponents(eng::ComponentRegistry& r) {
     r.Register<SkinBuyer>("SkinBuyer").Field("skinFoodPrices", &SkinBuyer::skinFoodPrices);
     r.Register<GoldSkinUnlocker>("GoldSkinUnlocker");
     r.Register<KingSkinUnlocker>("KingSkinUnlocker");
+    r.Register<ExecuteBonus>("ExecuteBonus")
+        .Field("healthThresholdPercent", &ExecuteBonus::healthThresholdPercent);
+    r.Register<InstantKillBonus>("InstantKillBonus")
+        .Field("chancePercent", &InstantKillBonus::chancePercent);
+    r.Register<FoodCheerfulBonus>("FoodCheerfulBonus");
+    r.Register<FoodHydrationBonus>("FoodHydrationBonus");
+    r.Register<ExtraFoodRewardBonus>("ExtraFoodRewardBonus")
+        .Field("foodPerKill", &ExtraFoodRewardBonus::foodPerKill)
+        .Field("foodPerDeposit", &ExtraFoodRewardBonus::foodPerDeposit);
+    r.Register<ForestHealthPenaltyBonus>("ForestHealthPenaltyBonus");
+    r.Register<StorageFoodRegenBonus>("StorageFoodRegenBonus");
 }
 
 void RegisterAchievementComponents(eng::ComponentRegistry& r) {
@@ -74,6 +87,10 @@ void RegisterAchievementComponents(eng::ComponentRegistry& r) {
         .Field("cleanerNotFood", &A::cleanerNotFood)
         .Field("gluttonEatCount", &A::gluttonEatCount);
     r.Register<ThankyouTimer>("ThankyouTimer").Field("achievements", &ThankyouTimer::achievements);
+    r.Register<PlayerQuest>("PlayerQuest")
+        .Field("audioSource", &PlayerQuest::audioSource)
+        .Field("newQuestSound", &PlayerQuest::newQuestSound)
+        .Field("questParticle", &PlayerQuest::questParticle);
 }
 }  // namespace
 
