@@ -129,7 +129,13 @@ eng::Json SkinManager::StateDumpSection() const {
     if (PlayerManager* pm = Managers::player()) {
         out["maxHealth"] = pm->CurMaxHealth();
         out["moveSpeedMultiplier"] = pm->MoveSpeedMultiplier();
+        out["healthRegenMultiplier"] = pm->HealthRegenMultiplier().FinalValue();
     }
+    eng::Json bonuses = eng::Json::array();
+    for (const eng::Ref<SkinGameplayBonus>& bonus : activeBonuses)
+        if (const SkinGameplayBonus* b = bonus.Get(); b && b->IsApplied())
+            bonuses.push_back(b->TypeName());
+    out["bonuses"] = std::move(bonuses);
     return out;
 }
 
