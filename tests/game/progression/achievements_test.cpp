@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,46 @@ TEST_F(AchievementsTest, TheThankYouTimerCountsGameTimeUpToTheTarget) {
         eng::Object::Destroy(timer->gameObject());
         Frames(1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Content whose game-service file names only two achievements, one of them without a text.
+class AchievementIdentifiersTest : public AchievementsTest {
+  protected:
+    void TearDown() override {
+        AchievementsTest::TearDown();
+        std::filesystem::remove_all(Root());
+    }
+    static std::filesystem::path Root() {
+        return std::filesystem::temp_directory_path() / ("bram-ids-" + std::to_string(::getpid()));
+    }
+    std::string ContentRoot() const override {
+        const auto root = Root();
+        std::filesystem::create_directories(root);
+        std::ofstream(root / Achievements::kSettingsFile)
+            << R"({"achievements": {"achievement_genes": "G1", "achievement_marriage": 7}})";
+        return root.string();
+    }
+};
+
+TEST_F(AchievementIdentifiersTest, AnAchievementWithoutAnIdentifierIsLoggedOnceAndNotSent) {
+    SignIn();
+    Begin();
+    EXPECT_EQ(Logged("Achievements: game_service.json: the identifier of 'achievement_marriage' "
+                     "is not a text; skipped."),
+              1);
+    Fire(AchievementType::Genes);
+    Fire(AchievementType::Marriage);
+    Fire(AchievementType::Marriage);
+    EXPECT_TRUE(Record().marriageState);
+    EXPECT_DOUBLE_EQ(Sent("achievement_genes"), 100);
+    EXPECT_EQ(Logged("Achievements: no game-service identifier for 'achievement_marriage'; it "
+                     "is not reported."),
+              1);
+    EXPECT_EQ(GameServiceReports::Progress(eng::platform::GameService::PlayerId()).size(), 1u);
 }
 
 }  // namespace
