@@ -82,12 +82,12 @@ void BM_ChoiceOverSixtyQuests(benchmark::State& state) {
     const QuestCategory categories[] = {QuestCategory::Collecting, QuestCategory::Exploring,
                                         QuestCategory::Family, QuestCategory::Hunting,
                                         QuestCategory::SpecialItems};
-    const QuestId kinds[] = {QuestId::CollectBranch, QuestId::CollectHay, QuestId::CollectPaper,
-                             QuestId::CollectThread};
+    const ItemType kinds[] = {ItemType::Branch, ItemType::Hay, ItemType::Paper, ItemType::Thread};
     for (int i = 0; i < 50; ++i) {
-        auto* collect = q.Add<CollectResourceAmountQuest>("Collect" + std::to_string(i),
+        auto* collect = q.Add<CollectResourcePickupQuest>("Collect" + std::to_string(i),
                                                           categories[i % 5], {2, 6});
-        collect->questId = kinds[i % 4];
+        collect->resourceType = kinds[i % 4];
+        collect->maxPartToStart = 0.9f;
     }
     q.spawner->categoriesChances = {{QuestCategory::Collecting, 40},
                                     {QuestCategory::Exploring, 10},
@@ -95,6 +95,9 @@ void BM_ChoiceOverSixtyQuests(benchmark::State& state) {
                                     {QuestCategory::Hunting, 10},
                                     {QuestCategory::SpecialItems, 15}};
     q.Begin();
+    q.spawner->ChoiceQuest();
+    if (!q.spawner->CurQuest()) state.SkipWithError("no quest chosen");
+    q.spawner->CancelQuest();
     for (auto _ : state) {
         q.spawner->ChoiceQuest();
         benchmark::DoNotOptimize(q.spawner->CurQuest());

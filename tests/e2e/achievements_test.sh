@@ -3,8 +3,9 @@
 # the mouse's spawn count toward squaddie and soldier (15 at most, squaddie sent as 300); signed
 # out, the counters are saved and nothing is sent, and a later sign-in sends the full report
 # without the achievement sound; the thank-you timer crosses eight hours with two notifications;
-# a bad game-service section is a logged error and the game goes on.
-#   achievements_test.sh BIN CONTENT
+# the scripted day's food deposits fill the gatherer's counter up to its cap; a bad game-service
+# section is a logged error and the game goes on.
+#   achievements_test.sh BIN CONTENT DATA
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d`, its achievements section `a`
 # (r: the record, s: the reports by name)> <file>
@@ -92,6 +93,14 @@ run out "$work/arena" "$work/out.data" 2400 "$signed_out" "$bites" &
 # 4. 28785 of the 28800 seconds counted: 15 s of play bring the target and two notifications.
 save "$work/thanks.data" '{"thankYouElapsedSeconds": 28785}'
 run thanks "$content" "$work/thanks.data" 1400 "$signed_in" '[]' &
+# 6. 1499 of the 1500 food items counted: the day's deposits complete gatherer at the cap.
+save "$work/gather.data" '{"collectedFood": 1499}'
+echo "$signed_in" >"$work/gather.platform.json"
+python3 -c 'import json,sys; json.dump([e for e in json.load(open(sys.argv[1])) if not e.get("quit")], open(sys.argv[2], "w"))' \
+    "$3/mouse_day.json" "$work/gather.input.json"
+"$bin" --headless --frames 36000 --data-dir "$work/gather.data" --content "$content" \
+    --platform "$work/gather.platform.json" --input "$work/gather.input.json" --log "$work/gather.log" \
+    --dump-state "$work/gather.json" >/dev/null 2>&1 || bad "gather: exit code $?" &
 # 5. A game-service section of the wrong types: logged, the defaults stand.
 run badservice "$content" "$work/badservice.data" 600 \
     '{"gameService": {"reports": 5, "delay": "soon"}}' '[]' &
@@ -123,10 +132,13 @@ if [[ $(grep -cF "achievement_thank_you state:True, progress:100 " "$work/thanks
 else
     bad "thank you: two notifications at the crossing"
 fi
+expect "the day's food deposits stop at 1500 and complete gatherer" \
+    'r["collectedFood"] == 1500 and r["achievement_gatherer"] and s["achievement_gatherer"] == 100' \
+    "$work/gather.json"
 check "$work/badservice.log" "'gameService.reports' must be a string" "a wrong-typed reports setting is logged"
 check "$work/badservice.log" "'gameService.delay' must be a number" "a wrong-typed delay is logged"
 check "$work/badservice.log" "exiting after 600 frames" "the game goes on after a bad game-service section"
-for n in kills thanks later; do
+for n in kills thanks later gather; do
     if grep -qE "^\[(Error|Exception)\]" "$work/$n.log"; then bad "$n: errors in the log"; else ok "$n: no error logged"; fi
 done
 exit $fail

@@ -10,13 +10,13 @@
 #include "engine/platform/platform.hpp"
 #include "engine/scene/game_object.hpp"
 #include "game/foundation/input.hpp"
-#include "game/foundation/mod_char.hpp"
 #include "game/foundation/social_authenticator.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/progression/achievements.hpp"
 #include "game/progression/thankyou_timer.hpp"
 #include "game/save/manager/service_manager.hpp"
 #include "game/world/holes_manager.hpp"
+#include "tests/game/progression/registered_managers.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
@@ -34,26 +34,17 @@ class AchievementsTest : public EngineTest {
             [this](const std::string& m, const std::string&, eng::LogType) { logs.push_back(m); });
         eng::platform::Platform::Load(
             eng::Json::parse(R"({"signIn": {"delay": 0}, "gameService": {"delay": 0}})"));
-        service = Register<ServiceManager>("ServiceManager");
-        player = Register<PlayerManager>("PlayerManager");
-        holes = Register<HolesManager>("HolesManager");
+        service = managers.Add<ServiceManager>("ServiceManager");
+        player = managers.Add<PlayerManager>("PlayerManager");
+        holes = managers.Add<HolesManager>("HolesManager");
         holes->buildingsUpgradeState = {{CT::Forest_Bedroom_Nest, -1, 3},
                                         {CT::House_Bedroom_Nest, -1, 3},
                                         {CT::House_Moneybag_Statue, -1, 2}};
     }
     void TearDown() override {
         eng::Log::RemoveCallback(logId);
-        ManagerSingleton<HolesManager>::ClearRegistration();
-        ManagerSingleton<PlayerManager>::ClearRegistration();
-        ManagerSingleton<ServiceManager>::ClearRegistration();
-        ModCharRegistry::Clear();
+        managers.Clear();
         EngineTest::TearDown();
-    }
-    template <class M>
-    M* Register(const char* name) {
-        M* m = eng::GameObject::Create(name)->AddComponent<M>();
-        EXPECT_TRUE(ManagerSingleton<M>::TryRegisterInstance(m));
-        return m;
     }
     void SignIn() {
         eng::platform::GameService::Authenticate({});
@@ -81,6 +72,7 @@ class AchievementsTest : public EngineTest {
         return n;
     }
 
+    RegisteredManagers managers;
     ServiceManager* service = nullptr;
     PlayerManager* player = nullptr;
     HolesManager* holes = nullptr;

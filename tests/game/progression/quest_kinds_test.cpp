@@ -11,7 +11,6 @@
 #include "game/family/player_family_controller.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
-#include "game/foundation/mod_char.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_sleeper.hpp"
 #include "game/progression/family_quests.hpp"
@@ -21,6 +20,7 @@
 #include "game/world/holes_manager.hpp"
 #include "game/world/items_manager.hpp"
 #include "game/world/player_explorer.hpp"
+#include "tests/game/progression/registered_managers.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
@@ -34,28 +34,17 @@ class QuestKindsTest : public EngineTest {
   public:
     void SetUp() override {
         EngineTest::SetUp();
-        player = Register<PlayerManager>("PlayerManager");
-        holes = Register<HolesManager>("HolesManager");
+        player = managers.Add<PlayerManager>("PlayerManager");
+        holes = managers.Add<HolesManager>("HolesManager");
         holes->Init();
-        items = Register<ItemsManager>("ItemsManager");
-        family = Register<FamilyManager>("FamilyManager");
+        items = managers.Add<ItemsManager>("ItemsManager");
+        family = managers.Add<FamilyManager>("FamilyManager");
         family->childStages = {Stage{}, Stage{}, Stage{}};
-        quests = Register<QuestManager>("QuestManager");
+        quests = managers.Add<QuestManager>("QuestManager");
     }
     void TearDown() override {
-        ManagerSingleton<QuestManager>::ClearRegistration();
-        ManagerSingleton<FamilyManager>::ClearRegistration();
-        ManagerSingleton<ItemsManager>::ClearRegistration();
-        ManagerSingleton<HolesManager>::ClearRegistration();
-        ManagerSingleton<PlayerManager>::ClearRegistration();
-        ModCharRegistry::Clear();
+        managers.Clear();
         EngineTest::TearDown();
-    }
-    template <class M>
-    M* Register(const char* name) {
-        M* m = eng::GameObject::Create(name)->AddComponent<M>();
-        EXPECT_TRUE(ManagerSingleton<M>::TryRegisterInstance(m));
-        return m;
     }
     template <class Q>
     Q* Make(FloatRange range = {1, 1}) {
@@ -73,6 +62,7 @@ class QuestKindsTest : public EngineTest {
         return c;
     }
 
+    RegisteredManagers managers;
     PlayerManager* player = nullptr;
     HolesManager* holes = nullptr;
     ItemsManager* items = nullptr;

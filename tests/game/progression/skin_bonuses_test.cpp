@@ -4,7 +4,6 @@
 #include "game/creatures/ai_brain.hpp"
 #include "game/family/player_family_controller.hpp"
 #include "game/foundation/damage_taker.hpp"
-#include "game/foundation/mod_char.hpp"
 #include "game/foundation/player_component_cache.hpp"
 #include "game/items/food.hpp"
 #include "game/player/player_damage_dealer.hpp"
@@ -12,6 +11,7 @@
 #include "game/player/player_manager.hpp"
 #include "game/progression/skin_bonuses.hpp"
 #include "game/world/holes_manager.hpp"
+#include "tests/game/progression/registered_managers.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
@@ -22,19 +22,15 @@ class SkinBonusesTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        player = eng::GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
-        ASSERT_TRUE(ManagerSingleton<PlayerManager>::TryRegisterInstance(player));
-        holes = eng::GameObject::Create("HolesManager")->AddComponent<HolesManager>();
+        player = managers.Add<PlayerManager>("PlayerManager");
+        holes = managers.Add<HolesManager>("HolesManager");
         holes->storageResources = {{ItemType::Corn, 0, 500}, {ItemType::Branch, 0, 500}};
         holes->Init();
-        ASSERT_TRUE(ManagerSingleton<HolesManager>::TryRegisterInstance(holes));
         SpawnPlayer();
     }
     void TearDown() override {
         PlayerComponentCache::Clear();
-        ManagerSingleton<HolesManager>::ClearRegistration();
-        ManagerSingleton<PlayerManager>::ClearRegistration();
-        ModCharRegistry::Clear();
+        managers.Clear();
         EngineTest::TearDown();
     }
     void SpawnPlayer() {
@@ -54,6 +50,7 @@ class SkinBonusesTest : public EngineTest {
         return t;
     }
 
+    RegisteredManagers managers;
     PlayerManager* player = nullptr;
     HolesManager* holes = nullptr;
     eng::GameObject* playerGO = nullptr;
