@@ -10,6 +10,8 @@
 #include "game/player/player_eater.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/progression/skin_bonuses.hpp"
+#include "game/progression/skin_config.hpp"
+#include "game/progression/skin_manager.hpp"
 #include "game/world/holes_manager.hpp"
 #include "tests/game/progression/registered_managers.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -182,6 +184,37 @@ TEST_F(SkinBonusesTest, ExtraFoodForKillsAndDeposits) {
     off->SetEnabled(false);
     off->Apply();
     EXPECT_FALSE(off->IsApplied());
+}
+
+}  // namespace
+
+namespace {
+
+// The worn skin's bonuses are applied with it, taken off with it and applied again on
+// re-dressing.
+TEST_F(SkinBonusesTest, TheWornSkinsBonusesComeAndGoWithIt) {
+    using SkinType = SkinConfig::SkinType;
+    auto* skins = managers.Add<SkinManager>("SkinManager");
+    auto* hunter = eng::GameObject::Create("Hunter", skins->transform());
+    hunter->AddComponent<SkinConfig>()->_type = SkinType::Hunter;
+    auto* bonus = hunter->AddComponent<ExecuteBonus>();
+    eng::GameObject::Create("Simple", skins->transform())->AddComponent<SkinConfig>()->_type =
+        SkinType::Simple;
+    skins->InitializeSkinConfigs();
+    struct Step {
+        SkinType worn;
+        bool applied;
+    };
+    for (const Step& s : {Step{SkinType::Hunter, true}, Step{SkinType::Hunter, true},
+                          Step{SkinType::Simple, false}, Step{SkinType::Hunter, true}}) {
+        skins->curSkin = s.worn;
+        skins->RefreshActiveSkin();
+        EXPECT_EQ(bonus->IsApplied(), s.applied);
+        EXPECT_EQ(bonus->IsPlayerBound(), s.applied);
+    }
+    DamageTaker* weak = Target(100, 10);
+    dealer->HitEnemyEvent.Emit(*weak);
+    EXPECT_TRUE(weak->IsDead()) << "the re-dressed bonus acts";
 }
 
 }  // namespace
