@@ -37,3 +37,32 @@ bool FamilyManager::CreditPlayerKill(DamageTaker& victim) {
     controller->CreditKill(victim, PlayerFamilyController::PlayerKillSource::Player);
     return true;
 }
+
+bool FamilyManager::HasFamilyController() {
+    return OnPlayer<PlayerFamilyController>() != nullptr;
+}
+
+bool FamilyManager::TryPickByPlayerOrFamily() {
+    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
+    return controller && controller->TryPickByPlayerOrFamily();
+}
+
+bool FamilyManager::TryDropPickedItem(Item* item, IItemHolder* holder) {
+    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
+    return controller && controller->TryDropPickedItem(item, holder);
+}
+
+bool FamilyManager::TryDropLastCarriedItem() {
+    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
+    return controller && controller->TryDropLastCarriedItem();
+}
+
+bool FamilyManager::TryMakeDrink() {
+    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
+    return controller && controller->TryMakeDrink();
+}
+
+bool FamilyManager::HasAnyChildWaterNeed() {
+    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
+    return controller && controller->HasAnyChildWaterNeed();
+}

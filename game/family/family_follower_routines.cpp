@@ -45,16 +45,7 @@ void FamilyFollower::StepFollowing() {
         if (!StepJump(dt)) return;
         if (agent_->isOnNavMesh()) agent_->CompleteOffMeshLink();
     } else if (agent_->isOnOffMeshLink()) {
-        const eng::OffMeshLinkData link = agent_->currentOffMeshLinkData();
-        jumping_ = true;
-        jumpT_ = 0;
-        jumpStart_ = transform()->position();
-        jumpEnd_ = link.endPos + eng::Vec3{0, agent_->baseOffset, 0};
-        jumpStartFacing_ = transform()->forward();
-        const eng::Vec3 to = jumpEnd_ - jumpStart_;
-        jumpEndFacing_ = to.Length() <= 1e-5f ? eng::Vec3::Zero() : to.Normalized();
-        SetAnim("isFalling", true);
-        SetAnim("vertSpeed", 1.0f);
+        BeginJump();
         return;
     } else if (agent_->isOnNavMesh()) {
         if (agent_->CalculatePath(distributor_->GetFollowPosition(this), path_))
@@ -74,6 +65,30 @@ void FamilyFollower::StepFollowing() {
     const float speed = agent_->velocity().Length();
     SetAnim("forwardSpeed", speed);
     SetAnim("signedForwardSpeed", speed);
+}
+
+void FamilyFollower::BeginJump() {
+    const eng::OffMeshLinkData link = agent_->currentOffMeshLinkData();
+    jumping_ = true;
+    jumpT_ = 0;
+    jumpStart_ = transform()->position();
+    jumpEnd_ = link.endPos + eng::Vec3{0, agent_->baseOffset, 0};
+    jumpStartFacing_ = transform()->forward();
+    const eng::Vec3 to = jumpEnd_ - jumpStart_;
+    jumpEndFacing_ = to.Length() <= 1e-5f ? eng::Vec3::Zero() : to.Normalized();
+    SetAnim("isFalling", true);
+    SetAnim("vertSpeed", 1.0f);
+}
+
+bool FamilyFollower::StepLinkJump(float dt) {
+    if (!agent_ || !agent_->enabled()) return false;
+    if (jumping_) {
+        if (StepJump(dt) && agent_->isOnNavMesh()) agent_->CompleteOffMeshLink();
+        return true;
+    }
+    if (!agent_->isOnOffMeshLink()) return false;
+    BeginJump();
+    return true;
 }
 
 // One frame of the parabola over a link; true once it has landed.
