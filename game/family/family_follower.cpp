@@ -50,6 +50,12 @@ void FamilyFollower::Initialize() {
     InitializeDependants();
 }
 
+void FamilyFollower::InitializeDependants() {
+    for (eng::Component* c : gameObject()->GetComponentsInChildren<eng::Component>(true))
+        if (auto* part = dynamic_cast<IFamilyInitializable*>(c); part && c != this)
+            part->Initialize();
+}
+
 void FamilyFollower::InitializeSelf() {
     agent_ = GetComponent<eng::NavMeshAgent>();
     animator_ = GetComponent<eng::Animator>();

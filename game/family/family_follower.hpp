@@ -29,6 +29,13 @@ class PlayerAgressor;
 class PlayerEscortPosDistributor;
 class PlayerMove;
 
+// A part of a follower set up once, right after the follower itself.
+class IFamilyInitializable {
+  public:
+    virtual ~IFamilyInitializable() = default;
+    virtual void Initialize() = 0;
+};
+
 // A member of the player's family in the scene: a navigation agent that keeps its escort cell
 // around the player, wanders near it while the player stands still, jumps across off-mesh links
 // (2 m high, over `jumpSpeed`) and is put `teleportBackOffset` behind the player, against the
@@ -171,7 +178,8 @@ class FamilyFollower : public eng::Component, public IItemHolder {
 
   protected:
     virtual void InitializeSelf();
-    virtual void InitializeDependants() {}
+    // Initialises every other IFamilyInitializable of the follower's hierarchy.
+    virtual void InitializeDependants();
     // The step after the shared per-frame step.
     virtual void AfterStep(float) {}
     void ChangeState(FollowerState state);

@@ -10,6 +10,7 @@
 #include "game/family/family_followers.hpp"
 #include "game/family/family_keys.hpp"
 #include "game/family/family_manager.hpp"
+#include "game/family/family_skin.hpp"
 #include "game/family/family_spawner.hpp"
 #include "game/family/player_escort_pos_distributor.hpp"
 #include "game/family/player_family_controller.hpp"
@@ -219,5 +220,6 @@ void RegisterFamilyComponents() {
         .Field("navMeshSampleRadius", &FamilyDrinkPositionResolver::navMeshSampleRadius,
                eng::FieldLimits{0.01, 1e4})
         .Field("raycastLayers", &FamilyDrinkPositionResolver::raycastLayers);
+    r.Register<FamilySkin>("FamilySkin");
     r.Register<FamilyKeys>("FamilyKeys");
 }
