@@ -150,7 +150,7 @@ void FamilyFollower::StepRuining() {
 // so the object never reads intact while it looks ruined.
 void FamilyFollower::UndoRuinInProgress() {
     RuinItem* item = targetRuinItem.Get();
-    if (item && item->IsBeingRuined()) item->UndoRuining();
+    if (item && item->IsBeingRuined() && !item->isRuined()) item->UndoRuining();
 }
 
 bool FamilyFollower::TryCall(EndAction endAction) {
