@@ -67,6 +67,9 @@ class FamilyFollower : public eng::Component, public IItemHolder {
         PICKING_ITEM = 256,
     };
     static constexpr const char* kIdlePointMissing = "NextIdlePos: can't hit navmesh";
+    // A pick slot without size cannot hold an item at the player's size; the item keeps its
+    // picked scale.
+    static constexpr const char* kZeroSlotScale = "FamilyFollower: the pick slot has no size on ";
 
     // Authored.
     eng::Ref<eng::GameObject> graphicRoot;

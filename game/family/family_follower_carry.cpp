@@ -1,5 +1,9 @@
 // Carrying one item in the follower's mouth, owned through the hold registry from the request
 // until it is dropped, deposited or lost.
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.hpp"
 #include "engine/nav/nav_mesh.hpp"
 #include "engine/nav/nav_mesh_agent.hpp"
 #include "engine/scene/game_object.hpp"
@@ -11,6 +15,10 @@
 #include "game/items/storage_access.hpp"
 #include "game/player/player_picker.hpp"
 #include "game/player/player_progression_processor.hpp"
+
+namespace {
+constexpr float kMinSlotScale = 1e-6f;
+}
 
 Item* FamilyFollower::CarriedItem() const {
     return carriedItem.Get();
@@ -112,10 +120,14 @@ void FamilyFollower::PickItemToSlot(Item* item) {
     if (!playerSlot) return;
     const eng::Vec3 from = playerSlot->lossyScale();
     const eng::Vec3 to = slot->lossyScale();
+    if (!(std::fabs(to.x) > kMinSlotScale && std::fabs(to.y) > kMinSlotScale &&
+          std::fabs(to.z) > kMinSlotScale)) {
+        eng::Log::Error(std::string(kZeroSlotScale) + gameObject()->GetName());
+        return;
+    }
     const float picked = item->PickedScale();
-    auto ratio = [picked](float a, float b) { return b > 1e-6f ? a * picked / b : picked; };
     item->transform()->SetLocalScale(
-        {ratio(from.x, to.x), ratio(from.y, to.y), ratio(from.z, to.z)});
+        {from.x * picked / to.x, from.y * picked / to.y, from.z * picked / to.z});
 }
 
 bool FamilyFollower::TryDropCarriedItem(bool release) {

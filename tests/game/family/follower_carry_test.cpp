@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/physics/sphere_collider.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
 #include "game/items/item.hpp"
 #include "game/items/storage_access.hpp"
+#include "game/player/player_picker.hpp"
 #include "tests/game/family/follower_world_fixture.hpp"
 
 namespace {
@@ -175,6 +178,33 @@ TEST_F(CarryTest, AnItemPutDownIsStillOwnedUntilDroppedForGood) {
     EXPECT_TRUE(follower->TryDropCarriedItem(true));
     EXPECT_EQ(log.back(), "released Twig 0");
     EXPECT_TRUE(follower->CanCarry());
+}
+
+}  // namespace
+
+namespace {
+
+// A pick slot scaled to nothing would give the carried item an endless size: it is an error
+// naming the follower, and the item keeps its own picked scale.
+TEST_F(CarryTest, ASlotWithoutSizeKeepsThePickedScale) {
+    auto* mouth = eng::GameObject::Create("Mouth", player->transform());
+    player->AddComponent<PlayerPicker>()->slotToPick = mouth->transform();
+    auto* slot = eng::GameObject::Create("Slot", follower->transform());
+    slot->transform()->SetLocalScale({0, 1, 1});
+    follower->slotToPick = slot;
+    std::vector<std::string> errors;
+    const int id =
+        eng::Log::AddCallback([&](const std::string& m, const std::string&, eng::LogType t) {
+            if (t == eng::LogType::Error) errors.push_back(m);
+        });
+    Item* twig = MakeItem("Twig", {1, 0.15f, 3});
+    Carry(twig);
+    eng::Log::RemoveCallback(id);
+    const eng::Vec3 s = twig->transform()->localScale();
+    EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z));
+    EXPECT_FLOAT_EQ(s.y, twig->PickedScale());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], std::string(FamilyFollower::kZeroSlotScale) + "Follower");
 }
 
 }  // namespace
