@@ -1,8 +1,8 @@
 // The mouse's family in the authored forest, as the executable plays it: a saved game with a
 // spouse, a growing child and an adult child, Play from the menu, then the mouse walking. Prints
 // the cost of one frame's follower steps and escort grid together (the three followers' per-frame
-// step and the distributor's, timed around direct calls between real frames of the live forest)
-// and the cost of one redistribution of the grid.
+// step and the distributor's, taken out of the frame loop and timed around direct calls after
+// each real frame of the live forest) and the cost of one redistribution of the grid.
 //   build/bench/bench/family_bench [frames, default 3600]
 #include <unistd.h>
 #include <algorithm>
@@ -92,15 +92,29 @@ int main(int argc, char** argv) {
         followers.push_back(c);
     std::printf("forest: %zu followers, frame %ld\n", followers.size(), frame);
 
+    // The loop leaves the followers and the grid to the timed calls: one step each a frame.
+    for (FamilyFollower* f : followers)
+        f->SetEnabled(false);
+    escort->SetEnabled(false);
     std::vector<double> step;
+    double escortSeconds = 0;
+    int following = 0;
     for (int i = 0; i < frames; ++i) {
         Step(frame);
         const auto start = Clock::now();
         for (FamilyFollower* f : followers)
             f->Update();
+        const auto mid = Clock::now();
         escort->Update();
-        step.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        const auto end = Clock::now();
+        step.push_back(std::chrono::duration<double>(end - start).count());
+        escortSeconds += std::chrono::duration<double>(end - mid).count();
+        for (FamilyFollower* f : followers)
+            following += f->State() == FamilyFollower::FollowerState::FOLLOWING ? 1 : 0;
     }
+    std::printf("escort alone: %.2f us a frame; followers FOLLOWING %.0f %% of the frames\n",
+                escortSeconds / frames * 1e6,
+                100.0 * following / (frames * static_cast<double>(followers.size())));
     double sum = 0;
     for (double s : step)
         sum += s;

@@ -303,6 +303,8 @@ class FamilyFollower : public eng::Component, public IItemHolder {
     float stayLength_ = 0;
     bool firstStay_ = true;
     bool arrivedAtCell_ = false;
+    eng::Vec3 followTarget_;
+    bool hasFollowTarget_ = false;
     bool jumping_ = false;
     float jumpT_ = 0;
     eng::Vec3 jumpStart_, jumpEnd_, jumpStartFacing_, jumpEndFacing_;

@@ -17,6 +17,7 @@ namespace {
 constexpr float kJumpHeight = 2;
 constexpr float kIdleTick = 0.1f;
 constexpr float kFirstStayShare = 0.7f;
+constexpr float kRepathDistance = 0.25f;
 
 eng::Random& FollowerRandom() {
     static eng::Random random(0xfa417ull);
@@ -32,6 +33,7 @@ bool FamilyFollower::IsReachDestination() {
 }
 
 void FamilyFollower::EnterFollowing() {
+    hasFollowTarget_ = false;
     if (!agent_) return;
     agent_->speed = Speed();
     agent_->acceleration = 2 * agent_->speed;
@@ -48,8 +50,14 @@ void FamilyFollower::StepFollowing() {
         BeginJump();
         return;
     } else if (agent_->isOnNavMesh()) {
-        if (agent_->CalculatePath(distributor_->GetFollowPosition(this), path_))
-            agent_->SetPath(path_);
+        // A path to a cell that has hardly moved since the last one would be the same path.
+        const eng::Vec3 target = distributor_->GetFollowPosition(this);
+        if (!hasFollowTarget_ || !agent_->hasPath() ||
+            (target - followTarget_).SqrLength() > kRepathDistance * kRepathDistance) {
+            if (agent_->CalculatePath(target, path_)) agent_->SetPath(path_);
+            followTarget_ = target;
+            hasFollowTarget_ = true;
+        }
         if (IsReachDestination()) {
             eng::NavMeshHit hit;
             if (eng::NavMesh::SamplePosition(distributor_->GetFollowPosition(this), hit,
