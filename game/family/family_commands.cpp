@@ -12,6 +12,13 @@ T* OnPlayer() {
     return player ? player->GetComponent<T>() : nullptr;
 }
 
+// The answer of the scene player's family controller; false without one.
+template <class Fn>
+bool AskController(Fn ask) {
+    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
+    return controller && ask(*controller);
+}
+
 }  // namespace
 
 bool FamilyManager::TryGetWife() {
@@ -20,8 +27,7 @@ bool FamilyManager::TryGetWife() {
 }
 
 bool FamilyManager::TryMakeEat() {
-    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
-    return controller && controller->TryMakeEat();
+    return AskController([](PlayerFamilyController& c) { return c.TryMakeEat(); });
 }
 
 bool FamilyManager::TryMakeOrReplaceChild() {
@@ -43,26 +49,22 @@ bool FamilyManager::HasFamilyController() {
 }
 
 bool FamilyManager::TryPickByPlayerOrFamily() {
-    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
-    return controller && controller->TryPickByPlayerOrFamily();
+    return AskController([](PlayerFamilyController& c) { return c.TryPickByPlayerOrFamily(); });
 }
 
 bool FamilyManager::TryDropPickedItem(Item* item, IItemHolder* holder) {
-    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
-    return controller && controller->TryDropPickedItem(item, holder);
+    return AskController(
+        [item, holder](PlayerFamilyController& c) { return c.TryDropPickedItem(item, holder); });
 }
 
 bool FamilyManager::TryDropLastCarriedItem() {
-    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
-    return controller && controller->TryDropLastCarriedItem();
+    return AskController([](PlayerFamilyController& c) { return c.TryDropLastCarriedItem(); });
 }
 
 bool FamilyManager::TryMakeDrink() {
-    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
-    return controller && controller->TryMakeDrink();
+    return AskController([](PlayerFamilyController& c) { return c.TryMakeDrink(); });
 }
 
 bool FamilyManager::HasAnyChildWaterNeed() {
-    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
-    return controller && controller->HasAnyChildWaterNeed();
+    return AskController([](PlayerFamilyController& c) { return c.HasAnyChildWaterNeed(); });
 }

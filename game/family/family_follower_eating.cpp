@@ -45,9 +45,7 @@ void FamilyFollower::EnterEating() {
         ReleaseTargetFood(true);
         return;
     }
-    agent_->speed = Speed();
-    agent_->acceleration = 2 * agent_->speed;
-    agent_->stoppingDistance = agent_->radius;
+    SetWalking(agent_->radius);
     foodPoint_ = hit.position;
     eatingWalkStarted_ = true;
 }

@@ -34,10 +34,7 @@ bool FamilyFollower::IsReachDestination() {
 
 void FamilyFollower::EnterFollowing() {
     hasFollowTarget_ = false;
-    if (!agent_) return;
-    agent_->speed = Speed();
-    agent_->acceleration = 2 * agent_->speed;
-    agent_->stoppingDistance = followStoppingDist;
+    SetWalking(followStoppingDist);
 }
 
 void FamilyFollower::StepFollowing() {
