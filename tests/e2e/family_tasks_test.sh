@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Black-box runs of what the family does on command, over the real content (changed only where a
 # run needs a setting the content does not have): the spouse carries what the mouse cannot pick
-# and deposits it in the storage room, a growing child eats the berries it needs, grows to
-# adulthood by itself, the family drinks at the pond, and the spouse joins the mouse's fight, the
+# and deposits it in the storage room, a growing child eats the berries it needs (or from the
+# storage heap), grows to adulthood by itself, the family drinks at the pond, and the spouse joins the mouse's fight, the
 # kill counting once.
 #   family_tasks_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
@@ -109,7 +109,31 @@ expect "fed: berry eaten, need met, 2 points grown, 70 + 2 experience, the corn 
     'f["children"][0]["curNeed"] == "None" and 12.0 <= f["children"][0]["xpPerc"] < 12.3 and d["progress"]["exp"] == 5 + 70 + 2 and d["picker"]["nearItems"] == ["Corn_0"]' \
     "$work/fed.json"
 
-# 3. A child 0.1 point from adulthood grows by itself (100 points in 90 minutes): 5.4 s later it
+# 3. In the storage room, at the mushroom heap (the only heap in reach, 5 points, a mushroom
+#    takes 2): a child that needs mushrooms is fed from it; one that needs berries is not, and a
+#    follower drawn at random eats a mushroom instead.
+heapday='[{"frame": 300, "key": "W", "down": True}, {"frame": 1270, "tap": "T"}, {"frame": 1400, "tap": "T"},
+ {"frame": 1500, "key": "W", "down": False}, {"frame": 1540, "key": "LeftShift", "down": True},
+ {"frame": 1542, "tap": "R"}, {"frame": 1546, "key": "LeftShift", "down": False}]'
+mushrooms='{"HolesManager": {"storageResources": [{"type": 32, "curCount": 5, "maxCount": 60}]}}'
+for need in 4 2; do
+    save "$work/heap$need.save" 15 '{"haveWife": true, "wasHaveChild": true, "curFamilySatiety": 100, "children": [{"curStage": 1, "xpPerc": 10, "curNeed": '$need'}]}'
+    python3 - "$work/heap$need.save/SaveData.json" "$mushrooms" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8-sig"))
+d["modules"].update(json.loads(sys.argv[2]))
+open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + json.dumps(d).encode("utf-8"))
+PY
+    run heap$need 1800 "$content" "$work/heap$need.save" "$heapday"
+done
+expect "heap: the child that needs mushrooms eats one from the heap, its need met" \
+    'd["location"]["current"] == "ForestHole_Storage" and heap("MushroomGood") == 3 and f["children"][0]["curNeed"] == "None" and 12.0 <= f["children"][0]["xpPerc"] < 12.7' \
+    "$work/heap4.json"
+expect "heap: with no heap of the needed kind, a follower eats a mushroom, the need stays" \
+    'heap("MushroomGood") == 3 and f["children"][0]["curNeed"] == "BERRY" and f["children"][0]["xpPerc"] < 11' \
+    "$work/heap2.json"
+
+# 4. A child 0.1 point from adulthood grows by itself (100 points in 90 minutes): 5.4 s later it
 #    is an adult, in the snapshot and in the saved file.
 save "$work/almost.save" 15 '{"haveWife": true, "wasHaveChild": true, "curFamilySatiety": 300, "children": [{"curStage": 1, "xpPerc": 99.9}]}'
 run growing 300 "$content" "$work/almost.save" "[]"
@@ -126,7 +150,7 @@ case "$(saved "$work/grown.data")" in
     *) bad "grown: the saved file holds stage 2" ;;
 esac
 
-# 4. At the pond with a thirsty child: Q, the mouse drinks and every follower drinks at its own
+# 5. At the pond with a thirsty child: Q, the mouse drinks and every follower drinks at its own
 #    spot; the child's water need is met.
 variant pond 'named(spawns, "PlayerSpawn_Outside")["position"] = [134.5, 4, 100]'
 save "$work/thirsty.save" 15 '{"haveWife": true, "wasHaveChild": true, "curFamilySatiety": 300, "children": [{"curStage": 1, "xpPerc": 10, "curNeed": 512}, {"curStage": 2, "xpPerc": 60}]}' '{"curHydration": 0.2}'
@@ -138,7 +162,7 @@ expect "drunk: the child's water need is met, 2 points grown" \
     'f["children"][0]["curNeed"] == "None" and 12.0 <= f["children"][0]["xpPerc"] < 12.3 and all(x["state"] in ("FOLLOWING", "IDLE") for x in f["followers"])' \
     "$work/drunk.json"
 
-# 5. Aggressive creatures around the mouse, each kill worth 7: one bite (V) pulls the spouse into
+# 6. Aggressive creatures around the mouse, each kill worth 7: one bite (V) pulls the spouse into
 #    the fight; she finishes the spider, and its 7 count once.
 variant fight 'for x in fields(menu["objects"], "NpcManager"): x["_hitPowerLevelMod"] = 0
 for x in fields(menu["objects"], "EnemyArchetype"): x["_isAlwaysAggressive"] = True
@@ -154,7 +178,7 @@ run victory 1000 "$work/fight" "$work/spouse.save" '[{"frame": 700, "tap": "V"}]
 expect "victory: one creature died and its 7 experience came once" \
     'len(d["corpses"]["edible"]) + d["corpses"]["plain"] == 1 and d["progress"]["exp"] == 5 + 7' \
     "$work/victory.json"
-for name in carry deposit fed grown drunk victory; do
+for name in carry deposit fed heap4 heap2 grown drunk victory; do
     absent "$work/$name.log" "[Error]" "$name: no errors"
 done
 
