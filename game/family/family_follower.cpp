@@ -72,6 +72,7 @@ void FamilyFollower::InitializeSelf() {
             playerHits_ = dealer->HitEnemyEvent.Connect(
                 [this](DamageTaker& creature) { OnPlayerHitEnemy(creature); });
     }
+    InitializeSoundSource();
     SetGraphicScale(GraphicScaleMultiplier());
     if (graphicRoot.Get()) graphicRoot->SetActive(false);
 }
@@ -264,6 +265,7 @@ void FamilyFollower::PrepareForDestroy() {
 void FamilyFollower::Update() {
     const float dt = eng::Time::deltaTime();
     if (attackCooldown < AttackInterval()) attackCooldown += dt;
+    UpdateEatingSound();
     if (cur_state == FollowerState::DISABLED) return;
     if (cur_state == FollowerState::FOLLOWING) StepFollowing();
     if (cur_state == FollowerState::IDLE) StepIdle(dt);

@@ -13,8 +13,10 @@
 #include <functional>
 #include <vector>
 
+struct AudioClipVolume;
 namespace eng {
 class Animator;
+class AudioSource;
 class GameObject;
 class NavMeshAgent;
 }  // namespace eng
@@ -28,6 +30,7 @@ class Water;
 class PlayerAgressor;
 class PlayerEscortPosDistributor;
 class PlayerMove;
+class PlayerSoundController;
 
 // A part of a follower set up once, right after the follower itself.
 class IFamilyInitializable {
@@ -257,6 +260,12 @@ class FamilyFollower : public eng::Component, public IItemHolder {
     void ReleaseCarryForTransition();
     void RefreshItemPickedState();
     bool IsHeldByMe(Item* item) const;
+    // Sounds.
+    void InitializeSoundSource();
+    void PlayFamilySound(const AudioClipVolume& sound);
+    // The player's item-pick (or item-put) sound.
+    void PlayItemSound(bool picked);
+    void UpdateEatingSound();
 
     eng::Ref<DamageTaker> targetDT;
     AIBrain* targetAIBrain = nullptr;
@@ -285,6 +294,10 @@ class FamilyFollower : public eng::Component, public IItemHolder {
     bool ruiningStarted_ = false;
     float ruinTimer_ = 0;
     EndAction callEndAction_;
+
+    PlayerSoundController* sounds_ = nullptr;
+    eng::AudioSource* oneShotSource_ = nullptr;
+    eng::AudioSource* eatingSource_ = nullptr;
 
     eng::Ref<Item> pickupTargetItem;
     eng::Ref<Item> carriedItem;

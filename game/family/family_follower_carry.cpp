@@ -106,6 +106,7 @@ void FamilyFollower::StepPickingItem() {
     PickItemToSlot(item);
     isCarryItemPicked = true;
     RefreshItemPickedState();
+    PlayItemSound(true);
     pickupTargetItem.Reset();
     CarriedItemPicked.Emit(*this, item);
     if (cur_state == FollowerState::PICKING_ITEM) ChangeState(FollowerState::FOLLOWING);
@@ -141,6 +142,7 @@ bool FamilyFollower::TryDropCarriedItem(bool release) {
         item->Drop();
         isCarryItemPicked = false;
         RefreshItemPickedState();
+        PlayItemSound(false);
     }
     if (!release) return true;
     if (pickupTargetItem.Get() == item && cur_state == FollowerState::PICKING_ITEM)
@@ -157,6 +159,7 @@ bool FamilyFollower::TryDepositCarriedItem(IStorage* storage) {
         return false;
     }
     if (!storage->TryDeposit(item)) return false;
+    PlayItemSound(false);
     FamilyManager* family = FamilyManager::Loaded();
     if (family && family->GiveXpForFamilyStorageDeposits())
         PlayerProgressionProcessor::ApplyExpGain(item->ExpPerUse());
