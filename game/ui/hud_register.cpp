@@ -5,12 +5,62 @@
 #include "game/ui/hud_banners.hpp"
 #include "game/ui/hud_events.hpp"
 #include "game/ui/hud_notices.hpp"
+#include "game/ui/hud_quest.hpp"
+#include "game/ui/hud_quest_progress.hpp"
 
 namespace {
 template <class B>
 eng::ComponentRegistry::Builder<B>& BannerFields(eng::ComponentRegistry::Builder<B>&& b) {
     return b.Field("panelObj", static_cast<eng::Ref<eng::GameObject> B::*>(&B::panelObj))
         .Field("panelDuration", static_cast<float B::*>(&B::panelDuration));
+}
+template <class P>
+eng::ComponentRegistry::Builder<P>& ProgressFields(eng::ComponentRegistry::Builder<P>&& b) {
+    return b.Field("questIds", static_cast<std::vector<QuestId> P::*>(&P::questIds));
+}
+
+void RegisterQuestCard(eng::ComponentRegistry& r) {
+    r.Register<QuestPanel>("QuestPanel")
+        .Field("questNameText", &QuestPanel::questNameText)
+        .Field("questProgressBar", &QuestPanel::questProgressBar)
+        .Field("qcProgressBar", &QuestPanel::qcProgressBar)
+        .Field("qcNameText", &QuestPanel::qcNameText)
+        .Field("openButton", &QuestPanel::openButton)
+        .Field("moveCloseInterval", &QuestPanel::moveCloseInterval);
+    r.Register<QuestPanelOpenButton>("QuestPanelOpenButton")
+        .Field("questPanel", &QuestPanelOpenButton::questPanel)
+        .Field("signalImage", &QuestPanelOpenButton::signalImage)
+        .Field("fakeButton", &QuestPanelOpenButton::fakeButton);
+    r.Register<QuestPanelCloseButton>("QuestPanelCloseButton")
+        .Field("openButton", &QuestPanelCloseButton::openButton);
+    r.Register<QuestArrow>("QuestArrow")
+        .Field("openButton", &QuestArrow::openButton)
+        .Field("arrow", &QuestArrow::arrow);
+    using C = QuestCompleteUI;
+    r.Register<C>("QuestCompleteUI")
+        .Field("completeGroupDuration", &C::completeGroupDuration)
+        .Field("questActiveGroup", &C::questActiveGroup)
+        .Field("questCompleteGroup", &C::questCompleteGroup)
+        .Field("expGainText", &C::expGainText)
+        .Field("foodGainText", &C::foodGainText)
+        .Field("openButton", &C::openButton);
+    r.Register<QuestHelpButton>("QuestHelpButton")
+        .Field("questPanel", &QuestHelpButton::questPanel);
+    r.Register<QuestCancelButton>("QuestCancelButton");
+    r.Register<QuestProgressPanelController>("QuestProgressPanelController")
+        .Field("fallbackPanel", &QuestProgressPanelController::fallbackPanel);
+    ProgressFields(r.Register<SimpleQuestProgressPanel>("SimpleQuestProgressPanel"))
+        .Field("progressText", &SimpleQuestProgressPanel::progressText);
+    ProgressFields(r.Register<StaticQuestProgressPanel>("StaticQuestProgressPanel"));
+    using Q = CollectQuestProgressPanel;
+    ProgressFields(r.Register<Q>("CollectQuestProgressPanel"))
+        .Field("goldCheeseSprite", &Q::goldCheeseSprite)
+        .Field("foodSprite", &Q::foodSprite)
+        .Field("mouseTrapPartIcon", &Q::mouseTrapPartIcon)
+        .Field("collectItemIcon", &Q::collectItemIcon)
+        .Field("collectCountText", &Q::collectCountText);
+    ProgressFields(r.Register<FeedFamilyQuestProgressPanel>("FeedFamilyQuestProgressPanel"))
+        .Field("feedFamilyText", &FeedFamilyQuestProgressPanel::feedFamilyText);
 }
 }  // namespace
 
@@ -47,4 +97,5 @@ void RegisterHudStatusComponents(eng::ComponentRegistry& r) {
         .Field("expNotice", &N::expNotice)
         .Field("goldCheeseNotice", &N::goldCheeseNotice)
         .Field("childExpNotice", &N::childExpNotice);
+    RegisterQuestCard(r);
 }
