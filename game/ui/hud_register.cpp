@@ -7,6 +7,7 @@
 #include "game/ui/hud_notices.hpp"
 #include "game/ui/hud_quest.hpp"
 #include "game/ui/hud_quest_progress.hpp"
+#include "game/ui/hud_state.hpp"
 
 namespace {
 template <class B>
@@ -98,4 +99,5 @@ void RegisterHudStatusComponents(eng::ComponentRegistry& r) {
         .Field("goldCheeseNotice", &N::goldCheeseNotice)
         .Field("childExpNotice", &N::childExpNotice);
     RegisterQuestCard(r);
+    r.Register<HudStatusState>("HudStatusState");
 }
