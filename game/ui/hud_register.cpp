@@ -2,12 +2,15 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/ui/bar.hpp"
 #include "game/ui/hud_banners.hpp"
 #include "game/ui/hud_events.hpp"
+#include "game/ui/hud_hole_panels.hpp"
 #include "game/ui/hud_notices.hpp"
 #include "game/ui/hud_quest.hpp"
 #include "game/ui/hud_quest_progress.hpp"
 #include "game/ui/hud_state.hpp"
+#include "game/world/storage_heap.hpp"
 
 namespace {
 template <class B>
@@ -63,6 +66,32 @@ void RegisterQuestCard(eng::ComponentRegistry& r) {
     ProgressFields(r.Register<FeedFamilyQuestProgressPanel>("FeedFamilyQuestProgressPanel"))
         .Field("feedFamilyText", &FeedFamilyQuestProgressPanel::feedFamilyText);
 }
+void RegisterHolePanels(eng::ComponentRegistry& r) {
+    r.Register<NestPanel>("NestPanel")
+        .Field("nestTitleText", &NestPanel::nestTitleText)
+        .Field("notExistText", &NestPanel::notExistText)
+        .Field("notBuildedPanel", &NestPanel::notBuildedPanel)
+        .Field("durabilityBar", &NestPanel::durabilityBar)
+        .Field("buildButton", &NestPanel::buildButton)
+        .Field("repairButton", &NestPanel::repairButton)
+        .Field("upgradeButton", &NestPanel::upgradeButton)
+        .Field("repairDurabilityThresholdPerc", &NestPanel::repairDurabilityThresholdPerc);
+    r.Register<StorageFoodPanel>("StorageFoodPanel")
+        .Field("counterText", &StorageFoodPanel::counterText)
+        .Field("storageMask", &StorageFoodPanel::storageMask);
+    r.Register<FoodCounter>("FoodCounter")
+        .Field("counterText", &FoodCounter::counterText)
+        .Field("storageMask", &FoodCounter::storageMask)
+        .Field("heaps", &FoodCounter::heaps);
+    r.Register<FoodHeapCounter>("FoodHeapCounter")
+        .Field("bar", &FoodHeapCounter::bar)
+        .Field("heap", &FoodHeapCounter::heap)
+        .Field("storageMask", &FoodHeapCounter::storageMask);
+    r.Register<HeapCounter>("HeapCounter")
+        .Field("counterText", &HeapCounter::counterText)
+        .Field("heap", &HeapCounter::heap)
+        .Field("outsideMask", &HeapCounter::outsideMask);
+}
 }  // namespace
 
 void RegisterHudStatusComponents(eng::ComponentRegistry& r) {
@@ -99,5 +128,6 @@ void RegisterHudStatusComponents(eng::ComponentRegistry& r) {
         .Field("goldCheeseNotice", &N::goldCheeseNotice)
         .Field("childExpNotice", &N::childExpNotice);
     RegisterQuestCard(r);
+    RegisterHolePanels(r);
     r.Register<HudStatusState>("HudStatusState");
 }

@@ -105,8 +105,9 @@ expect "slow: every follower stays within 12 m of its cell while the mouse walks
 # 4. 60 s of the spouse's company drain 10.2 % of the maximum; a relaunch brings back the five
 #    saved fields as they were left.
 save "$work/drain.data" 10 '{}'
-# The spouse joins in frame 300 and the snapshot follows frame 3899: 3600 frames of drain.
-run drain 3899 "$content" "$work/drain.data" '[{"frame": 300, "tap": "H"}]'
+# The spouse joins in frame 300, its card holds the clock for 3 s of real time (180 frames), and
+# the snapshot follows frame 4079: 3600 frames of drain.
+run drain 4079 "$content" "$work/drain.data" '[{"frame": 300, "tap": "H"}]'
 expect "drain: 10.2 % of 150 gone after 60 s, to within a frame" \
     'abs(f["curFamilySatiety"] - 150 * (1 - 0.102)) <= 150 * 0.0017 / 60' "$work/drain.json"
 before="$(saved "$work/drain.data")"
