@@ -70,6 +70,9 @@ std::string NestPanel::RomanLevel(int level) {
 }
 
 void NestPanel::OnInitializeUI() {
+    if (buildButton) lasting_ += buildButton->onClick.Connect([this] { Build(); });
+    if (repairButton) lasting_ += repairButton->onClick.Connect([this] { Repair(); });
+    if (upgradeButton) lasting_ += upgradeButton->onClick.Connect([this] { Upgrade(); });
     lasting_ += LanguageSetting::Instance().ChangeLanguageEvent.Connect([this] { RefreshState(); });
     Refresh(nullptr, nullptr);
     const auto again = [this] { RefreshState(); };

@@ -6,6 +6,7 @@
 #include "game/ui/hud_banners.hpp"
 #include "game/ui/hud_events.hpp"
 #include "game/ui/hud_hole_panels.hpp"
+#include "game/ui/hud_loading.hpp"
 #include "game/ui/hud_notices.hpp"
 #include "game/ui/hud_quest.hpp"
 #include "game/ui/hud_quest_progress.hpp"
@@ -92,6 +93,35 @@ void RegisterHolePanels(eng::ComponentRegistry& r) {
         .Field("heap", &HeapCounter::heap)
         .Field("outsideMask", &HeapCounter::outsideMask);
 }
+void RegisterLoadingAndMap(eng::ComponentRegistry& r) {
+    r.Register<LoadingPanel>("LoadingPanel")
+        .Field("IUCs", &LoadingPanel::IUCs)
+        .Field("cardObj", &LoadingPanel::cardObj)
+        .Field("adviceText", &LoadingPanel::adviceText)
+        .Field("closeLoadingButton", &LoadingPanel::closeLoadingButton)
+        .Field("loadingObj", &LoadingPanel::loadingObj);
+    using M = MakeChildPanel;
+    r.Register<M>("MakeChildPanel")
+        .Field("makeChildButtonGo", &M::makeChildButtonGo)
+        .Field("makeChildButton", &M::makeChildButton)
+        .Field("makeChildPriceText", &M::makeChildPriceText)
+        .Field("levelNeedPanel", &M::levelNeedPanel)
+        .Field("levelNeedText", &M::levelNeedText)
+        .Field("makeExtraChildButtonGo", &M::makeExtraChildButtonGo)
+        .Field("makeExtraChildButton", &M::makeExtraChildButton)
+        .Field("holeMask", &M::holeMask);
+    r.Register<MapButton>("MapButton");
+    r.Register<MapPanel>("MapPanel")
+        .Field("mapImage", &MapPanel::mapImage)
+        .Field("buttonGO", &MapPanel::buttonGO)
+        .Field("playerPointerRect", &MapPanel::playerPointerRect)
+        .Field("playerIconRect", &MapPanel::playerIconRect)
+        .Field("wildWifeRects", &MapPanel::wildWifeRects)
+        .Field("holeEntranceRects", &MapPanel::holeEntranceRects)
+        .Field("waterLocationRect", &MapPanel::waterLocationRect)
+        .Field("closeButton", &MapPanel::closeButton)
+        .Field("terrainSize", &MapPanel::terrainSize);
+}
 }  // namespace
 
 void RegisterHudStatusComponents(eng::ComponentRegistry& r) {
@@ -129,5 +159,6 @@ void RegisterHudStatusComponents(eng::ComponentRegistry& r) {
         .Field("childExpNotice", &N::childExpNotice);
     RegisterQuestCard(r);
     RegisterHolePanels(r);
+    RegisterLoadingAndMap(r);
     r.Register<HudStatusState>("HudStatusState");
 }
