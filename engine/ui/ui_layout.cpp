@@ -270,9 +270,9 @@ void UiLayout::Build() {
     }
     building.push_back(layout);
     BuildFile();
-    building.pop_back();
     // Layouts placed by this one's nodes are built now, inside it.
     BuildAll(gameObject());
+    building.pop_back();
 }
 
 void UiLayout::BuildFile() {

@@ -102,6 +102,8 @@ class NoticeSpawner : public Singleton<NoticeSpawner> {
     void Flush();
     void Return(NumberNotice* notice);
     void LateUpdate() override;
+    // A holes' addition: a deposit of a resource or food, or extra food points.
+    void OnResourceAdded(const ResourceAddedArgs& a);
     const std::vector<NumberNotice*>& Shown() const { return shown_; }
     size_t PendingCount() const { return pending_.size(); }
 
@@ -122,7 +124,6 @@ class NoticeSpawner : public Singleton<NoticeSpawner> {
     NumberNotice* Make(int templateIndex);
     NumberNotice* Pull(int templateIndex);
     void SpawnPending(const PendingNotice& p);
-    void OnResourceAdded(const ResourceAddedArgs& a);
     void Subscribe();
 
     std::vector<NumberNotice*> shown_;

@@ -184,15 +184,16 @@ void QuestArrow::OnInitializeUI() {
 void QuestCompleteUI::OnInitializeUI() {
     hud::SetActive(questCompleteGroup, false);
     if (QuestSpawner* s = hud::CurrentQuestSpawner())
-        connections_ += s->QuestCompleteEvent.Connect([this](IQuest* q) { OnComplete(q); });
+        connections_ += s->QuestCompleteEvent.Connect([this, s](IQuest* q) {
+            ShowCompletion(s->LastCompletedQuestExp(), q ? q->FoodForQuest() : 0);
+        });
 }
 
-void QuestCompleteUI::OnComplete(IQuest* quest) {
+void QuestCompleteUI::ShowCompletion(int exp, int food) {
     hud::SetActive(questActiveGroup, false);
     hud::SetActive(questCompleteGroup, true);
-    QuestSpawner* s = hud::CurrentQuestSpawner();
-    hud::SetText(expGainText, "+" + std::to_string(s ? s->LastCompletedQuestExp() : 0));
-    hud::SetText(foodGainText, "+" + std::to_string(quest ? quest->FoodForQuest() : 0));
+    hud::SetText(expGainText, "+" + std::to_string(exp));
+    hud::SetText(foodGainText, "+" + std::to_string(food));
     curCooldown = 0;
     pending_ = true;
     timerRunning_ = gameObject()->activeInHierarchy();

@@ -116,11 +116,12 @@ class QuestCompleteUI : public eng::Component, public IInitializableUI, public I
     void OnInitializeUI() override;
     void WindowChangeState(bool enabled) override;
     void FixedUpdate() override;
-    bool IsBannerShown() const { return timerRunning_; }
+    // Shows "+exp" and "+food" and starts the banner's time when it is on screen.
+    void ShowCompletion(int exp, int food);
+    bool IsBannerShown() const { return pending_; }
     float CurCooldown() const { return curCooldown; }
 
   private:
-    void OnComplete(IQuest* quest);
     void EndBanner();
     float curCooldown = 0;
     bool timerRunning_ = false;

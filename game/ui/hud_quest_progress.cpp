@@ -19,13 +19,17 @@
 
 namespace {
 std::string Percent(double share01) {
-    return std::to_string(hud::RoundHalfEven(std::clamp(share01, 0.0, 1.0) * 100)) + "%";
+    return SimpleQuestProgressPanel::PercentText(share01);
 }
 std::string Counts(const QuestBehaviour* q) {
     return std::to_string(static_cast<long>(q->CurProgress())) + "/" +
            std::to_string(static_cast<long>(q->NeedProgress()));
 }
 }  // namespace
+
+std::string SimpleQuestProgressPanel::PercentText(double share01) {
+    return std::to_string(hud::RoundHalfEven(std::clamp(share01, 0.0, 1.0) * 100)) + "%";
+}
 
 bool QuestProgressPanelBase::IsSuitable(const QuestBehaviour* quest) const {
     return quest && std::find(questIds.begin(), questIds.end(), quest->Id()) != questIds.end();

@@ -35,6 +35,8 @@ class SimpleQuestProgressPanel : public QuestProgressPanelBase {
     void UpdateProgress(QuestBehaviour* quest) override;
     // The line for the quest, reading the player's needs for the two needs quests.
     static std::string ProgressLine(QuestBehaviour* quest);
+    // A share of 0..1 (clamped) as a whole percentage, halves to even: 0.125 reads "12%".
+    static std::string PercentText(double share01);
 };
 
 // A line that never changes.
