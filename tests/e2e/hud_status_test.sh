@@ -2,8 +2,8 @@
 # Black-box runs of the game screen's status elements over the real interface: the sleep and the
 # death cards (each asks for a cloud save at once, waits for the card queue, holds the game clock
 # for 3 s of real time and gives the game window back), the quest card's arrow on a new save's
-# first quest and never again after a relaunch, the card closed by 3 s of walking, and the
-# notices of a gain.
+# first quest and never again after a relaunch, the card closed by 3 s of walking, the loading
+# advice in turn across launches and the forest map.
 #   hud_status_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d` (w: windows, c: event card,
@@ -119,7 +119,35 @@ run walk_pause 800 "$content" "$work/pause.data" "[$open_card, {\"frame\": 600, 
     {\"frame\": 700, \"key\": \"W\", \"down\": False}, {\"frame\": 730, \"key\": \"W\", \"down\": True}]"
 expect "walking: a still frame restarts the count, the card stays open" 'q["opened"]' "$work/walk_pause.json"
 
-for f in sleep_open sleep_done death sleep_ru arrow_first arrow_again walk_close walk_pause; do
+# 6. Five advice cards and a saved index of 7: the last card shows while the forest loads and the
+#    index 0 is saved; the relaunch shows the first card. The map opened in the forest puts the
+#    mouse at its spawn (100, 60) at half the width and 0.3 of the height.
+mkdir -p "$work/five"
+cp -r "$content/." "$work/five/"
+python3 - "$work/five/ui/loading_advice.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+panel = [c for c in d["components"] if c["type"] == "LoadingPanel"][0]["fields"]
+panel["IUCs"] = panel["IUCs"][:5]
+json.dump(d, open(sys.argv[1], "w"), ensure_ascii=False)
+PY
+save "$work/advice.data" '{"curLoadingAdvice": 7}'
+map='{"frame": 400, "click": "UIRoot/GameWindow/Hud/Status/HudStatus/MapButton"}'
+run advice_last 420 "$work/five" "$work/advice.data" "[$map]"
+expect "advice: the saved index 7 of five cards shows the last card, closable once loaded" \
+    'hud["advice"]["shown"] and hud["advice"]["card"] == 4 and hud["advice"]["next"] == 0 and hud["advice"]["closable"] and
+     hud["advice"]["text"].startswith("Some quests come in chains")' "$work/advice_last.json"
+expect "map: opened from the forest, the mouse at (100, 60) of 200 m on a 540 x 540 picture" \
+    'w["opened"] == "MapWindow" and hud["map"]["button"] and hud["map"]["pointer"] == [270, 162] and hud["map"]["size"] == [540, 540]' \
+    "$work/advice_last.json"
+if python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding="utf-8-sig")); sys.exit(0 if d["modules"]["PlayerManager"]["curLoadingAdvice"] == 0 else 1)' \
+    "$work/advice.data/SaveData.json"; then ok "advice: index 0 saved"; else bad "advice: index 0 saved"; fi
+close='{"frame": 380, "click": "UIRoot/LoadingAdvice/Advice/Card/Frame/Close"}'
+run advice_again 400 "$work/five" "$work/advice.data" "[$close]"
+expect "advice: the relaunch showed the first card, closed by its button into the game" \
+    'not hud["advice"]["shown"] and hud["advice"]["next"] == 1 and w["opened"] == "GameWindow"' "$work/advice_again.json"
+
+for f in sleep_open sleep_done death sleep_ru arrow_first arrow_again walk_close walk_pause advice_last advice_again; do
     if grep -qE "^\[(Error|Exception)\]" "$work/$f.log"; then bad "$f: errors in the log"; grep -E "^\[(Error|Exception)\]" "$work/$f.log" | head -3; fi
 done
 exit $fail
