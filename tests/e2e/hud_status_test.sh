@@ -147,6 +147,22 @@ run advice_again 400 "$work/five" "$work/advice.data" "[$close]"
 expect "advice: the relaunch showed the first card, closed by its button into the game" \
     'not hud["advice"]["shown"] and hud["advice"]["next"] == 1 and w["opened"] == "GameWindow"' "$work/advice_again.json"
 
+# 7. Bad saved values: a wrong-typed arrow flag and advice index are named and read as their
+#    defaults; the arrow shows, the first card shows, the rest of the save (the level) stands.
+mkdir -p "$work/bad.data"
+python3 - "$work/bad.data/SaveData.json" <<'PY'
+import json, sys
+d = {"saveVersion": 4, "appVersion": "0.1.0", "modules": {
+    "PlayerManager": {"levelingData": {"curLevel": 2, "curExp": 5.0, "maxExp": 150.0}, "curLoadingAdvice": "seven"},
+    "QuestManager": {"isQuestArrowShowed": "yes"}, "ServiceManager": {"totalPlayTimeSeconds": 60.0}}}
+open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + json.dumps(d).encode("utf-8"))
+PY
+run bad_save 700 "$content" "$work/bad.data" '[]'
+check "$work/bad_save.log" "Field isQuestArrowShowed has an invalid saved value" "bad save: the arrow flag is named"
+check "$work/bad_save.log" "Field curLoadingAdvice has an invalid saved value" "bad save: the advice index is named"
+expect "bad save: the defaults hold, the arrow and the first card show, the level stands" \
+    'q["arrow"] and hud["advice"]["card"] == 0 and d["progress"]["level"] == 2' "$work/bad_save.json"
+
 for f in sleep_open sleep_done death sleep_ru arrow_first arrow_again walk_close walk_pause advice_last advice_again; do
     if grep -qE "^\[(Error|Exception)\]" "$work/$f.log"; then bad "$f: errors in the log"; grep -E "^\[(Error|Exception)\]" "$work/$f.log" | head -3; fi
 done
