@@ -32,8 +32,8 @@ struct Hud {
         eng::EngineConfig config;
         config.contentRoot = std::string(BRAMBLETON_SOURCE_DIR) + "/content";
         eng::FrameLoop::Init(config);
-        eng::ui::RegisterUiComponents();
-        RegisterUiComponents();
+        eng::RegisterUiComponents();
+        ::RegisterUiComponents();
         root = eng::GameObject::Create("UIRoot");
         root->AddComponent<eng::ui::Canvas>();
         eng::GameObject* game = eng::GameObject::Create("GameWindow", root->transform());

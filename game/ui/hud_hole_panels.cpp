@@ -100,13 +100,13 @@ void NestPanel::Bind(eng::GameObject* player) {
     });
 }
 
-void NestPanel::OnEnable() {
+void HoleInfoPanel::OnEnable() {
     HoleInfoPanelsState::SetShown(this, true);
 }
-void NestPanel::OnDisable() {
+void HoleInfoPanel::OnDisable() {
     HoleInfoPanelsState::SetShown(this, false);
 }
-void NestPanel::OnDestroy() {
+void HoleInfoPanel::OnDestroy() {
     HoleInfoPanelsState::SetShown(this, false);
 }
 
@@ -238,16 +238,6 @@ void StorageFoodPanel::OnNearStorage(IStorage* storage) {
     for (StorageHeap* h : heaps)
         heaps_ += h->ChangeHeapCountEvent.Connect([this] { WriteText(); });
     WriteText();
-}
-
-void StorageFoodPanel::OnEnable() {
-    HoleInfoPanelsState::SetShown(this, true);
-}
-void StorageFoodPanel::OnDisable() {
-    HoleInfoPanelsState::SetShown(this, false);
-}
-void StorageFoodPanel::OnDestroy() {
-    HoleInfoPanelsState::SetShown(this, false);
 }
 
 void FoodCounter::Start() {

@@ -22,11 +22,19 @@ class RepairSite;
 class StorageHeap;
 class IStorage;
 
+// A hole information panel: counted in HoleInfoPanelsState while its object is enabled.
+class HoleInfoPanel : public eng::Component, public IInitializableUI {
+  public:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+};
+
 // The nest panel of a bedroom: "Nest II" (the level as a Roman numeral), the durability bar and
 // the build, repair and upgrade buttons, shown while the player stands at the nest's site. A nest
 // can be repaired once worn to `repairDurabilityThresholdPerc` or below, or at any wear during its
 // own repair quest; it cannot be upgraded at durability 0.
-class NestPanel : public eng::Component, public IInitializableUI {
+class NestPanel : public HoleInfoPanel {
   public:
     static constexpr const char* kTitleKey = "nestDurabilityTxt";
     static constexpr const char* kNotBuiltKey = "nestNotBuiltTxt";
@@ -40,9 +48,6 @@ class NestPanel : public eng::Component, public IInitializableUI {
     float repairDurabilityThresholdPerc = 25;
 
     void OnInitializeUI() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
     void Refresh(ConstructionSite* cs, RepairSite* rs);
     void Build();
     void Repair();
@@ -64,15 +69,12 @@ class NestPanel : public eng::Component, public IInitializableUI {
 
 // The storage room's food panel: "cur\max" of the side the player is on, shown while the player
 // is in a storage room (`storageMask`).
-class StorageFoodPanel : public eng::Component, public IInitializableUI {
+class StorageFoodPanel : public HoleInfoPanel {
   public:
     eng::Ref<eng::ui::Text> counterText;
     int storageMask = 68;
 
     void OnInitializeUI() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
     static std::string FoodText();
 
   private:
