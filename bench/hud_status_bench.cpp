@@ -116,3 +116,5 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame);
 
 }  // namespace
+
+BENCHMARK_MAIN();
