@@ -108,6 +108,10 @@ expect "arrow: shown on the first quest of a new save, the marker blinking" \
 if python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding="utf-8-sig")); sys.exit(0 if d["modules"]["QuestManager"]["isQuestArrowShowed"] is True else 1)' \
     "$work/arrow.data/SaveData.json"; then ok "arrow: the flag is saved"; else bad "arrow: the flag is saved"; fi
 run arrow_again 700 "$content" "$work/arrow.data" '[]'
+run banner 460 "$content" "$work/banner.data" '[]'
+expect "banner: the new quest's banner shows its name, alone" \
+    'hud["banners"] == {"Aggression": False, "NewLevel": False, "NewQuest": True} and q["name"] == "Gather corn"' \
+    "$work/banner.json"
 expect "arrow: never shown after a relaunch" 'not q["arrow"] and q["name"] != ""' "$work/arrow_again.json"
 
 # 5. Walking with the card open: 3 s close it; letting go until the mouse stands starts the count
@@ -163,7 +167,7 @@ check "$work/bad_save.log" "Field curLoadingAdvice has an invalid saved value" "
 expect "bad save: the defaults hold, the arrow and the first card show, the level stands" \
     'q["arrow"] and hud["advice"]["card"] == 0 and d["progress"]["level"] == 2' "$work/bad_save.json"
 
-for f in sleep_open sleep_done death sleep_ru arrow_first arrow_again walk_close walk_pause advice_last advice_again; do
+for f in sleep_open sleep_done death sleep_ru arrow_first arrow_again banner walk_close walk_pause advice_last advice_again; do
     if grep -qE "^\[(Error|Exception)\]" "$work/$f.log"; then bad "$f: errors in the log"; grep -E "^\[(Error|Exception)\]" "$work/$f.log" | head -3; fi
 done
 exit $fail
