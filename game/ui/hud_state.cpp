@@ -97,6 +97,11 @@ eng::Json Map() {
         out["heading"] = p->playerPointerRect->transform()->localEulerAngles().z;
     }
     if (p->mapImage) out["size"] = Vec(p->mapImage->sizeDelta);
+    eng::Json entrances = eng::Json::array();
+    for (const auto& icon : p->holeEntranceRects)
+        if (icon && icon->gameObject()->activeSelf())
+            entrances.push_back(Vec(icon->anchoredPosition));
+    out["entrances"] = entrances;
     return out;
 }
 

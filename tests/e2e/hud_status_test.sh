@@ -125,7 +125,8 @@ expect "walking: a still frame restarts the count, the card stays open" 'q["open
 
 # 6. Five advice cards and a saved index of 7: the last card shows while the forest loads and the
 #    index 0 is saved; the relaunch shows the first card. The map opened in the forest puts the
-#    mouse at its spawn (100, 60) at half the width and 0.3 of the height.
+#    mouse at its spawn (100, 60) at half the width and 0.3 of the height, and the hole's entrance
+#    (100, 151) above it.
 mkdir -p "$work/five"
 cp -r "$content/." "$work/five/"
 python3 - "$work/five/ui/loading_advice.json" <<'PY'
@@ -142,7 +143,8 @@ expect "advice: the saved index 7 of five cards shows the last card, closable on
     'hud["advice"]["shown"] and hud["advice"]["card"] == 4 and hud["advice"]["next"] == 0 and hud["advice"]["closable"] and
      hud["advice"]["text"].startswith("Some quests come in chains")' "$work/advice_last.json"
 expect "map: opened from the forest, the mouse at (100, 60) of 200 m on a 540 x 540 picture" \
-    'w["opened"] == "MapWindow" and hud["map"]["button"] and hud["map"]["pointer"] == [270, 162] and hud["map"]["size"] == [540, 540]' \
+    'w["opened"] == "MapWindow" and hud["map"]["button"] and hud["map"]["pointer"] == [270, 162] and hud["map"]["size"] == [540, 540] and
+     [[round(v, 1) for v in e] for e in hud["map"]["entrances"]] == [[270, 407.7]]' \
     "$work/advice_last.json"
 if python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding="utf-8-sig")); sys.exit(0 if d["modules"]["PlayerManager"]["curLoadingAdvice"] == 0 else 1)' \
     "$work/advice.data/SaveData.json"; then ok "advice: index 0 saved"; else bad "advice: index 0 saved"; fi
