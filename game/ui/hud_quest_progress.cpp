@@ -7,6 +7,8 @@
 #include "engine/core/type_name.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/family/child_progression_processor.hpp"
+#include "game/family/family_manager.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/progression/collect_quests.hpp"
 #include "game/progression/quest_behaviour.hpp"
@@ -100,6 +102,38 @@ void FeedFamilyQuestProgressPanel::Clear() {
 void FeedFamilyQuestProgressPanel::UpdateProgress(QuestBehaviour* quest) {
     const float need = quest->NeedProgress();
     hud::SetText(feedFamilyText, need > 0 ? Percent(quest->CurProgress() / need) : "0%");
+}
+
+void TeachChildQuestProgressPanel::Show(bool demand, bool hunt, bool food) {
+    hud::SetActive(demandPanel, demand);
+    if (huntDemandIcon) hud::SetActive(huntDemandIcon->gameObject(), hunt);
+    if (eatDemandIcon) hud::SetActive(eatDemandIcon->gameObject(), food);
+}
+
+void TeachChildQuestProgressPanel::Display(bool force) {
+    FamilyManager* f = FamilyManager::Loaded();
+    const FamilyManager::ChildLevelingData* child = f ? f->GetCurrentChild() : nullptr;
+    const ChildNeed need = child ? child->curNeed : ChildNeed::None;
+    if (!force && need == displayedNeed) return;
+    displayedNeed = need;
+    UIManager* ui = UIManager::IsRegistered() ? UIManager::Instance() : nullptr;
+    AIType prey{};
+    ItemType food{};
+    if (ChildProgressionProcessor::TryGetHuntTargetType(need, prey)) {
+        const auto* info = ui ? ui->FindNpcUiInfo(prey) : nullptr;
+        if (huntDemandIcon && info) huntDemandIcon->sprite = info->sprite;
+        Show(true, true, false);
+    } else if (ChildProgressionProcessor::TryGetFoodType(need, food)) {
+        const auto* info = ui ? ui->FindItemUiInfo(food) : nullptr;
+        if (eatDemandIcon && info) eatDemandIcon->sprite = info->sprite;
+        Show(true, false, true);
+    } else if (need == ChildNeed::WATER) {
+        if (eatDemandIcon) eatDemandIcon->sprite = thirstIcon;
+        Show(true, false, true);
+    } else {
+        const bool none = need == ChildNeed::None;
+        Show(none, none, false);
+    }
 }
 
 void QuestProgressPanelController::OnInitializeUI() {

@@ -6,6 +6,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
+#include "game/kinds/domain_kinds.hpp"
 #include "game/progression/quest_types.hpp"
 #include "game/ui/window.hpp"
 
@@ -64,6 +65,25 @@ class FeedFamilyQuestProgressPanel : public QuestProgressPanelBase {
     void Clear() override;
     void Setup(QuestBehaviour* quest) override { UpdateProgress(quest); }
     void UpdateProgress(QuestBehaviour* quest) override;
+};
+
+// What the growing child needs now, for the teaching quest: the creature to hunt, the food to
+// bring or water; redrawn only when the need changes.
+class TeachChildQuestProgressPanel : public QuestProgressPanelBase {
+  public:
+    eng::Ref<eng::GameObject> demandPanel;
+    eng::Ref<eng::ui::Image> huntDemandIcon;
+    eng::Ref<eng::ui::Image> eatDemandIcon;
+    std::string thirstIcon;
+    void Setup(QuestBehaviour*) override { Display(true); }
+    void UpdateProgress(QuestBehaviour*) override { Display(false); }
+    void Update() override { Display(false); }
+    void Display(bool force);
+    ChildNeed DisplayedNeed() const { return displayedNeed; }
+
+  private:
+    void Show(bool demand, bool hunt, bool food);
+    ChildNeed displayedNeed = ChildNeed::None;
 };
 
 // Shows exactly one progress line for the current quest (a chain's current step), or the

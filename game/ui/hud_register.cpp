@@ -66,6 +66,12 @@ void RegisterQuestCard(eng::ComponentRegistry& r) {
         .Field("collectCountText", &Q::collectCountText);
     ProgressFields(r.Register<FeedFamilyQuestProgressPanel>("FeedFamilyQuestProgressPanel"))
         .Field("feedFamilyText", &FeedFamilyQuestProgressPanel::feedFamilyText);
+    using T = TeachChildQuestProgressPanel;
+    ProgressFields(r.Register<T>("TeachChildQuestProgressPanel"))
+        .Field("demandPanel", &T::demandPanel)
+        .Field("huntDemandIcon", &T::huntDemandIcon)
+        .Field("eatDemandIcon", &T::eatDemandIcon)
+        .Field("thirstIcon", &T::thirstIcon);
 }
 void RegisterHolePanels(eng::ComponentRegistry& r) {
     r.Register<NestPanel>("NestPanel")

@@ -346,4 +346,21 @@ TEST_F(HudStatusTest, TheCompletionBannerWaitsForTwoSecondsOfPhysicsSteps) {
     EXPECT_TRUE(ui->questActiveGroup->activeSelf());
 }
 
+// Without a growing child the teaching line shows the demand with the hunt icon; a later update
+// with the need unchanged leaves the icons alone.
+TEST_F(HudStatusTest, TheTeachingLineShowsTheHuntIconWhenNoNeedIsSet) {
+    auto* line = Child(nullptr, "Teach")->AddComponent<TeachChildQuestProgressPanel>();
+    line->demandPanel = Child(line->gameObject(), "Demand", false);
+    line->huntDemandIcon = Child(line->demandPanel.Get(), "Hunt", false)->AddComponent<ui::Image>();
+    line->eatDemandIcon = Child(line->demandPanel.Get(), "Eat")->AddComponent<ui::Image>();
+    line->Display(true);
+    EXPECT_TRUE(line->demandPanel->activeSelf());
+    EXPECT_TRUE(line->huntDemandIcon->gameObject()->activeSelf());
+    EXPECT_FALSE(line->eatDemandIcon->gameObject()->activeSelf());
+    line->eatDemandIcon->gameObject()->SetActive(true);
+    line->Display(false);
+    EXPECT_TRUE(line->eatDemandIcon->gameObject()->activeSelf()) << "the same need draws nothing";
+    EXPECT_EQ(line->DisplayedNeed(), ChildNeed::None);
+}
+
 }  // namespace
