@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/scene/component_registry.hpp"
@@ -260,6 +262,20 @@ GameObject* BuildAt(const Json& node, GameObject* parent, const std::string& lab
 void UiLayout::Build() {
     if (built_ || !gameObject() || layout.empty()) return;
     built_ = true;
+    // Layouts being built now, outermost first: a layout placed inside itself is refused.
+    static std::vector<std::string> building;
+    if (std::find(building.begin(), building.end(), layout) != building.end()) {
+        Fail(layout, "the layout is placed inside itself; the inner copy is left out");
+        return;
+    }
+    building.push_back(layout);
+    BuildFile();
+    // Layouts placed by this one's nodes are built now, inside it.
+    BuildAll(gameObject());
+    building.pop_back();
+}
+
+void UiLayout::BuildFile() {
     Json doc;
     std::string err;
     if (!Content::ReadJson("ui/" + layout, doc, err)) {

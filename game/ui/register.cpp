@@ -9,6 +9,7 @@
 #include "game/ui/bar.hpp"
 #include "game/ui/cross_promo.hpp"
 #include "game/ui/exception_panel.hpp"
+#include "game/ui/hud_register.hpp"
 #include "game/ui/main_menu.hpp"
 #include "game/ui/menu_buttons.hpp"
 #include "game/ui/reactive_ui_dispatcher.hpp"
@@ -146,4 +147,5 @@ void RegisterUiComponents() {
     RegisterWindow<IucWindow>("IucWindow");
     RegisterWindow<ImportantEventsWindow>("ImportantEventsWindow");
     RegisterWindow<MapWindow>("MapWindow");
+    RegisterHudStatusComponents(r);
 }
