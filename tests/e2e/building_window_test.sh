@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Black-box runs of the building window at the forest storage's construction site (level 0): U
+# opens it; with 1 of the 3 branches the branch row reads "1/3" in the unmet colour and the
+# upgrade button is shown but inert; with 3 branches and 20 food points its click upgrades the
+# storage and the game window returns; at the last level U opens nothing.
+#   building_window_test.sh BIN CONTENT
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/cards_common.sh"
+variant site '[40, -59.5, 0.6]' 4
+store() { echo "m['HolesManager']['storageResources'] = [{'type': 1, 'curCount': 20, 'maxCount': 60}, {'type': 4, 'curCount': $1, 'maxCount': 30}]; ${2:-}"; }
+row='[r for r in d["buildingWindow"]["rows"] if "/3" in r["count"]][0]'
+red='[round(c * 255) for c in '"$row"'["color"][:3]] == [255, 94, 94]'
+green='[round(c * 255) for c in '"$row"'["color"][:3]] == [117, 255, 94]'
+
+# 1. One branch of three: the window shows the unmet row and an inert upgrade button.
+save_game "$work/short.data" "$(store 1)"
+play short 320 "$work/short.data" '[{"frame": 300, "tap": "U"}, {"frame": 312, "click": "UIRoot/BuildingWindow/Panel/Buttons/UpgradeButton"}]' "$work/site"
+expect "one branch: the window is open in hole mode with 1/3 in the unmet colour" \
+    'd["windows"]["opened"] == "BuildingWindow" and d["buildingWindow"]["mode"] == "HoleConstruction" and '"$row"'["count"] == "1/3" and '"$red" \
+    "$work/short.json"
+expect "one branch: upgrade shown but not usable, build hidden, the click changes nothing" \
+    'd["buildingWindow"]["upgrade"] == {"shown": True, "interactable": False} and not d["buildingWindow"]["build"]["shown"] and
+     d["holes"]["buildings"]["Forest_Storage"]["curUpgrade"] == 0' "$work/short.json"
+expect "one branch: the food row reads 20/20 and is met" \
+    'any(r["count"] == "20/20" for r in d["buildingWindow"]["rows"]) and len(d["buildingWindow"]["rows"]) == 2' "$work/short.json"
+
+# 2. Three branches and 20 food points: the click upgrades and the game window returns.
+save_game "$work/ready.data" "$(store 3)"
+play ready 300 "$work/ready.data" '[{"frame": 290, "tap": "U"}]' "$work/site"
+expect "three branches: 3/3 in the met colour and the upgrade usable" \
+    '"/3" in '"$row"'["count"] and '"$green"' and d["buildingWindow"]["upgrade"]["interactable"]' "$work/ready.json"
+rm -rf "$work/ready.data" && save_game "$work/ready.data" "$(store 3)"
+play built 330 "$work/ready.data" '[{"frame": 290, "tap": "U"}, {"frame": 300, "click": "UIRoot/BuildingWindow/Panel/Buttons/UpgradeButton"}]' "$work/site"
+expect "the upgrade button builds level 1 and the game window is back" \
+    'd["holes"]["buildings"]["Forest_Storage"]["curUpgrade"] == 1 and d["windows"]["opened"] == "GameWindow"' "$work/built.json"
+no_errors built
+
+# 3. At the last level U opens nothing.
+save_game "$work/top.data" "$(store 3 "m['HolesManager']['buildingsUpgradeState'] = [{'type': 1, 'curUpgrade': 2, 'maxUpgrade': 2}]")"
+play top 310 "$work/top.data" '[{"frame": 290, "tap": "U"}]' "$work/site"
+expect "at the last level the window stays closed" \
+    'd["windows"]["opened"] == "GameWindow" and not d["buildingWindow"]["open"]' "$work/top.json"
+
+exit $fail
