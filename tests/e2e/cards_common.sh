@@ -4,7 +4,8 @@
 # save_game <data dir> [python statements over the modules `m`]: a saved game at level 2 in the
 #   forest, 60 s played, nothing stored.
 # play <name> <frames> <data dir> <timeline entries after Play> [content] [platform file]: the
-#   game from the menu's Play at frame 120; leaves $work/<name>.json (snapshot) and .log.
+#   game from the menu's Play at frame 120 (with MENU set, no Play: the run stays in the main
+#   menu); leaves $work/<name>.json (snapshot) and .log.
 # expect <description> <python expression over the snapshot `d`> <file>
 # no_errors <name>: no error or exception in the run's log.
 save_game() {
@@ -20,9 +21,10 @@ open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + json.dumps(d).encode("utf-8"))
 PY
 }
 play() {
-    python3 - "$work/$1.input.json" "$4" <<'PY'
+    python3 - "$work/$1.input.json" "$4" "${MENU:-}" <<'PY'
 import json, sys
-entries = [{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}] + eval("(" + sys.argv[2] + ")")
+start = [] if sys.argv[3] else [{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}]
+entries = start + eval("(" + sys.argv[2] + ")")
 json.dump(entries, open(sys.argv[1], "w"))
 PY
     local args=(--headless --frames "$2" --data-dir "$3" --content "${5:-$content}"
