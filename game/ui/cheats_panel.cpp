@@ -43,7 +43,11 @@ void CheatsPanel::OnInitializeUI() {
         kDumpSection,
         [this] {
             DebugManager* d = Debug();
+            size_t taps = 0;
+            for (DevModeSwitcher* sw : eng::FindObjectsOfType<DevModeSwitcher>(true))
+                taps += sw->clickTimes.size();
             return eng::Json{{"open", isPanelOpen},
+                             {"taps", taps},
                              {"cheatsActive", CheatsActive()},
                              {"allowed", d && d->AreCheatsAllowed()}};
         },
