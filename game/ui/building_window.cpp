@@ -101,6 +101,10 @@ void BuildingWindow::BindPlayer() {
         eng::Log::Error("Null ref: BuildingWindow");
     }
     SetBuilders(hole, nest);
+    // The scene's sites are in place once its player is: each level must fit the rows.
+    CollectPanels();
+    for (ConstructionSite* site : eng::FindObjectsOfType<ConstructionSite>(true))
+        CheckRowsFor(*site);
 }
 
 void BuildingWindow::SetBuilders(PlayerHoleBuilder* hole, PlayerNestBuilder* nest) {
@@ -155,7 +159,6 @@ void BuildingWindow::OpenForConstruction(ConstructionSite* site, WindowMode mode
     currentConstructionSite = site;
     currentRepairSite = nullptr;
     CollectPanels();
-    CheckRowsFor(*site);
     SetupButtons();
     SetupDescription(*site);
     SetupConditions(next);
@@ -204,9 +207,9 @@ void BuildingWindow::CheckRowsFor(ConstructionSite& site) {
     const auto& levels = b->ConditionsForUpgrade();
     for (size_t i = 0; i < levels.size(); ++i)
         if (levels[i].conditions.size() > conditionPanels.size())
-            eng::Log::Warning(std::string(kTooManyConditions) + site.gameObject()->GetName() +
-                              " level " + std::to_string(i) + " (" +
-                              std::to_string(levels[i].conditions.size()) + " > " +
+            eng::Log::Warning(std::string(kTooManyConditions) +
+                              HolesManager::KindName(site.Type()) + " level " + std::to_string(i) +
+                              " (" + std::to_string(levels[i].conditions.size()) + " > " +
                               std::to_string(conditionPanels.size()) + ")");
 }
 

@@ -41,4 +41,21 @@ play top 310 "$work/top.data" '[{"frame": 290, "tap": "U"}]' "$work/site"
 expect "at the last level the window stays closed" \
     'd["windows"]["opened"] == "GameWindow" and not d["buildingWindow"]["open"]' "$work/top.json"
 
+# 4. A layout with fewer rows than a level's conditions: warned at the scene's load, naming the
+#    site; the window still opens with the rows it has.
+variant rows '[40, -59.5, 0.6]' 4
+python3 - "$work/rows/ui/building_window.json" <<'PY'
+import json, sys
+layout = json.load(open(sys.argv[1]))
+rows = next(c for c in layout["children"] if c["name"] == "Conditions")
+rows["children"] = rows["children"][:1]
+json.dump(layout, open(sys.argv[1], "w"))
+PY
+save_game "$work/rows.data" "$(store 3)"
+play rows 300 "$work/rows.data" '[{"frame": 290, "tap": "U"}]' "$work/rows"
+check "$work/rows.log" "[Warning] BuildingWindow: more conditions than rows for Forest_Storage level 1 (2 > 1)" \
+    "too few rows: the load warns, naming the site and the level"
+expect "too few rows: the window opens with its one row" \
+    'd["windows"]["opened"] == "BuildingWindow" and len(d["buildingWindow"]["rows"]) == 1' "$work/rows.json"
+
 exit $fail
