@@ -128,7 +128,7 @@ void AuxiliaryIUCPanel::DropPlayer() {
 void AuxiliaryIUCPanel::BindPlayer(PlayerMove* move, PlayerTeleporter* teleporter) {
     DropPlayer();
     if (!move || !teleporter) {
-        eng::Log::Error("Null ref: AuxiliaryIUCPanel");
+        eng::Log::Error(kNullRef);
         return;
     }
     eng::Ref<AuxiliaryIUCPanel> self(this);

@@ -42,6 +42,7 @@ class AuxiliaryIUCPanel : public eng::Component, public IInitializableUI {
     };
     static constexpr const char* kEmptyHint = "AuxiliaryIUCPanel: a hint without cards: ";
     static constexpr const char* kUnknownHint = "AuxiliaryIUCPanel: an unknown hint type: ";
+    static constexpr const char* kNullRef = "Null ref: AuxiliaryIUCPanel";
 
     // Authored.
     std::vector<AuxiliaryEvent> auxiliaryEvents;

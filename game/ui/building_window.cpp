@@ -98,7 +98,7 @@ void BuildingWindow::BindPlayer() {
         hole = PlayerComponentCache::Require<PlayerHoleBuilder>();
         nest = PlayerComponentCache::Require<PlayerNestBuilder>();
     } catch (const std::exception&) {
-        eng::Log::Error("Null ref: BuildingWindow");
+        eng::Log::Error(kNullRef);
     }
     SetBuilders(hole, nest);
     // The scene's sites are in place once its player is: each level must fit the rows.
@@ -221,8 +221,8 @@ void BuildingWindow::SetupButtons() {
     if (repair) {
         CardWidgets::SetActive(*this, kBuildButton, false);
         CardWidgets::SetActive(*this, kUpgradeButton, false);
-        CardWidgets::SetInteractable(*this, kRepairButton,
-                                     currentRepairSite && currentRepairSite->IsCanRepair());
+        CardWidgets::SetUsable(*this, kRepairButton,
+                               currentRepairSite && currentRepairSite->IsCanRepair());
         return;
     }
     IUpgradableBuilding* b = currentConstructionSite->UpgradableBuilding();
@@ -230,7 +230,7 @@ void BuildingWindow::SetupButtons() {
     const bool can = currentConstructionSite->IsCanUpgrade();
     CardWidgets::SetActive(*this, kBuildButton, !built);
     CardWidgets::SetActive(*this, kUpgradeButton, built);
-    CardWidgets::SetInteractable(*this, built ? kUpgradeButton : kBuildButton, can);
+    CardWidgets::SetUsable(*this, built ? kUpgradeButton : kBuildButton, can);
 }
 
 void BuildingWindow::SetupDescription(ConstructionSite& site) {

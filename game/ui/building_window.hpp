@@ -74,6 +74,7 @@ class BuildingWindow : public WindowSingleton<BuildingWindow> {
         "BuildingWindow: more conditions than rows for ";
     static constexpr const char* kUnknownType = "BuildingWindow: a row for an unknown building ";
     static constexpr const char* kDumpSection = "buildingWindow";
+    static constexpr const char* kNullRef = "Null ref: BuildingWindow";
 
     // Authored.
     std::vector<BuildingUpgradeUI> buildingUpgradeUIs;

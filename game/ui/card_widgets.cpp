@@ -48,6 +48,15 @@ void SetInteractable(const eng::Component& owner, const std::string& path, bool 
     if (eng::ui::Button* b = ButtonAt(owner, path)) b->interactable = interactable;
 }
 
+void SetUsable(const eng::Component& owner, const std::string& path, bool usable) {
+    eng::ui::Button* b = ButtonAt(owner, path);
+    if (!b) return;
+    b->interactable = usable;
+    auto* group = b->GetComponent<eng::ui::CanvasGroup>();
+    if (!group) group = b->gameObject()->AddComponent<eng::ui::CanvasGroup>();
+    group->alpha = usable ? 1.0f : 0.5f;
+}
+
 bool IsInteractable(const eng::Component& owner, const std::string& path) {
     eng::ui::Button* b = ButtonAt(owner, path);
     return b && b->interactable;

@@ -27,6 +27,8 @@ std::string ReadText(const eng::Component& owner, const std::string& path);
 void SetActive(const eng::Component& owner, const std::string& path, bool active);
 bool IsActive(const eng::Component& owner, const std::string& path);
 void SetInteractable(const eng::Component& owner, const std::string& path, bool interactable);
+// Interactable or not, and drawn at full or half strength to match.
+void SetUsable(const eng::Component& owner, const std::string& path, bool usable);
 bool IsInteractable(const eng::Component& owner, const std::string& path);
 void SetSprite(const eng::Component& owner, const std::string& path, const std::string& sprite);
 std::string ReadSprite(const eng::Component& owner, const std::string& path);

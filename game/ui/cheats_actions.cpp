@@ -104,13 +104,13 @@ void SaveToCloudCheat::Press() {
 
 void SaveToCloudCheat::Refresh() {
     SaveManager* s = Saves();
-    const char* source = !s || !s->IsLoaded()      ? "New Game"
-                         : s->WasLoadedFromCloud() ? "Cloud"
-                                                   : "Local";
+    const char* source = !s || !s->IsLoaded()      ? kNewGame
+                         : s->WasLoadedFromCloud() ? kFromCloud
+                                                   : kFromDevice;
     const auto played = s ? s->LoadedPlayTimeSeconds() : std::nullopt;
     CardWidgets::SetText(*this, "",
-                         std::string("Save To Cloud\n<size=12>Loaded: ") + source + " \u00b7 " +
-                             (played ? PlayTimeText(*played) : "--:--:--") + "</size>");
+                         std::string(kTextStart) + source + kSeparator +
+                             (played ? PlayTimeText(*played) : kNoPlayTime) + kTextEnd);
 }
 
 void CloudSaveTimerToZeroCheat::Press() {
@@ -124,9 +124,8 @@ void CloudSaveTimerToZeroCheat::Refresh() {
     const int seconds = static_cast<int>(std::ceil(std::max(0.0f, left)));
     if (seconds == displayedSeconds) return;
     displayedSeconds = seconds;
-    CardWidgets::SetText(*this, "",
-                         "Reset Cloud CD\n<size=12>Remaining: " + TwoDigits(seconds / 60) + ":" +
-                             TwoDigits(seconds % 60) + "</size>");
+    CardWidgets::SetText(
+        *this, "", kTextStart + TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60) + kTextEnd);
 }
 
 void ClearSaveCheat::Press() {
@@ -142,7 +141,7 @@ std::string ShareSaveFilesCheat::FileNameFor(std::time_t utc) {
     gmtime_r(&utc, &parts);
     char stamp[32];
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &parts);
-    return std::string("SaveFiles-") + stamp + ".zip";
+    return std::string(kFileNameStart) + stamp + kFileNameEnd;
 }
 
 void ShareSaveFilesCheat::ShareSaveFiles() {
@@ -162,8 +161,7 @@ void ShareSaveFilesCheat::ShareSaveFiles() {
         const size_t count = bytes->size();
         if (!sheet.AddFile(std::move(*bytes), name, kContentType))
             throw std::runtime_error("the share sheet refused '" + name + "'");
-        eng::Log::Info("[Save Export] Prepared '" + name + "' (" + std::to_string(count) +
-                       " bytes) for sharing.");
+        eng::Log::Info(kPrepared + name + "' (" + std::to_string(count) + " bytes) for sharing.");
         sheet.Show([](const std::string& error) {
             if (!error.empty()) eng::Log::Error(std::string(kShareFailed) + error);
         });

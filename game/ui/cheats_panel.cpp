@@ -116,8 +116,8 @@ void SleepTimerToZeroCheat::Refresh() {
     PlayerSleeper* sleeper = PlayerComponentCache::Get<PlayerSleeper>();
     const float max = sleeper ? sleeper->MaxCheerful() : 100.0f;
     const float share = PlayerManager::IsRegistered() ? Managers::player()->CurCheerful() : 0;
-    CardWidgets::SetText(
-        *this, "", "Sleep timer (" + std::to_string(static_cast<int>(share * max)) + ") to zero");
+    CardWidgets::SetText(*this, "",
+                         kTextStart + std::to_string(static_cast<int>(share * max)) + kTextEnd);
 }
 
 void ShowAdCheat::Press() {

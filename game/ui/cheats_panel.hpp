@@ -97,6 +97,8 @@ class ResetSkinsCheat : public CheatButton {
 
 class SleepTimerToZeroCheat : public CheatButton {
   public:
+    static constexpr const char* kTextStart = "Sleep timer (";
+    static constexpr const char* kTextEnd = ") to zero";
     void OnEnable() override { Refresh(); }
     void Press() override;
     void Refresh();
@@ -112,6 +114,13 @@ class ShowAdCheat : public CheatButton {
 // and the play time loaded.
 class SaveToCloudCheat : public CheatButton {
   public:
+    static constexpr const char* kTextStart = "Save To Cloud\n<size=12>Loaded: ";
+    static constexpr const char* kTextEnd = "</size>";
+    static constexpr const char* kSeparator = " \u00b7 ";
+    static constexpr const char* kFromCloud = "Cloud";
+    static constexpr const char* kFromDevice = "Local";
+    static constexpr const char* kNewGame = "New Game";
+    static constexpr const char* kNoPlayTime = "--:--:--";
     void OnEnable() override { Refresh(); }
     void Press() override;
     void Refresh();
@@ -120,6 +129,8 @@ class SaveToCloudCheat : public CheatButton {
 
 class CloudSaveTimerToZeroCheat : public CheatButton {
   public:
+    static constexpr const char* kTextStart = "Reset Cloud CD\n<size=12>Remaining: ";
+    static constexpr const char* kTextEnd = "</size>";
     int displayedSeconds = -1;
     void OnEnable() override {
         displayedSeconds = -1;
@@ -150,6 +161,9 @@ class ShareSaveFilesCheat : public CheatButton {
     static constexpr const char* kExportFailed =
         "[Save Export] Failed to export local save files. ";
     static constexpr const char* kContentType = "application/zip";
+    static constexpr const char* kPrepared = "[Save Export] Prepared '";
+    static constexpr const char* kFileNameStart = "SaveFiles-";
+    static constexpr const char* kFileNameEnd = ".zip";
     void Press() override { ShareSaveFiles(); }
     void ShareSaveFiles();
     static std::string FileNameFor(std::time_t utc);
