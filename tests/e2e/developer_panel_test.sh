@@ -41,8 +41,8 @@ done
 expect "one press: the spouse, no child" 'd["family"]["haveWife"] and d["family"]["children"] == []' "$work/family1.json"
 expect "two presses: a first child, growing" \
     'len(d["family"]["children"]) == 1 and not d["family"]["children"][0]["adult"]' "$work/family2.json"
-expect "three presses: the child's growth up by 50" \
-    'len(d["family"]["children"]) == 1 and abs(d["family"]["children"][0]["xpPerc"] - 50) < 1e-3' "$work/family3.json"
+expect "three presses: the child's growth up by 50 (and a little passive growth since)" \
+    'len(d["family"]["children"]) == 1 and 50 <= d["family"]["children"][0]["xpPerc"] < 51' "$work/family3.json"
 expect "eight presses: two children after the eldest adult was replaced by a newborn" \
     '[c["adult"] for c in d["family"]["children"]] == [True, False]' "$work/family8.json"
 no_errors family8
