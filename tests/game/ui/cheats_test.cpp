@@ -25,7 +25,9 @@ class CheatsTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
+        Managers::ClearRegistrations();
         Managers::ResolveManagers(testing_support::BuildManagersObject());
+        ASSERT_TRUE(Managers::IsInitialized());
     }
     void TearDown() override {
         Managers::ClearRegistrations();
