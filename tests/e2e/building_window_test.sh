@@ -2,7 +2,8 @@
 # Black-box runs of the building window at the forest storage's construction site (level 0): U
 # opens it; with 1 of the 3 branches the branch row reads "1/3" in the unmet colour and the
 # upgrade button is shown but inert; with 3 branches and 20 food points its click upgrades the
-# storage and the game window returns; at the last level U opens nothing.
+# storage and the game window returns; at the last level U opens nothing. Shift+U at the nest opens
+# the repair, usable only on a worn nest. A layout with too few rows is warned about at load.
 #   building_window_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 source "$(dirname "${BASH_SOURCE[0]}")/cards_common.sh"
@@ -41,7 +42,28 @@ play top 310 "$work/top.data" '[{"frame": 290, "tap": "U"}]' "$work/site"
 expect "at the last level the window stays closed" \
     'd["windows"]["opened"] == "GameWindow" and not d["buildingWindow"]["open"]' "$work/top.json"
 
-# 4. A layout with fewer rows than a level's conditions: warned at the scene's load, naming the
+# 4. Shift+U at the bedroom's nest opens the repair: a worn nest (50 of 100) shows the two steps'
+#    total and a usable repair button whose click repairs it and brings the game window back; a
+#    nest at full durability shows the button inert.
+variant bedroom '[80, -59.5, 3]' 8
+repair='[{"frame": 290, "key": "LeftShift", "down": True}, {"frame": 291, "tap": "U"}, {"frame": 293, "key": "LeftShift", "down": False}]'
+worn="$(store 3 "m['HolesManager']['storageResources'].append({'type': 128, 'curCount': 4, 'maxCount': 30}); m['HolesManager']['repairableState'] = [{'type': 2, 'curDurable': 50.0}]")"
+save_game "$work/worn.data" "$worn"
+play worn 300 "$work/worn.data" "$repair" "$work/bedroom"
+expect "a worn nest: repair mode, the repair usable, build and upgrade hidden, two steps of hay asked" \
+    'd["buildingWindow"]["mode"] == "NestRepair" and d["buildingWindow"]["repair"] == {"shown": True, "interactable": True} and
+     not d["buildingWindow"]["upgrade"]["shown"] and not d["buildingWindow"]["build"]["shown"] and
+     any(r["count"] == "4/2" for r in d["buildingWindow"]["rows"])' "$work/worn.json"
+rm -rf "$work/worn.data" && save_game "$work/worn.data" "$worn"
+play mended 320 "$work/worn.data" "$repair"' + [{"frame": 300, "click": "UIRoot/BuildingWindow/Panel/Buttons/RepairButton"}]' "$work/bedroom"
+expect "the repair button mends the nest to 100 and the game window is back" \
+    'd["holes"]["nestDurability"]["Forest_Bedroom_Nest"] == 100 and d["windows"]["opened"] == "GameWindow"' "$work/mended.json"
+save_game "$work/whole.data" "$(store 3)"
+play whole 300 "$work/whole.data" "$repair" "$work/bedroom"
+expect "a nest at full durability: the repair button shown but inert" \
+    'd["buildingWindow"]["mode"] == "NestRepair" and d["buildingWindow"]["repair"] == {"shown": True, "interactable": False}' "$work/whole.json"
+
+# 5. A layout with fewer rows than a level's conditions: warned at the scene's load, naming the
 #    site; the window still opens with the rows it has.
 variant rows '[40, -59.5, 0.6]' 4
 python3 - "$work/rows/ui/building_window.json" <<'PY'
