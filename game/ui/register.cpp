@@ -13,6 +13,7 @@
 #include "game/ui/main_menu.hpp"
 #include "game/ui/menu_buttons.hpp"
 #include "game/ui/reactive_ui_dispatcher.hpp"
+#include "game/ui/register_cards.hpp"
 #include "game/ui/settings_panels.hpp"
 #include "game/ui/ui_billboard.hpp"
 #include "game/ui/ui_bootstrap.hpp"
@@ -148,4 +149,5 @@ void RegisterUiComponents() {
     RegisterWindow<ImportantEventsWindow>("ImportantEventsWindow");
     RegisterWindow<MapWindow>("MapWindow");
     RegisterHudStatusComponents(r);
+    RegisterCardComponents();
 }
