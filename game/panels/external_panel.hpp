@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/math.hpp"
 #include "engine/core/signal.hpp"
@@ -94,6 +95,8 @@ class ExternalPanel : public eng::Component {
     virtual float GetGraphicRangeOfTarget(Target* target) = 0;
     virtual float GetCustomAlphaMultiplier(Target*) { return 1; }
     virtual bool DefineTargetActiveState(Target* target);
+    // The face a kind shows now, for the state snapshot; empty for a kind with one face.
+    virtual std::string Face() const { return {}; }
     // The end-of-frame work: the framework's update, then what a kind adds after it.
     virtual void EndOfFrameUpdate() { UpdatePanel(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "engine/routine/routines.hpp"
 #include "engine/scene/game_object.hpp"
@@ -9,6 +10,7 @@
 #include "engine/scene/transform.hpp"
 #include "engine/time/time.hpp"
 #include "game/foundation/timer.hpp"
+#include "game/panels/world_panels_dump.hpp"
 #include "game/save/manager/scene_transition_coordinator.hpp"
 
 namespace {
@@ -47,6 +49,10 @@ void Erase(std::vector<T*>& v, const T* item) {
 
 ExternalPanelSpawner::~ExternalPanelSpawner() = default;
 
+void ExternalPanelSpawner::Awake() {
+    RegisterWorldPanelsDump(*this);
+}
+
 void ExternalPanelSpawner::OnEnable() {
     StartRoutine(EndOfFrameLoop(this));
 }
@@ -63,6 +69,7 @@ void ExternalPanelSpawner::OnInitializeUI() {
 }
 
 void ExternalPanelSpawner::OnDestroy() {
+    UnregisterWorldPanelsDump(*this);
     stateChanged_.Disconnect();
     sceneChangeStarted_.Disconnect();
 }
@@ -181,13 +188,25 @@ void ExternalPanelSpawner::UpdateTargetImmediately(Target* target) {
 
 ExternalPanel* ExternalPanelSpawner::MakeCopy(ExternalPanel& templ) {
     if (panelFactory) return panelFactory(templ, transform());
-    eng::GameObject* copy = eng::Prefabs::Clone(templ.gameObject(), transform());
+    // A template built by an interface layout is copied with the authored object that builds it,
+    // and taken out of that copy.
+    eng::Transform* source = templ.transform();
+    eng::GameObject* copy = nullptr;
+    for (; source && !copy; source = copy ? source : source->parent())
+        copy = eng::Prefabs::Clone(source->gameObject(), transform());
     if (!copy) return nullptr;
-    for (auto& c : copy->components())
-        if (c->TypeName() == templ.TypeName())
-            if (auto* p = dynamic_cast<ExternalPanel*>(c.get())) return p;
-    eng::Object::Destroy(copy);
-    return nullptr;
+    const std::string& full = templ.transform()->Path();
+    const std::string rel = full.size() > source->Path().size()
+                                ? full.substr(source->Path().size() + 1)
+                                : std::string();
+    eng::Transform* at = rel.empty() ? copy->transform() : copy->transform()->Find(rel);
+    ExternalPanel* panel = nullptr;
+    if (at)
+        for (auto& c : at->gameObject()->components())
+            if (c->TypeName() == templ.TypeName()) panel = dynamic_cast<ExternalPanel*>(c.get());
+    if (panel && at != copy->transform()) at->SetParent(transform(), false);
+    if (!panel || at != copy->transform()) eng::Object::Destroy(copy);
+    return panel;
 }
 
 void ExternalPanelSpawner::Spawn(ObservedTarget& o) {

@@ -94,6 +94,7 @@ class ExternalPanelSpawner : public eng::Component, public IInitializableUI {
     // order the panels, then update every attached panel.
     void Tick();
 
+    void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
 
