@@ -97,6 +97,8 @@ class ExternalPanel : public eng::Component {
     virtual bool DefineTargetActiveState(Target* target);
     // The face a kind shows now, for the state snapshot; empty for a kind with one face.
     virtual std::string Face() const { return {}; }
+    // What a kind shows of its target, for the state snapshot.
+    virtual eng::Json Describe() const { return eng::Json::object(); }
     // The end-of-frame work: the framework's update, then what a kind adds after it.
     virtual void EndOfFrameUpdate() { UpdatePanel(); }
 

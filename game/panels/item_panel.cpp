@@ -48,6 +48,17 @@ float ItemPanel::EatPartLeft() const {
     return eng::mathf::Clamp01(1 - PlayerComponentCache::Get<PlayerEater>()->CurEatProgress01());
 }
 
+eng::Json ItemPanel::Describe() const {
+    Item* item = item_.Get();
+    const eng::Vec3 at = item ? const_cast<ItemPanel*>(this)->GetTargetPosition(item) : eng::Vec3{};
+    return eng::Json{
+        {"type", item ? static_cast<int>(item->Type()) : 0},
+        {"icon", icon && icon->gameObject()->activeSelf() ? icon->sprite : std::string()},
+        {"eatBar", eatBar && eatBar->gameObject()->activeInHierarchy()},
+        {"eatLeft", EatPartLeft()},
+        {"at", eng::Json::array({at.x, at.y, at.z})}};
+}
+
 void ItemPanel::OnSpawn(Target* target) {
     item_ = AsItem(target);
     SetupIcon();
@@ -120,6 +131,6 @@ bool ItemPanel::DefineTargetActiveState(Target* target) {
     if (!item || !ExternalPanel::DefineTargetActiveState(target)) return false;
     if (!PanelWorld::IsWorldIconInRange(GetTargetPosition(item))) return false;
     if (SpriteOf(item).empty()) return false;
-    if (item->Type() == ItemType::MushroomBad || item->IsPicked) return false;
+    if (item->Type() == ItemType::MushroomBad || (item->IsPicked && !IsEaten(item))) return false;
     return !dynamic_cast<FamilyFollower*>(ItemHoldRegistry::GetCurHolder(item));
 }

@@ -16,8 +16,9 @@ class Bar;
 // The panel over an item: its type's icon (a corpse shows its creature kind's icon) raised by the
 // type's panel height, and for a food an eating bar that empties as the player eats it, following
 // the eating point. Shown within `panelRange` (`housePanelRange` in a house location) inside the
-// world-icon range; never for a type without an icon, a bad mushroom, a picked item or an item a
-// family follower holds. Dimmed by UIManager's combat factor while the player fights.
+// world-icon range; never for a type without an icon, a bad mushroom, an item a family follower
+// holds, or a picked item other than the one being eaten (eating holds the food in the mouth).
+// Dimmed by UIManager's combat factor while the player fights.
 class ItemPanel : public ExternalPanel {
   public:
     // Authored.
@@ -46,6 +47,7 @@ class ItemPanel : public ExternalPanel {
     float GetCustomAlphaMultiplier(Target* target) override;
     bool DefineTargetActiveState(Target* target) override;
     void EndOfFrameUpdate() override;
+    eng::Json Describe() const override;
 
   private:
     void SetupIcon();

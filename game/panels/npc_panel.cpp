@@ -61,6 +61,15 @@ std::string NpcPanel::Face() const {
     return "none";
 }
 
+eng::Json NpcPanel::Describe() const {
+    AIBrain* c = creature_.Get();
+    return eng::Json{{"name", nameText ? nameText->text : std::string()},
+                     {"level", levelText ? levelText->text : std::string()},
+                     {"icon", shortArchetypeIcon ? shortArchetypeIcon->sprite : std::string()},
+                     {"inCombat", c && c->IsInCombat()},
+                     {"fightInfo", ShouldShowFightInfo(c)}};
+}
+
 void NpcPanel::OnSpawn(Target* target) {
     AIBrain* c = AsCreature(target);
     creature_ = c;

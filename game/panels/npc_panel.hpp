@@ -43,6 +43,7 @@ class NpcPanel : public ExternalPanel {
     static bool ShouldShowFightInfo(AIBrain* creature);
     // "full", "short" or "none": the face shown now.
     std::string Face() const override;
+    eng::Json Describe() const override;
     // The localisation key of a creature kind's name ("squirrelAIName").
     static std::string NameKey(int aiType);
 

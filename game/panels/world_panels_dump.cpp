@@ -28,6 +28,7 @@ eng::Json Section(const ExternalPanelSpawner& spawner) {
         shown.push_back({{"kind", panel->TypeName()},
                          {"target", NameOf(panel->ExternalTarget())},
                          {"face", panel->Face()},
+                         {"content", panel->Describe()},
                          {"alpha", panel->CurAlpha()},
                          {"scale", panel->Scale()},
                          {"shown", panel->TargetActiveState},
