@@ -8,6 +8,9 @@
 #include "game/panels/external_panel_spawner.hpp"
 #include "game/panels/item_panel.hpp"
 #include "game/panels/npc_panel.hpp"
+#include "game/panels/place_panels.hpp"
+#include "game/player/teleport.hpp"
+#include "game/save/manager/scene_transition_coordinator.hpp"
 
 namespace {
 // The panel of kind P that `holder` carries (itself or below it, inactive included); logs when
@@ -27,6 +30,15 @@ void SimpleExternalPanelsSource::OnInitializeUI() {
     initialized_ = true;
     npc_ = TemplateOf<NpcPanel>(npcPanelTemplate.Get(), "npcPanelTemplate", "NpcPanel");
     item_ = TemplateOf<ItemPanel>(itemPanelTemplate.Get(), "itemPanelTemplate", "ItemPanel");
+    locationChange_ = TemplateOf<LocationChangePanel>(
+        locationChangePanelTemplate.Get(), "locationChangePanelTemplate", "LocationChangePanel");
+    water_ = TemplateOf<WaterLocationPanel>(waterLocationPanelTemplate.Get(),
+                                            "waterLocationPanelTemplate", "WaterLocationPanel");
+    if (SceneTransitionCoordinator* c = SceneTransitionCoordinator::Instance())
+        connections_ += c->SceneChangeCompleted.Connect([this] {
+            SyncSceneChangeTrigger();
+            SyncWaterPlaces();
+        });
     connections_ += AIBrain::SpawnStateChanged().Connect(
         [this](AIBrain& brain, const AIBrain::SpawnStateChangedArgs& a) {
             if (!npc_) return;
@@ -45,10 +57,13 @@ void SimpleExternalPanelsSource::OnInitializeUI() {
         });
     SyncCreatures();
     SyncItems();
+    SyncSceneChangeTrigger();
+    SyncWaterPlaces();
 }
 
 void SimpleExternalPanelsSource::OnDestroy() {
     connections_.Clear();
+    if (SceneChangeTrigger* t = registeredSceneChangeTrigger_.Get()) Unregister(t);
 }
 
 void SimpleExternalPanelsSource::Register(eng::Component* target, ExternalPanel* templ,
@@ -80,4 +95,21 @@ void SimpleExternalPanelsSource::SyncItems() {
         else
             Unregister(item);
     }
+}
+
+void SimpleExternalPanelsSource::SyncSceneChangeTrigger() {
+    SceneChangeTrigger* trigger = eng::FindObjectOfType<SceneChangeTrigger>(true);
+    // A trigger of the scene that went is already forgotten by the spawner.
+    if (registeredSceneChangeTrigger_.Get() == trigger && trigger && spawner &&
+        spawner->IsRegistered(trigger))
+        return;
+    if (SceneChangeTrigger* old = registeredSceneChangeTrigger_.Get()) Unregister(old);
+    registeredSceneChangeTrigger_ = trigger;
+    if (trigger && locationChange_) Register(trigger, locationChange_.Get(), true);
+}
+
+void SimpleExternalPanelsSource::SyncWaterPlaces() {
+    if (!water_ || !spawner) return;
+    for (WaterLocationTarget* w : eng::FindObjectsOfType<WaterLocationTarget>(true))
+        Register(w, water_.Get(), false);
 }
