@@ -45,7 +45,9 @@ void HoleEnterPanelsSource::BindPlayer(eng::GameObject* player) {
         teleporterConnections_ +=
             t->ChangeLocationEvent.Connect([this](LocationType, LocationType) { Recalculate(); });
     }
+    // A player placed inside an entrance's trigger may have entered it before this binding.
     nearHoleEnter_.Reset();
+    if (PlayerTeleporter* t = teleporter_.Get()) OnNearTeleport(t->NearTeleport());
     FindHoleEnters();
     Recalculate();
 }
