@@ -4,6 +4,7 @@
 #include "engine/ui/widgets.hpp"
 #include "game/panels/actor_health_panel.hpp"
 #include "game/panels/external_panel_spawner.hpp"
+#include "game/panels/family_panels.hpp"
 #include "game/panels/hole_enter_panels_source.hpp"
 #include "game/panels/item_panel.hpp"
 #include "game/panels/npc_panel.hpp"
@@ -78,6 +79,19 @@ void RegisterPanelComponents() {
         .Field("VisibilityRange", &WaterLocationTarget::VisibilityRange, kRange)
         .Field("HideWithinDistance", &WaterLocationTarget::HideWithinDistance, kRange)
         .Field("ShowOnMap", &WaterLocationTarget::ShowOnMap);
+    auto spouse = r.Register<PotentialSpousePanel>("PotentialSpousePanel");
+    KindParameters(spouse);
+    spouse.Field("offset", &PotentialSpousePanel::offset);
+    auto member = r.Register<FamilyMemberPanel>("FamilyMemberPanel");
+    KindParameters(member);
+    member.Field("offset", &FamilyMemberPanel::offset)
+        .Field("roleIconPanel", &FamilyMemberPanel::roleIconPanel)
+        .Field("demandPanel", &FamilyMemberPanel::demandPanel)
+        .Field("teachSignIcon", &FamilyMemberPanel::teachSignIcon)
+        .Field("huntDemandIcon", &FamilyMemberPanel::huntDemandIcon)
+        .Field("specialFoodDemandIcon", &FamilyMemberPanel::specialFoodDemandIcon)
+        .Field("satietyDemandIcon", &FamilyMemberPanel::satietyDemandIcon)
+        .Field("thirstIcon", &FamilyMemberPanel::thirstIcon);
     r.Register<SimpleExternalPanelsSource>("SimpleExternalPanelsSource")
         .Field("spawner", &SimpleExternalPanelsSource::spawner)
         .Field("npcPanelTemplate", &SimpleExternalPanelsSource::npcPanelTemplate)
@@ -85,7 +99,10 @@ void RegisterPanelComponents() {
         .Field("locationChangePanelTemplate",
                &SimpleExternalPanelsSource::locationChangePanelTemplate)
         .Field("waterLocationPanelTemplate",
-               &SimpleExternalPanelsSource::waterLocationPanelTemplate);
+               &SimpleExternalPanelsSource::waterLocationPanelTemplate)
+        .Field("potentialSpousePanelTemplate",
+               &SimpleExternalPanelsSource::potentialSpousePanelTemplate)
+        .Field("familyMemberPanelTemplate", &SimpleExternalPanelsSource::familyMemberPanelTemplate);
     r.Register<HoleEnterPanelsSource>("HoleEnterPanelsSource")
         .Field("holeEnterPanelTemplate", &HoleEnterPanelsSource::holeEnterPanelTemplate)
         .Field("spawner", &HoleEnterPanelsSource::spawner)

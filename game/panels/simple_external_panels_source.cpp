@@ -4,11 +4,17 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "game/creatures/ai_brain.hpp"
+#include "game/family/family_followers.hpp"
+#include "game/family/family_spawner.hpp"
+#include "game/family/potential_spouse.hpp"
+#include "game/family/wife_spawner.hpp"
 #include "game/items/item.hpp"
 #include "game/panels/external_panel_spawner.hpp"
+#include "game/panels/family_panels.hpp"
 #include "game/panels/item_panel.hpp"
 #include "game/panels/npc_panel.hpp"
 #include "game/panels/place_panels.hpp"
+#include "game/player/player_manager.hpp"
 #include "game/player/teleport.hpp"
 #include "game/save/manager/scene_transition_coordinator.hpp"
 
@@ -34,6 +40,18 @@ void SimpleExternalPanelsSource::OnInitializeUI() {
         locationChangePanelTemplate.Get(), "locationChangePanelTemplate", "LocationChangePanel");
     water_ = TemplateOf<WaterLocationPanel>(waterLocationPanelTemplate.Get(),
                                             "waterLocationPanelTemplate", "WaterLocationPanel");
+    spouse_ = TemplateOf<PotentialSpousePanel>(
+        potentialSpousePanelTemplate.Get(), "potentialSpousePanelTemplate", "PotentialSpousePanel");
+    familyMember_ = TemplateOf<FamilyMemberPanel>(familyMemberPanelTemplate.Get(),
+                                                  "familyMemberPanelTemplate", "FamilyMemberPanel");
+    connections_ += WifeSpawner::PotentialSpousesSpawnStateChanged().Connect(
+        [this](WifeSpawner&) { SyncPotentialSpouses(); });
+    if (ManagerSingleton<PlayerManager>::IsRegistered()) {
+        PlayerManager* pm = ManagerSingleton<PlayerManager>::Instance();
+        connections_ += pm->PlayerSpawned.Connect([this](eng::GameObject*) { SubscribeFamily(); });
+        connections_ += pm->PlayerDestroyEvent.Connect(
+            [this](eng::GameObject*) { familyConnections_.Clear(); });
+    }
     if (SceneTransitionCoordinator* c = SceneTransitionCoordinator::Instance())
         connections_ += c->SceneChangeCompleted.Connect([this] {
             SyncSceneChangeTrigger();
@@ -55,6 +73,7 @@ void SimpleExternalPanelsSource::OnInitializeUI() {
             else
                 Unregister(item);
         });
+    SyncPotentialSpouses();
     SyncCreatures();
     SyncItems();
     SyncSceneChangeTrigger();
@@ -63,6 +82,7 @@ void SimpleExternalPanelsSource::OnInitializeUI() {
 
 void SimpleExternalPanelsSource::OnDestroy() {
     connections_.Clear();
+    familyConnections_.Clear();
     if (SceneChangeTrigger* t = registeredSceneChangeTrigger_.Get()) Unregister(t);
 }
 
@@ -112,4 +132,32 @@ void SimpleExternalPanelsSource::SyncWaterPlaces() {
     if (!water_ || !spawner) return;
     for (WaterLocationTarget* w : eng::FindObjectsOfType<WaterLocationTarget>(true))
         Register(w, water_.Get(), false);
+}
+
+void SimpleExternalPanelsSource::SyncPotentialSpouses() {
+    WifeSpawner* wives = WifeSpawner::Instance();
+    if (!spouse_ || !wives) return;
+    for (PotentialSpouse* candidate : wives->PotentialSpouses()) {
+        if (wives->ArePotentialSpousesActive())
+            Register(candidate, spouse_.Get(), true);
+        else
+            Unregister(candidate);
+    }
+}
+
+void SimpleExternalPanelsSource::SubscribeFamily() {
+    familyConnections_.Clear();
+    FamilySpawner* family = FamilySpawner::Instance();
+    if (!family) return;
+    const auto add = [this](FamilyFollower* f) {
+        if (familyMember_ && f) Register(f, familyMember_.Get(), true);
+    };
+    const auto remove = [this](FamilyFollower* f) {
+        if (f) Unregister(f);
+    };
+    familyConnections_ += family->WifeSpawned.Connect([add](WifeFollower* w) { add(w); });
+    familyConnections_ += family->WifeDespawned.Connect([remove](WifeFollower* w) { remove(w); });
+    familyConnections_ += family->ChildSpawned.Connect([add](int, ChildFollower* c) { add(c); });
+    familyConnections_ +=
+        family->ChildDespawned.Connect([remove](int, ChildFollower* c) { remove(c); });
 }

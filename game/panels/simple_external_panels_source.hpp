@@ -10,15 +10,19 @@ class GameObject;
 }
 class ExternalPanel;
 class ExternalPanelSpawner;
+class FamilyMemberPanel;
 class ItemPanel;
+class PotentialSpousePanel;
 class LocationChangePanel;
 class SceneChangeTrigger;
 class WaterLocationPanel;
 class NpcPanel;
 
-// Registers the world's creatures, items, scene-change trigger and water places with the panel
-// spawner, each with its kind's template: every creature and item of the loaded scenes at set-up
-// (with an immediate update for those active in the hierarchy), then each one as it spawns,
+// Registers the world's creatures, items, scene-change trigger, water places, candidate spouses
+// and family members with the panel spawner, each with its kind's template: the candidates
+// while the wife spawner has them out, the spouse and the children as the family spawner of the
+// spawned player brings them and takes them away; every creature and item of the loaded scenes at
+// set-up (with an immediate update for those active in the hierarchy), then each one as it spawns,
 // unregistering it as it despawns; the first scene-change trigger and every water place at set-up
 // and after each completed scene change. A template is an authored object holding the kind's panel
 // (built from a layout); one that holds no panel of its kind is logged once at set-up, naming the
@@ -31,6 +35,8 @@ class SimpleExternalPanelsSource : public eng::Component, public IInitializableU
     eng::Ref<eng::GameObject> itemPanelTemplate;
     eng::Ref<eng::GameObject> locationChangePanelTemplate;
     eng::Ref<eng::GameObject> waterLocationPanelTemplate;
+    eng::Ref<eng::GameObject> potentialSpousePanelTemplate;
+    eng::Ref<eng::GameObject> familyMemberPanelTemplate;
 
     static constexpr const char* kNoPanel = "SimpleExternalPanelsSource: the template of field '";
 
@@ -44,6 +50,7 @@ class SimpleExternalPanelsSource : public eng::Component, public IInitializableU
     void SyncItems();
     void SyncSceneChangeTrigger();
     void SyncWaterPlaces();
+    void SyncPotentialSpouses();
 
     NpcPanel* NpcTemplate() const { return npc_.Get(); }
     ItemPanel* ItemTemplate() const { return item_.Get(); }
@@ -56,6 +63,10 @@ class SimpleExternalPanelsSource : public eng::Component, public IInitializableU
     eng::Ref<LocationChangePanel> locationChange_;
     eng::Ref<WaterLocationPanel> water_;
     eng::Ref<SceneChangeTrigger> registeredSceneChangeTrigger_;
+    eng::Ref<PotentialSpousePanel> spouse_;
+    eng::Ref<FamilyMemberPanel> familyMember_;
+    eng::ConnectionList familyConnections_;
+    void SubscribeFamily();
     bool initialized_ = false;
     eng::ConnectionList connections_;
 };

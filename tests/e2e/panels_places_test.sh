@@ -41,7 +41,7 @@ for o in walk(forest["objects"]):
 json.dump(forest, open(root + "/scenes/Forest.json", "w"))
 PY
 }
-# run <name> <frames> <content> <timeline entries after Play> [hydration]
+# run <name> <frames> <content> <timeline entries after Play> [hydration [family module]]
 run() {
     python3 - "$work/$1.input.json" "$4" <<'PY'
 import json, sys
@@ -50,10 +50,11 @@ json.dump(entries, open(sys.argv[1], "w"))
 PY
     mkdir -p "$work/$1.data"
     if [[ -n "${5:-}" ]]; then
-        python3 - "$work/$1.data/SaveData.json" "$5" <<'PY'
+        python3 - "$work/$1.data/SaveData.json" "$5" ${6:+"$6"} <<'PY'
 import json, sys
-m = {"PlayerManager": {"levelingData": {"curLevel": 2, "curExp": 5.0, "maxExp": 150.0},
+m = {"PlayerManager": {"levelingData": {"curLevel": 15, "curExp": 5.0, "maxExp": 150.0},
                        "curHydration": float(sys.argv[2])}}
+if len(sys.argv) > 3: m["FamilyManager"] = json.loads(sys.argv[3])
 d = {"saveVersion": 4, "appVersion": "0.1.0", "modules": m}
 open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + json.dumps(d).encode("utf-8"))
 PY
@@ -115,5 +116,21 @@ run cottage 900 "$work/way" "[{'frame': 300, 'tap': 'C'}]"
 expect "after the scene change: the cottage's way back is registered, nothing of the forest" \
     "d['scene'] == 'Cottage' and [t['target'] for t in target('LocationChangePanel')] == ['ForestWay'] and not target('WaterLocationPanel') and all(t['target'] != 'CottageWay' for t in w['targets']) and len(target('NpcPanel')) == len(d['creatures']['spawned'])" \
     "$work/cottage.json"
+
+# 5. The family: candidates marked at level 15 without a spouse; the spouse and the children
+#    carry their panels, every one showing the satiety demand once the family's satiety is empty.
+run candidates 400 "$content" "[]" 1 '{}'
+expect "candidates: every candidate out is registered and one near the spawn is marked" \
+    "len(target('PotentialSpousePanel')) == len(d['family']['candidates']) > 0 and any(p['shown'] for p in panel('PotentialSpousePanel'))" \
+    "$work/candidates.json"
+adults='{"haveWife": true, "wasHaveChild": true, "curFamilySatiety": SATIETY, "children": [{"curStage": 2, "xpPerc": 100}, {"curStage": 2, "xpPerc": 60}]}'
+run family 400 "$content" "[]" 1 "${adults/SATIETY/300}"
+expect "family: the spouse and both children hold panels, no demand while fed" \
+    "len(panel('FamilyMemberPanel')) == 3 and all(p['face'] == 'none' for p in panel('FamilyMemberPanel')) and not target('PotentialSpousePanel')" \
+    "$work/family.json"
+run hungry_family 400 "$content" "[]" 1 "${adults/SATIETY/0}"
+expect "family: with the satiety empty every member shows the satiety demand" \
+    "len(panel('FamilyMemberPanel')) == 3 and all(p['face'] == 'satiety' for p in panel('FamilyMemberPanel'))" \
+    "$work/hungry_family.json"
 
 exit $fail
