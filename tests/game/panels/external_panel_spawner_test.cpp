@@ -19,11 +19,7 @@ class ExternalPanelSpawnerTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ExternalPanel::ClearGlobalCaches();
-        ui::UiSystem::SetScreenSize({1280, 720});
-        GameObject* cam = GameObject::Create("Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<render::Camera>();
+        PanelStage();
         templ = MakeTemplate("Template");
         spawner = GameObject::Create("Spawner")->AddComponent<ExternalPanelSpawner>();
         spawner->panelFactory = CopyProbePanel;

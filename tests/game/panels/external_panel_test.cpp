@@ -25,11 +25,7 @@ class ExternalPanelTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ExternalPanel::ClearGlobalCaches();
-        ui::UiSystem::SetScreenSize({1280, 720});
-        GameObject* cam = GameObject::Create("Camera");
-        cam->SetTag("MainCamera");
-        camera = cam->AddComponent<render::Camera>();
+        camera = PanelStage();
         GameObject* panelObj = GameObject::Create("Panel");
         panel = panelObj->AddComponent<ProbePanel>();
     }

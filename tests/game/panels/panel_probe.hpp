@@ -6,6 +6,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "game/panels/external_panel.hpp"
 #include "game/panels/external_panel_spawner.hpp"
 
@@ -39,6 +40,16 @@ class ProbePanel : public ExternalPanel {
         return ExternalPanel::DefineTargetActiveState(t);
     }
 };
+
+// The panels' screen (1280 x 720, no ray results yet) and a main camera at the origin looking
+// along +z.
+inline eng::render::Camera* PanelStage() {
+    ExternalPanel::ClearGlobalCaches();
+    eng::ui::UiSystem::SetScreenSize({1280, 720});
+    eng::GameObject* cam = eng::GameObject::Create("Camera");
+    cam->SetTag("MainCamera");
+    return cam->AddComponent<eng::render::Camera>();
+}
 
 // A copy of a code-made probe template: same parameters, a fresh object under `parent`.
 inline ExternalPanel* CopyProbePanel(ExternalPanel& templ, eng::Transform* parent) {

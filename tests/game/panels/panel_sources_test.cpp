@@ -9,6 +9,7 @@
 #include "game/panels/external_panel_spawner.hpp"
 #include "game/panels/npc_panel.hpp"
 #include "game/panels/simple_external_panels_source.hpp"
+#include "tests/game/panels/panel_probe.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 using namespace eng;
@@ -25,10 +26,7 @@ class PanelSourcesTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ui::UiSystem::SetScreenSize({1280, 720});
-        GameObject* cam = GameObject::Create("Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<render::Camera>();
+        PanelStage();
         GameObject* root = GameObject::Create("WorldPanels");
         spawner = root->AddComponent<ExternalPanelSpawner>();
         spawner->panelFactory = CopyNpcPanel;
