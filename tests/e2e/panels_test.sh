@@ -144,4 +144,39 @@ print("    eat bar left:", left)
 sys.exit(0 if None not in left and 1 > left[0] > left[1] else 1)
 PY
 
+# 4. Bad authored panels: the creature template points at the item panel, the pond's marker has a
+#    negative range, the hole has no tags. Each fault is named once with its file and field; the
+#    creatures show nothing, the marker keeps its default range, no entrance is marked, the rest
+#    goes on.
+mkdir -p "$work/broken"
+cp -r "$content/." "$work/broken/"
+python3 - "$work/broken" <<'PY'
+import json, sys
+root = sys.argv[1]
+panels = json.load(open(root + "/prefabs/WorldPanels.json"))
+for c in panels["components"]:
+    if c["type"] == "SimpleExternalPanelsSource": c["fields"]["npcPanelTemplate"] = "./Templates/ItemPanel"
+json.dump(panels, open(root + "/prefabs/WorldPanels.json", "w"))
+pond = json.load(open(root + "/prefabs/forest/Pond.json"))
+marker = next(o for o in pond["children"] if o["name"] == "WaterMarker")
+marker["components"][0]["fields"]["VisibilityRange"] = -5
+json.dump(pond, open(root + "/prefabs/forest/Pond.json", "w"))
+hole = json.load(open(root + "/prefabs/ForestHole.json"))
+hole.pop("tag", None)
+json.dump(hole, open(root + "/prefabs/ForestHole.json", "w"))
+PY
+echo '[{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}]' > "$work/broken.input.json"
+"$bin" --headless --frames 600 --data-dir "$work/broken.data" --content "$work/broken" \
+    --input "$work/broken.input.json" --log "$work/broken.log" --dump-state "$work/broken.json" \
+    >/dev/null 2>&1 || bad "broken: exit code $?"
+[[ $(grep -c "'npcPanelTemplate' holds no NpcPanel" "$work/broken.log") == 1 ]] &&
+    ok "broken: the wrong template is named once" || bad "broken: the wrong template is named once"
+check "$work/broken.log" "prefabs/WorldPanels.json" "broken: the template's error names its file"
+[[ $(grep -c "prefabs/forest/Pond.json.*'VisibilityRange'" "$work/broken.log") == 1 ]] &&
+    ok "broken: the negative range is named once with its file" || bad "broken: the negative range is named once with its file"
+check "$work/broken.log" "exiting after 600 frames" "broken: the game goes on"
+expect "broken: no creature panels, item icons as ever, no entrance marked, the marker at its default range" \
+    'not npc and len(items) > 3 and not any(t["kind"] in ("NpcPanel", "HoleEnterPanel") for t in w["targets"]) and any(t["target"] == "WaterMarker" and not t["hasPanel"] for t in w["targets"])' \
+    "$work/broken.json"
+
 exit $fail
