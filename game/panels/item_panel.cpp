@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/render/renderers.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
 #include "engine/ui/widgets.hpp"
@@ -103,6 +104,10 @@ eng::Vec3 ItemPanel::GetTargetPosition(Target* target) {
     Item* item = AsItem(target);
     if (!item) return target ? target->transform()->position() : eng::Vec3{};
     if (IsEaten(item)) return PlayerComponentCache::Get<PlayerEater>()->CurEatingPosition();
+    // A branch lies long: its panel hangs over the middle of its look.
+    if (item->Type() == ItemType::Branch)
+        if (auto* look = dynamic_cast<eng::render::GeometryRenderer*>(item->Rend()))
+            return look->worldBounds().center;
     return item->transform()->position();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/scene/component_registry.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/panels/actor_health_panel.hpp"
+#include "game/panels/external_panel_director.hpp"
 #include "game/panels/external_panel_spawner.hpp"
 #include "game/panels/family_panels.hpp"
 #include "game/panels/hole_enter_panels_source.hpp"
@@ -42,6 +43,8 @@ void HouseParameters(eng::ComponentRegistry::Builder<P>& b) {
 void RegisterPanelComponents() {
     auto& r = eng::ComponentRegistry::Get();
     r.Register<ExternalPanelSpawner>("ExternalPanelSpawner");
+    r.Register<ExternalPanelDirector>("ExternalPanelDirector")
+        .Field("_spawner", &ExternalPanelDirector::_spawner);
     r.Register<ActorHealthPanel>("ActorHealthPanel").Field("bar", &ActorHealthPanel::bar);
     auto npc = r.Register<NpcPanel>("NpcPanel");
     HouseParameters(npc);

@@ -8,6 +8,7 @@
 #include "engine/scene/transform.hpp"
 #include "engine/time/time.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/panels/external_panel_director.hpp"
 #include "tests/game/panels/panel_probe.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -182,6 +183,26 @@ TEST_F(ExternalPanelSpawnerTest, TheNearestAndThenTheEarliestIsDrawnOnTop) {
     spawner->ClearSortData(far);
     Frames(1);
     EXPECT_EQ(spawner->ActivePanels().back()->target->target.Get(), far);
+}
+
+TEST_F(ExternalPanelSpawnerTest, TheDirectorPushesSortDataAndForgetsDestroyedTargets) {
+    auto* director = GameObject::Create("Director")->AddComponent<ExternalPanelDirector>();
+    director->_spawner = spawner;
+    Probe* near = MakeProbe({0, 0, 10});
+    Probe* far = MakeProbe({0, 0, 20});
+    spawner->RegisterTarget(near, templ);
+    spawner->RegisterTarget(far, templ);
+    director->SetSortData(far, {0, 5, false});
+    Frames(1);
+    EXPECT_EQ(spawner->ActivePanels().front()->target->target.Get(), far)
+        << "a higher priority wins";
+    director->ClearSortData(far);
+    Frames(1);
+    EXPECT_EQ(spawner->ActivePanels().front()->target->target.Get(), near);
+    director->SetSortData(near, {2, 0, true});
+    Object::Destroy(near->gameObject());
+    Frames(1);
+    EXPECT_EQ(director->Count(), 0u);
 }
 
 TEST_F(ExternalPanelSpawnerTest, ClearingForgetsEveryTargetKeepsThePoolsAndEmptiesTheRayCache) {
