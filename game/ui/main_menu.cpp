@@ -1,10 +1,13 @@
 #include "game/ui/main_menu.hpp"
 
+#include <set>
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "engine/platform/game_service_reports.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/scene/application.hpp"
+#include "engine/scene/content.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
 #include "engine/ui/widgets.hpp"
@@ -133,6 +136,33 @@ void SaveButton::Save() {
     ShowBusy(false);
 }
 
+namespace {
+
+// The game service's identifier of a leaderboard, from the content file shared with the
+// achievements; empty (and logged once) when it has none.
+std::string LeaderboardId(const std::string& name) {
+    static const eng::Json rows = [] {
+        eng::Json doc;
+        std::string err;
+        if (!eng::Content::ReadJson(LeaderboardButton::kIdentifiersFile, doc, err)) {
+            eng::Log::Error(std::string("Leaderboards: ") + LeaderboardButton::kIdentifiersFile +
+                            ": " + err);
+            return eng::Json::object();
+        }
+        const auto it = doc.find("leaderboards");
+        return it != doc.end() && it->is_object() ? *it : eng::Json::object();
+    }();
+    const auto it = rows.find(name);
+    if (it != rows.end() && it->is_string()) return it->get<std::string>();
+    static std::set<std::string> reported;
+    if (reported.insert(name).second)
+        eng::Log::Error(std::string("Leaderboards: no game-service identifier for '") + name +
+                        "' in " + LeaderboardButton::kIdentifiersFile + ".");
+    return {};
+}
+
+}  // namespace
+
 void AchievementsButton::Update() {
     SetShown(*this, eng::platform::GameService::IsAuthenticated());
 }
@@ -148,11 +178,22 @@ void LeaderboardButton::Update() {
 
 void LeaderboardButton::ReportProgress() {
     if (!eng::platform::GameService::IsAuthenticated()) return;
-    const bool signedIn = eng::platform::GameService::IsAuthenticated();
-    eng::Log::Info(std::string(kCollectedReport) +
-                   TrueFalse(signedIn && ServiceManager::IsRegistered()));
-    eng::Log::Info(std::string(kLevelReport) +
-                   TrueFalse(signedIn && PlayerManager::IsRegistered()));
+    const auto report = [](const char* name, long long score, const char* answerText) {
+        const std::string id = LeaderboardId(name);
+        const std::string answer = answerText;
+        if (id.empty()) {
+            eng::Log::Info(answer + TrueFalse(false));
+            return;
+        }
+        eng::platform::GameServiceReports::ReportScore(
+            id, score, [answer](bool success) { eng::Log::Info(answer + TrueFalse(success)); });
+    };
+    const long long brought =
+        ServiceManager::IsRegistered() ? Managers::service()->storageResBrought : 0;
+    const long long level =
+        PlayerManager::IsRegistered() ? Managers::player()->levelingData.curLevel : 0;
+    report(kCollectedLeaderboard, brought, kCollectedReport);
+    report(kLevelLeaderboard, level, kLevelReport);
     eng::Log::Info(kOpened);
 }
 

@@ -61,10 +61,14 @@ class AchievementsButton : public MenuButtonBase {
     void OnClick() override { ShowUI(); }
 };
 
-// Reports the collected resources and the level to their leaderboards, logging each answer, then
-// opens the leaderboards view; shown only while the player is signed in.
+// Reports the resources brought to storage and the level to their leaderboards (identifiers from
+// the content file `game_service.json`), logging each answer when it arrives, then opens the
+// leaderboards view; shown only while the player is signed in.
 class LeaderboardButton : public MenuButtonBase {
   public:
+    static constexpr const char* kIdentifiersFile = "game_service.json";
+    static constexpr const char* kCollectedLeaderboard = "leaderboard_collected_resources";
+    static constexpr const char* kLevelLeaderboard = "leaderboard_level";
     static constexpr const char* kCollectedReport =
         "leaderboard_collected_resources report succes: ";
     static constexpr const char* kLevelReport = "leaderboard_level report succes: ";

@@ -31,8 +31,9 @@ play ready 300 "$work/ready.data" '[{"frame": 290, "tap": "U"}]' "$work/site"
 expect "three branches: 3/3 in the met colour and the upgrade usable" \
     '"/3" in '"$row"'["count"] and '"$green"' and d["buildingWindow"]["upgrade"]["interactable"]' "$work/ready.json"
 rm -rf "$work/ready.data" && save_game "$work/ready.data" "$(store 3)"
-play built 330 "$work/ready.data" '[{"frame": 290, "tap": "U"}, {"frame": 300, "click": "UIRoot/BuildingWindow/Panel/Buttons/UpgradeButton"}]' "$work/site"
-expect "the upgrade button builds level 1 and the game window is back" \
+# The upgrade's event card holds the screen for 3 s before the game window comes back.
+play built 540 "$work/ready.data" '[{"frame": 290, "tap": "U"}, {"frame": 300, "click": "UIRoot/BuildingWindow/Panel/Buttons/UpgradeButton"}]' "$work/site"
+expect "the upgrade button builds level 1 and the game window is back after its card" \
     'd["holes"]["buildings"]["Forest_Storage"]["curUpgrade"] == 1 and d["windows"]["opened"] == "GameWindow"' "$work/built.json"
 no_errors built
 

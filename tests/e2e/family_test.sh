@@ -85,7 +85,9 @@ esac
 # 2. A spouse and two adults while the mouse walks: distinct cells, never the centre, each
 #    follower within 3 m of its cell's point.
 save "$work/escort.data" 15 "$adults"
-walk='[{"frame": 200, "key": "W"}, {"frame": 440, "key": "W", "down": False}]'
+# The first step brings the introduction's two hint cards, paged through and closed at once.
+walk='[{"frame": 200, "key": "W"}, {"frame": 210, "click": "UIRoot/IucWindow/Panel/Buttons/Next"},
+  {"frame": 211, "click": "UIRoot/IucWindow/Panel/Buttons/Close"}, {"frame": 440, "key": "W", "down": False}]'
 run escort 560 "$content" "$work/escort.data" "$walk"
 expect "escort: with two grown children the panel offers letting the eldest go, not a new child" \
     'd["hudStatus"]["makeChild"]["shown"] and d["hudStatus"]["makeChild"]["extra"] and not d["hudStatus"]["makeChild"]["make"] and not d["hudStatus"]["makeChild"]["level"]' \

@@ -38,14 +38,16 @@ timeline="$taps"' + [{"frame": 300, "click": "UIRoot/GameWindow/Hud/MenuButton"}
   '"$(cheat 320 GetExp), $(cheat 321 GetExp), $(cheat 322 ProgressFamily), $(cheat 323 GetExp)"',
   {"frame": 330, "click": "UIRoot/ShopWindow/Panel/BackButton"},
   {"frame": 340, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"},
-  {"frame": 360, "click": "UIRoot/IucWindow/Panel/Buttons/Close"}]'
-play queued 380 "$work/shop.data" "$timeline" "$work/loud" "$work/allow.json"
+  {"frame": 550, "click": "UIRoot/IucWindow/Panel/Buttons/Close"}]'
+# The mate's event card, of a higher priority, holds the screen for its 3 s before the hints.
+play queued 570 "$work/shop.data" "$timeline" "$work/loud" "$work/allow.json"
 log="$work/queued.log"
 if in_order "$log" "enqueue: Kind=AuxiliaryCottageFind" "enqueue: Kind=AuxiliaryPotentialWife" \
     "drop-stale: Kind=AuxiliaryPotentialWife, Target=IucWindow, Origin=None, Phase=queue" \
-    "enqueue: Kind=AuxiliaryMakeChildHint" "show: Kind=AuxiliaryMakeChildHint" \
+    "enqueue: Kind=AuxiliaryMakeChildHint" "show: Kind=ImportantMakeSpouse" \
+    "show: Kind=AuxiliaryMakeChildHint" \
     "show: Kind=AuxiliaryCottageFind"; then
-    ok "queued behind the shop: make-child first, then the cottage; the spouse hint dropped as stale"
+    ok "queued behind the shop: the mate's card, make-child, then the cottage; the spouse hint dropped as stale"
 else
     bad "the order of the hints queued behind the shop"
 fi

@@ -59,9 +59,13 @@ d = {"saveVersion": 4, "appVersion": "0.1.0", "modules": {
 open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + json.dumps(d).encode("utf-8"))
 PY
 day='[{"frame": 120, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"},
- {"frame": 300, "key": "W", "down": True}, {"frame": 335, "key": "W", "down": False},
+ {"frame": 300, "key": "W", "down": True},
+ {"frame": 310, "click": "UIRoot/IucWindow/Panel/Buttons/Next"},
+ {"frame": 311, "click": "UIRoot/IucWindow/Panel/Buttons/Close"},
+ {"frame": 335, "key": "W", "down": False},
  {"frame": 370, "tap": "E"},
- {"frame": 380, "key": "W", "down": True}, {"frame": 1270, "tap": "T"}, {"frame": 1400, "tap": "T"},
+ {"frame": 380, "key": "W", "down": True}, {"frame": 1270, "tap": "T"},
+ {"frame": 1300, "click": "UIRoot/IucWindow/Panel/Buttons/Close"}, {"frame": 1400, "tap": "T"},
  {"frame": 1500, "key": "W", "down": False},
  {"frame": 1540, "tap": "E"},
  {"frame": 1560, "key": "S", "down": True}, {"frame": 1815, "tap": "T"},
@@ -129,7 +133,8 @@ expect "the forest nest is down by one sleep's 25, the house nest untouched" \
     "$work/slept.json"
 expect "the day's other needs stand where the steps left them" \
     'near(e["satiety"], 192) and e["hydrationParts"] == 5 and heap("Branch") == 1' "$work/slept.json"
-# The game screen on the way: the storage room's food panel, the deposit's notice a frame later,
+# The game screen on the way (the first move's and the first hole's hints closed as they come):
+# the storage room's food panel, the deposit's notice a frame later,
 # and the nest panel at the nest (built at level 1, whole, a second level to come).
 panels='d["hudStatus"]["holePanels"]'
 expect "in the storage room the food panel shows the forest side's food as cur\\max" \

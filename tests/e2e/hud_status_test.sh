@@ -110,13 +110,16 @@ if python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding="utf-8-si
 run arrow_again 700 "$content" "$work/arrow.data" '[]'
 run banner 460 "$content" "$work/banner.data" '[]'
 expect "banner: the new quest's banner shows its name, alone" \
-    'hud["banners"] == {"Aggression": False, "NewLevel": False, "NewQuest": True} and q["name"] == "Gather corn"' \
+    'hud["banners"] == {"Aggression": False, "NewLevel": False, "NewQuest": True} and q["name"] == "Find your hole"' \
     "$work/banner.json"
 expect "arrow: never shown after a relaunch" 'not q["arrow"] and q["name"] != ""' "$work/arrow_again.json"
 
 # 5. Walking with the card open: 3 s close it; letting go until the mouse stands starts the count
 #    again.
-open_card='{"frame": 560, "click": "UIRoot/GameWindow/Hud/Status/HudStatus/Quest/OpenButton"}'
+# The first step brings the introduction's two hint cards, paged through and closed at once.
+open_card='{"frame": 560, "click": "UIRoot/GameWindow/Hud/Status/HudStatus/Quest/OpenButton"},
+    {"frame": 605, "click": "UIRoot/IucWindow/Panel/Buttons/Next"},
+    {"frame": 606, "click": "UIRoot/IucWindow/Panel/Buttons/Close"}'
 run walk_close 800 "$content" "$work/walk.data" "[$open_card, {\"frame\": 600, \"key\": \"W\", \"down\": True}]"
 expect "walking: 3 s with the card open close it" 'not q["opened"] and not q["arrow"]' "$work/walk_close.json"
 run walk_pause 800 "$content" "$work/pause.data" "[$open_card, {\"frame\": 600, \"key\": \"W\", \"down\": True},

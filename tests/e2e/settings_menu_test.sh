@@ -117,6 +117,9 @@ echo '{"signIn": {"outcome": "success", "delay": 0}}' >"$work/signed_in.json"
 run signed_in "$work/d8" 200 "$services" --platform "$work/signed_in.json"
 check "$work/signed_in.log" "leaderboard_collected_resources report succes: True" "signed in, collected resources reported"
 check "$work/signed_in.log" "leaderboard_level report succes: True" "signed in, the level reported"
+echo '{"signIn": {"outcome": "success", "delay": 0}, "gameService": {"reports": "failure", "delay": 0}}' >"$work/refused.json"
+run refused "$work/d9" 200 "$services" --platform "$work/refused.json"
+check "$work/refused.log" "leaderboard_collected_resources report succes: False" "a refused score is logged as such"
 
 for name in seeded_forest slider uk_english saved signed_in; do
     if grep -qE "^\[(Error|Exception)\]" "$work/$name.log"; then bad "$name: errors in the log"; fi
