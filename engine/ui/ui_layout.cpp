@@ -255,11 +255,22 @@ GameObject* BuildAt(const Json& node, GameObject* parent, const std::string& lab
     return go;
 }
 
+// The files whose nested layouts are being built now, outermost first.
+std::vector<std::string>& Building() {
+    static std::vector<std::string> files;
+    return files;
+}
+
 }  // namespace
 
 void UiLayout::Build() {
     if (built_ || !gameObject() || layout.empty()) return;
     built_ = true;
+    std::vector<std::string>& building = Building();
+    if (std::find(building.begin(), building.end(), layout) != building.end()) {
+        Fail(layout, "the layout places itself; the inner copy is left out");
+        return;
+    }
     Json doc;
     std::string err;
     if (!Content::ReadJson("ui/" + layout, doc, err)) {
@@ -267,15 +278,22 @@ void UiLayout::Build() {
         MakePlaceholder(gameObject(), "missing layout " + layout);
         return;
     }
-    ReferenceScope refs("ui/" + layout);
-    if (doc.is_array()) {
-        for (const Json& n : doc)
-            BuildNode(n, gameObject(), layout);
-    } else {
-        BuildNode(doc, gameObject(), layout);
+    {
+        ReferenceScope refs("ui/" + layout);
+        if (doc.is_array()) {
+            for (const Json& n : doc)
+                BuildNode(n, gameObject(), layout);
+        } else {
+            BuildNode(doc, gameObject(), layout);
+        }
+        refs.AddChildrenOf(gameObject());
+        refs.Resolve();
     }
-    refs.AddChildrenOf(gameObject());
-    refs.Resolve();
+    // A layout placed by this one got its file name only after it woke; it is built now, with
+    // references of its own.
+    building.push_back(layout);
+    BuildAll(gameObject());
+    building.pop_back();
 }
 
 void UiLayout::BuildAll(GameObject* root) {
