@@ -8,6 +8,7 @@
 #include "game/foundation/window_locale.hpp"
 #include "game/ui/bar.hpp"
 #include "game/ui/exception_panel.hpp"
+#include "game/ui/hud/hud_register.hpp"
 #include "game/ui/main_menu.hpp"
 #include "game/ui/menu_buttons.hpp"
 #include "game/ui/reactive_ui_dispatcher.hpp"
@@ -141,4 +142,5 @@ void RegisterUiComponents() {
     RegisterWindow<IucWindow>("IucWindow");
     RegisterWindow<ImportantEventsWindow>("ImportantEventsWindow");
     RegisterWindow<MapWindow>("MapWindow");
+    RegisterHudControls();
 }

@@ -148,7 +148,8 @@ TEST_F(UiLayoutTest, TheBuilderLeavesOutNodesPastItsDepthLimit) {
 // node and its references resolve within it; a file that places itself, at once or through
 // another, is refused at the repeat and the rest is built.
 TEST_F(UiLayoutTest, ALayoutPlacedByAnotherIsBuiltInsideIt) {
-    WriteLayout("inner.json", R"({"name": "Panel", "children": [{"name": "Ok", "type": "Button"}]})");
+    WriteLayout("inner.json",
+                R"({"name": "Panel", "children": [{"name": "Ok", "type": "Button"}]})");
     WriteLayout("outer.json", R"({"name": "Screen", "children": [
         {"name": "Title", "type": "Text", "text": "Hi"},
         {"name": "Slot", "stretch": true,

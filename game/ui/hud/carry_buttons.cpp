@@ -1,0 +1,167 @@
+#include "game/ui/hud/carry_buttons.hpp"
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/transform.hpp"
+#include "game/family/family_followers.hpp"
+#include "game/family/player_family_controller.hpp"
+#include "game/foundation/input.hpp"
+#include "game/items/item_hold_registry.hpp"
+#include "game/player/player_brain.hpp"
+#include "game/player/player_eater.hpp"
+#include "game/player/player_picker.hpp"
+#include "game/player/player_ruiner.hpp"
+#include "game/ui/hud/hud_formats.hpp"
+
+using Hub = Tolmek::Input;
+
+namespace {
+template <class T>
+T* Find(eng::GameObject* player) {
+    return player ? player->GetComponent<T>() : nullptr;
+}
+
+// Items held by anyone but the player.
+int FollowerHeld(const IItemHolder* player) {
+    std::vector<Item*> held;
+    ItemHoldRegistry::FillHeldItems(held);
+    int n = 0;
+    for (Item* item : held)
+        if (ItemHoldRegistry::GetCurHolder(item) != player) ++n;
+    return n;
+}
+
+int CarryingChildren(const PlayerFamilyController& family) {
+    int n = 0;
+    for (const ChildFollower* c : family.Children())
+        if (c && c->IsCarryAllowed()) ++n;
+    return n;
+}
+}  // namespace
+
+// Pick/drop.
+void PickDropButton::Awake() {
+    if (!button) button = GetComponent<eng::ui::Button>();
+    if (button) click_ = button->onClick.Connect([this] { PickDrop(); });
+}
+void PickDropButton::PickDrop() {
+    Hub::isPickDropPressed = true;
+}
+void PickDropButton::OnUiInit() {
+    if (itemsCountPanel)
+        itemsCountText = itemsCountPanel->GetComponentInChildren<eng::ui::Text>(true);
+    if (itemsCountPanel) itemsCountPanel->SetActive(false);
+    links += ItemHoldRegistry::HoldStateChanged().Connect([this](Item*) { Refresh(); });
+}
+int PickDropButton::FreeSlots() const {
+    if (!famController || !playerPicker) return 0;
+    return HudFormats::FreeCarrySlots(!playerPicker->PickedItem(), famController->HasWifeFollower(),
+                                      CarryingChildren(*famController),
+                                      FollowerHeld(playerPicker->Holder()));
+}
+void PickDropButton::Refresh() {
+    const bool canPick = playerPicker && playerPicker->CanPick();
+    if (button) button->interactable = canPick && !isCommandExecuting;
+    const int count = FreeSlots();
+    const bool shown = famController && count > 0;
+    if (itemsCountPanel && itemsCountPanel->activeSelf() != shown)
+        itemsCountPanel->SetActive(shown);
+    if (shown && count != shownCount_ && itemsCountText)
+        itemsCountText->text = std::to_string(count);
+    if (shown) shownCount_ = count;
+}
+void PickDropButton::Bind(eng::GameObject* player) {
+    isCommandExecuting = false;
+    playerPicker = Find<PlayerPicker>(player);
+    famController = Find<PlayerFamilyController>(player);
+    brain = Find<PlayerBrain>(player);
+    auto refresh = [this] { Refresh(); };
+    if (playerPicker) playerLinks += playerPicker->NearItemsUpdateEvent.Connect(refresh);
+    if (famController) {
+        playerLinks += famController->FollowerChangeStateEvent.Connect(refresh);
+        playerLinks += famController->FamilyFollowersChanged.Connect(refresh);
+    }
+    if (brain) {
+        playerLinks += brain->commandExecuteEvent.Connect([this](PlayerCommand* c) {
+            if (!c || c->GetKind() == PlayerCommand::Kind::Move) return;
+            if (c->IsExecuting() && c->IsUndoable()) isCommandExecuting = true;
+            Refresh();
+        });
+        playerLinks += brain->commandInterruptEvent.Connect([this](PlayerCommand*) {
+            isCommandExecuting = false;
+            Refresh();
+        });
+    }
+}
+
+// Cancel.
+void CancelButton::Awake() {
+    if (!button) button = GetComponent<eng::ui::Button>();
+    if (button) click_ = button->onClick.Connect([this] { Cancel(); });
+}
+void CancelButton::Cancel() {
+    Hub::isUndoPressed = true;
+}
+void CancelButton::Show(bool shown) {
+    if (gameObject()->activeSelf() != shown) gameObject()->SetActive(shown);
+}
+void CancelButton::Bind(eng::GameObject* player) {
+    brain = Find<PlayerBrain>(player);
+    if (!brain) {
+        if (player) LogNullRef("CancelButton pb");
+        return Show(false);
+    }
+    Show(brain->CurCommand() && brain->CurCommand()->IsExecuting() &&
+         brain->CurCommand()->IsUndoable());
+    playerLinks += brain->commandExecuteEvent.Connect([this](PlayerCommand* c) {
+        if (c && c->IsExecuting() && c->IsUndoable()) Show(true);
+    });
+    playerLinks += brain->commandInterruptEvent.Connect([this](PlayerCommand*) { Show(false); });
+}
+
+// Special buttons.
+void SpecialButton::Awake() {
+    if (auto* b = GetComponentInChildren<eng::ui::Button>(true))
+        click_ = b->onClick.Connect([this] { OnTap(); });
+}
+void SpecialButton::ActivateSpecialButton() {
+    transform()->SetAsLastSibling();
+}
+void SpecialButton::Refresh() {
+    const bool on = Condition();
+    if (on) ActivateSpecialButton();
+    if (transform()->childCount() == 0) return;
+    eng::GameObject* visible = transform()->GetChild(0)->gameObject();
+    if (visible->activeSelf() != on) visible->SetActive(on);
+}
+
+bool FamilyEatButton::Condition() const {
+    return familyContr && familyContr->CanMakeEat();
+}
+void FamilyEatButton::OnTap() {
+    Hub::isMakeEatPressed = true;
+}
+void FamilyEatButton::Bind(eng::GameObject* player) {
+    familyContr = Find<PlayerFamilyController>(player);
+    auto* eater = Find<PlayerEater>(player);
+    if (player && (!familyContr || !eater)) LogNullRef("FamilyEatButton");
+    if (!familyContr || !eater) return;
+    auto refresh = [this] { Refresh(); };
+    playerLinks += eater->NearFoodUpdateEvent.Connect(refresh);
+    playerLinks += familyContr->FollowerChangeStateEvent.Connect(refresh);
+    playerLinks += familyContr->FamilyFollowersChanged.Connect(refresh);
+}
+
+bool RuinButton::Condition() const {
+    return ruiner && ruiner->CanRuin();
+}
+void RuinButton::OnTap() {
+    Hub::isRuinPressed = true;
+}
+void RuinButton::Bind(eng::GameObject* player) {
+    ruiner = Find<PlayerRuiner>(player);
+    if (player && !ruiner) LogNullRef("RuinButton");
+    if (ruiner) playerLinks += ruiner->NearRuinItemEvent.Connect([this] { Refresh(); });
+}
