@@ -1,12 +1,14 @@
 #include "game/ui/hud/hud_state.hpp"
 
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/state_dump.hpp"
 #include "game/ui/hud/action_buttons.hpp"
 #include "game/ui/hud/carry_buttons.hpp"
 #include "game/ui/hud/exp_action_bar.hpp"
+#include "game/ui/hud/family_panels.hpp"
 #include "game/ui/hud/game_window_controls.hpp"
 #include "game/ui/hud/joystick.hpp"
 #include "game/ui/hud/status_bars.hpp"
@@ -30,7 +32,11 @@ eng::Json Slot(const eng::Component& c) {
     auto* group = Under<XORButtonsController>(c);
     XORButton* b = group ? group->Shown() : nullptr;
     if (!b) return eng::Json();
-    return {{"button", b->gameObject()->GetName()}, {"interactable", b->IsInteractable()}};
+    eng::Transform* icon = b->transform()->Find("Icon");
+    auto* image = icon ? icon->gameObject()->GetComponent<eng::ui::Image>() : nullptr;
+    return {{"button", b->gameObject()->GetName()},
+            {"interactable", b->IsInteractable()},
+            {"icon", image ? eng::Json(image->sprite) : eng::Json()}};
 }
 eng::Json Joystick(const eng::Component& c) {
     auto* panel = Under<JoystickPanel>(c);
@@ -82,6 +88,15 @@ eng::Json HudState::Section() const {
         j["pendingLevelUps"] = xp->pendingLevelUps;
         const eng::ui::Image* fill = xp->actionBar ? xp->actionBar->MainFill() : nullptr;
         if (fill) j["actionColour"] = {fill->color.r, fill->color.g, fill->color.b};
+    }
+    if (auto* grow = Under<GrowChildPanel>(*this))
+        j["growth"] =
+            grow->gameObject()->activeSelf() ? TextOf(grow->progressText.Get()) : eng::Json();
+    if (auto* family = Under<FamilySatietyPanel>(*this)) {
+        j["familyPanel"] = family->gameObject()->activeSelf();
+        j["familyMalus"] = family->damagePanelGo && family->damagePanelGo->activeSelf()
+                               ? TextOf(family->attackPowerPerText.Get())
+                               : eng::Json();
     }
     if (auto* time = Under<TotalPlayTimePanel>(*this)) j["playTime"] = TextOf(time->timeText.Get());
     return j;
