@@ -88,8 +88,9 @@ int TextChanges(eng::GameObject* controls, int frames) {
         for (size_t i = 0; i < texts.size(); ++i)
             if (texts[i]->text != last[i]) {
                 ++changed;
-                std::printf("  frame %d: %s '%s' -> '%s'\n", f, texts[i]->transform()->Path().c_str(),
-                            last[i].c_str(), texts[i]->text.c_str());
+                std::printf("  frame %d: %s '%s' -> '%s'\n", f,
+                            texts[i]->transform()->Path().c_str(), last[i].c_str(),
+                            texts[i]->text.c_str());
                 last[i] = texts[i]->text;
             }
     }
@@ -115,10 +116,11 @@ int main(int argc, char** argv) {
     }
     controls->SetActive(true);
     const double w = Median(with), wo = Median(without);
-    std::printf("frame with the controls: %.2f us, without: %.2f us (median of %d blocks of %d)\n", w,
-                wo, blocks, frames);
+    std::printf("frame with the controls: %.2f us, without: %.2f us (median of %d blocks of %d)\n",
+                w, wo, blocks, frames);
     std::printf("the controls per frame: %.2f us\n", w - wo);
-    const int texts = static_cast<int>(controls->GetComponentsInChildren<eng::ui::Text>(true).size());
+    const int texts =
+        static_cast<int>(controls->GetComponentsInChildren<eng::ui::Text>(true).size());
     std::printf("texts changed over 600 frames of standing still: %d (of %d texts)\n",
                 TextChanges(controls, 600), texts);
     eng::FrameLoop::Reset();

@@ -148,7 +148,30 @@ expect "the home click took the mouse into the lobby and counted it" \
     'd["location"]["current"] == "ForestHole_Lobby"' "$work/home_click.json"
 same "home: the click and T end in the same snapshot" "$work/home_key.json" "$work/home_click.json"
 
-# 3. The joystick by the mouse: the fixed one (chosen in the save) pressed at its right rim, held,
+# 3. Eating: the action bar replaces the experience bar in the satiety bar's colour, the eat
+# button dims and the cancel button shows; the cancel button stops the meal as Escape does and
+# hides again.
+variant berry 'spawn(102, 2.5, 69.3)'
+run by_berry 240 "$work/berry" "$work/by_berry.data" '[]'
+expect "by a berry: eat, taking taps" \
+    'd["eater"]["nearFood"] and h["slot"]["button"] == "EatButton" and h["slot"]["interactable"] and not h["cancelShown"]' \
+    "$work/by_berry.json"
+run eating 262 "$work/berry" "$work/eating.data" '[{"frame": 250, "tap": "R"}]'
+expect "eating: the action bar in the satiety colour instead of the experience bar; eat dimmed; cancel shown" \
+    'd["eater"]["eating"] and h["actionBar"]["shown"] and not h["xpBar"]["shown"] and h["actionColour"] == [0.8999999761581421, 0.6000000238418579, 0.20000000298023224] and 0 < h["actionBar"]["value"] < 1 and not h["slot"]["interactable"] and h["cancelShown"]' \
+    "$work/eating.json"
+run eaten 400 "$work/berry" "$work/eaten.data" '[{"frame": 250, "tap": "R"}]'
+expect "eaten: the experience bar is back, the action bar and the cancel button hidden" \
+    'not d["eater"]["eating"] and not h["actionBar"]["shown"] and h["xpBar"]["shown"] and not h["cancelShown"]' \
+    "$work/eaten.json"
+run cancel_click 270 "$work/berry" "$work/cancel_click.data" \
+    "[{\"frame\": 250, \"tap\": \"R\"}, {\"frame\": 258, \"click\": \"$hud_path/Controls/CancelButton\"}]"
+run cancel_key 270 "$work/berry" "$work/cancel_key.data" '[{"frame": 250, "tap": "R"}, {"frame": 258, "tap": "Escape"}]'
+expect "the cancel button stopped the meal and hid" \
+    'not d["eater"]["eating"] and not h["cancelShown"] and not h["actionBar"]["shown"]' "$work/cancel_click.json"
+same "cancel: the click and Escape end in the same snapshot" "$work/cancel_key.json" "$work/cancel_click.json"
+
+# 4. The joystick by the mouse: the fixed one (chosen in the save) pressed at its right rim, held,
 # then released; the floating one jumps to the press; the settings screen swaps them at once.
 save "$work/fixed.data" '{"SettingsManager": {"curJoystickType": 0}}'
 run fixed_held 260 "$work/plain" "$work/fixed.data" \
@@ -177,7 +200,7 @@ run switched 420 "$work/plain" "$work/switched.data" \
 expect "Fixed chosen on the settings screen: the fixed joystick shows" \
     'h["joystick"]["type"] == "Fixed" and d["windows"]["opened"] == "GameWindow"' "$work/switched.json"
 
-# 4. Bad saved tutorial counters: an error each, read as 0 or the limit; the game plays on.
+# 5. Bad saved tutorial counters: an error each, read as 0 or the limit; the game plays on.
 save "$work/counters.data" '{"ServiceManager": {"curHomeTransitionsCount": -5, "curBuildCount": 2000000000}}'
 run counters 240 "$work/entrance" "$work/counters.data" '[]'
 check "$work/counters.log" "GameWindow: the saved tutorial counter curHomeTransitionsCount -5 is out of 0..1000000; it is read as 0" \

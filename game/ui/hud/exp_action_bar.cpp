@@ -86,8 +86,14 @@ void ExpAndActionBar::UpdateActionState() {
     actionBar->SetValueInstantly(activeCommand->Progress01(), 1);
     const eng::Color colour = FillColour(activeCommand == eat ? satietyBar.Get() : thirstBar.Get(),
                                          fallbackActionFillColor);
-    if (eng::ui::Image* fill = actionBar->MainFill()) fill->color = colour;
+    if (eng::ui::Image* fill = ActionFill()) fill->color = colour;
     SetShown(xpBar.Get(), false);
+}
+
+eng::ui::Image* ExpAndActionBar::ActionFill() {
+    if (!actionBar) return nullptr;
+    eng::ui::Image* fill = actionBar->MainFill();
+    return fill ? fill : actionBar->MainMask();
 }
 
 void ExpAndActionBar::Update() {

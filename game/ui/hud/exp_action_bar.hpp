@@ -5,6 +5,10 @@
 #include "game/ui/bar.hpp"
 #include "game/ui/hud/hud_player_element.hpp"
 
+namespace eng::ui {
+class Image;
+}
+
 class PlayerBrain;
 class PlayerCommand;
 
@@ -22,6 +26,8 @@ class ExpAndActionBar : public HudPlayerElement {
     static float Progress();
     PlayerCommand* ActiveCommand() const { return activeCommand; }
     void Update() override;
+    // The image that takes the action's colour: the action bar's main fill, else its mask.
+    eng::ui::Image* ActionFill();
 
   protected:
     void OnUiInit() override;

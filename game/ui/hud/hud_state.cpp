@@ -86,7 +86,7 @@ eng::Json HudState::Section() const {
         j["xpBar"] = BarOf(xp->xpBar.Get());
         j["actionBar"] = BarOf(xp->actionBar.Get());
         j["pendingLevelUps"] = xp->pendingLevelUps;
-        const eng::ui::Image* fill = xp->actionBar ? xp->actionBar->MainFill() : nullptr;
+        const eng::ui::Image* fill = xp->ActionFill();
         if (fill) j["actionColour"] = {fill->color.r, fill->color.g, fill->color.b};
     }
     if (auto* grow = Under<GrowChildPanel>(*this))
