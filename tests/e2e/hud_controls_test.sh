@@ -58,16 +58,17 @@ exec(sys.argv[2])
 for k, f in files.items(): json.dump(docs[k], open(root + f, "w"))
 PY
 }
-# run <name> <frames> <content> <data dir> <timeline entries after Play>
+# run <name> <frames> <content> <data dir> <timeline entries after Play> [platform settings]
 run() {
     local name="$1" frames="$2" dir="$3" data="$4"
     python3 - "$work/$name.input.json" "$play" "$5" <<'PY'
 import json, sys
 json.dump([eval(sys.argv[2])] + eval(sys.argv[3]), open(sys.argv[1], "w"))
 PY
+    echo "${6:-{\}}" >"$work/$name.platform.json"
     "$bin" --headless --frames "$frames" --data-dir "$data" --content "$dir" \
-        --input "$work/$name.input.json" --log "$work/$name.log" --dump-state "$work/$name.json" \
-        >/dev/null 2>&1
+        --platform "$work/$name.platform.json" --input "$work/$name.input.json" \
+        --log "$work/$name.log" --dump-state "$work/$name.json" >/dev/null 2>&1
     local rc=$?
     [[ $rc -eq 0 ]] && ok "$name: exit code 0" || bad "$name: exit code $rc"
 }
@@ -200,7 +201,19 @@ run switched 420 "$work/plain" "$work/switched.data" \
 expect "Fixed chosen on the settings screen: the fixed joystick shows" \
     'h["joystick"]["type"] == "Fixed" and d["windows"]["opened"] == "GameWindow"' "$work/switched.json"
 
-# 5. Bad saved tutorial counters: an error each, read as 0 or the limit; the game plays on.
+# 5. With the developer cheats active (the remote switch on, the content in Development) the
+# play-time panel shows the saved minute and the seconds played since.
+variant dev 'menu = json.load(open(root + "/scenes/Menu.json"))
+txt = json.dumps(menu).replace('"'"'"debugState": 2'"'"', '"'"'"debugState": 0'"'"')
+json.dump(json.loads(txt), open(root + "/scenes/Menu.json", "w"))'
+save "$work/dev.data" '{}'
+run cheats 240 "$work/dev" "$work/dev.data" '[]' \
+    '{"remoteConfig": {"delay": 0, "values": {"allowCheatsInBuild": true}}}'
+expect "cheats active: the play-time panel shows 00:01:0x" \
+    'h["cheatPanels"] and h["playTime"] is not None and h["playTime"].startswith("00:01:0")' \
+    "$work/cheats.json"
+
+# 6. Bad saved tutorial counters: an error each, read as 0 or the limit; the game plays on.
 save "$work/counters.data" '{"ServiceManager": {"curHomeTransitionsCount": -5, "curBuildCount": 2000000000}}'
 run counters 240 "$work/entrance" "$work/counters.data" '[]'
 check "$work/counters.log" "GameWindow: the saved tutorial counter curHomeTransitionsCount -5 is out of 0..1000000; it is read as 0" \
