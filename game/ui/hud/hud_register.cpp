@@ -72,6 +72,9 @@ void RegisterStatus(eng::ComponentRegistry& r) {
     r.Register<ThirstPanel>("ThirstPanel").Field("satietyFallIcon", &ThirstPanel::satietyFallIcon);
     r.Register<LvlIcon>("LvlIcon").Field("lvlText", &LvlIcon::lvlText);
     r.Register<CombatIcon>("CombatIcon");
+    r.Register<DamagedFrame>("DamagedFrame")
+        .Field("peakAlpha", &DamagedFrame::peakAlpha)
+        .Field("flashSeconds", &DamagedFrame::flashSeconds);
     r.Register<TotalPlayTimePanel>("TotalPlayTimePanel")
         .Field("timeText", &TotalPlayTimePanel::timeText);
     r.Register<ExpAndActionBar>("ExpAndActionBar")

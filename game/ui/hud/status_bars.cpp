@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/scene/game_object.hpp"
+#include "engine/time/time.hpp"
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/player_component_cache.hpp"
 #include "game/player/player_agressor.hpp"
@@ -146,6 +147,31 @@ void CombatIcon::Refresh() {
         PlayerComponentCache::HasPlayer() ? PlayerComponentCache::Get<PlayerAgressor>() : nullptr;
     const bool show = agressor && agressor->IsInCombat();
     if (gameObject()->activeSelf() != show) gameObject()->SetActive(show);
+}
+
+// Damage flash.
+void DamagedFrame::Bind(eng::GameObject* player) {
+    auto* taker = player ? player->GetComponent<PlayerDamageTaker>() : nullptr;
+    if (player && !taker) LogNullRef("DamagedFrame");
+    if (!taker) return;
+    playerLinks +=
+        taker->DamageTaken.Connect([this](DamageTaker&, const DamageTaker::DamageTakenArgs&) {
+            left_ = flashSeconds;
+            Show(peakAlpha);
+        });
+}
+void DamagedFrame::WindowChangeState(bool enabled) {
+    if (enabled) return;
+    left_ = 0;
+    Show(0);
+}
+void DamagedFrame::Update() {
+    if (left_ <= 0) return;
+    left_ -= eng::Time::deltaTime();
+    Show(left_ > 0 && flashSeconds > 0 ? peakAlpha * left_ / flashSeconds : 0);
+}
+void DamagedFrame::Show(float alpha) {
+    if (auto* image = GetComponent<eng::ui::Image>()) image->color.a = alpha;
 }
 
 // Play time.

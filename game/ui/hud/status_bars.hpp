@@ -98,6 +98,25 @@ class CombatIcon : public HudPlayerElement {
     void Refresh() override;
 };
 
+// A red flash over the screen each time the player takes damage: the frame's image starts at
+// `peakAlpha` and fades out over `flashSeconds` of game time; a new hit restarts it, and the
+// window's closing stops it.
+class DamagedFrame : public HudPlayerElement, public IWindowChild {
+  public:
+    float peakAlpha = 0.6f;
+    float flashSeconds = 0.45f;
+    void WindowChangeState(bool enabled) override;
+    void Update() override;
+    bool IsPlaying() const { return left_ > 0; }
+
+  protected:
+    void Bind(eng::GameObject* player) override;
+
+  private:
+    void Show(float alpha);
+    float left_ = 0;
+};
+
 // The total play time "hh:mm:ss", rewritten only when the whole seconds change.
 class TotalPlayTimePanel : public eng::Component {
   public:

@@ -8,6 +8,8 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/foundation/input.hpp"
+#include "game/foundation/player_component_cache.hpp"
+#include "game/player/player_damage_taker.hpp"
 #include "game/ui/bar.hpp"
 #include "game/ui/hud/action_buttons.hpp"
 #include "game/ui/hud/exp_action_bar.hpp"
@@ -305,6 +307,35 @@ TEST_F(HudControlsTest, TheHelpArrowFollowsTheTutorialCountersReadSafely) {
     EXPECT_TRUE(log.Contains("curHomeTransitionsCount -7 is out of 0..1000000; it is read as 0",
                              LogType::Error));
     EXPECT_TRUE(arrow->activeSelf()) << "no teleport counted yet";
+}
+
+// Each hit restarts the red flash at its peak; it fades out over its seconds of game time, and the
+// window's closing stops it at once.
+TEST_F(HudControlsTest, TheDamageFlashRestartsOnEveryHitAndStopsWithItsWindow) {
+    GameObject* player = GameObject::Create("Player");
+    auto* taker = player->AddComponent<PlayerDamageTaker>();
+    PlayerComponentCache::Initialize(player);
+    GameObject* frameObj = GameObject::Create("Frame");
+    auto* image = frameObj->AddComponent<ui::Image>();
+    image->color.a = 0;
+    auto* frame = frameObj->AddComponent<DamagedFrame>();
+    frame->flashSeconds = 0.5f;
+    frame->OnInitializeUI();
+    Frames(1);
+    taker->TakeDamage(nullptr, 1, true);
+    EXPECT_FLOAT_EQ(image->color.a, frame->peakAlpha);
+    Frames(15);
+    EXPECT_NEAR(image->color.a, frame->peakAlpha / 2, 0.03f) << "half way after a quarter second";
+    taker->TakeDamage(nullptr, 1, true);
+    EXPECT_FLOAT_EQ(image->color.a, frame->peakAlpha) << "a new hit restarts the flash";
+    Frames(31);
+    EXPECT_EQ(image->color.a, 0);
+    EXPECT_FALSE(frame->IsPlaying());
+    taker->TakeDamage(nullptr, 1, true);
+    frame->WindowChangeState(false);
+    EXPECT_EQ(image->color.a, 0);
+    EXPECT_FALSE(frame->IsPlaying());
+    PlayerComponentCache::Clear();
 }
 
 }  // namespace
