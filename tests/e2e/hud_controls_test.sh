@@ -202,16 +202,17 @@ expect "Fixed chosen on the settings screen: the fixed joystick shows" \
     'h["joystick"]["type"] == "Fixed" and d["windows"]["opened"] == "GameWindow"' "$work/switched.json"
 
 # 5. With the developer cheats active (the remote switch on, the content in Development) the
-# play-time panel shows the saved minute and the seconds played since.
+# play-time panel shows the saved minute and the seconds played since, and the frame rate shows.
 variant dev 'menu = json.load(open(root + "/scenes/Menu.json"))
 txt = json.dumps(menu).replace('"'"'"debugState": 2'"'"', '"'"'"debugState": 0'"'"')
 json.dump(json.loads(txt), open(root + "/scenes/Menu.json", "w"))'
 save "$work/dev.data" '{}'
 run cheats 240 "$work/dev" "$work/dev.data" '[]' \
     '{"remoteConfig": {"delay": 0, "values": {"allowCheatsInBuild": true}}}'
-expect "cheats active: the play-time panel shows 00:01:0x" \
-    'h["cheatPanels"] and h["playTime"] is not None and h["playTime"].startswith("00:01:0")' \
+expect "cheats active: the play-time panel shows 00:01:0x and the frame rate 60 FPS" \
+    'h["cheatPanels"] and h["playTime"] is not None and h["playTime"].startswith("00:01:0") and h["frameRate"] == "60 FPS"' \
     "$work/cheats.json"
+expect "cheats off: no frame rate either" 'h["frameRate"] is None' "$work/spawn.json"
 
 # 6. Bad saved tutorial counters: an error each, read as 0 or the limit; the game plays on.
 save "$work/counters.data" '{"ServiceManager": {"curHomeTransitionsCount": -5, "curBuildCount": 2000000000}}'
@@ -222,5 +223,21 @@ check "$work/counters.log" "curBuildCount 2000000000 is out of 0..1000000; it is
     "an absurd build counter is reported"
 expect "counters: the game window plays on with the help arrow at the entrance" \
     'h["slot"]["button"] == "HomeButton" and h["helpArrow"]' "$work/counters.json"
+
+# 7. A damaged controls layout: a reference to a widget that is not there and a setting of the
+# wrong type are reported with the file, and the rest of the screen still works.
+variant broken_layout 'lay = json.load(open(root + "/ui/hud_controls.json"))
+controls = [c for c in lay["components"] if c["type"] == "GameWindowControls"][0]["fields"]
+controls["mainButtonHelpArrow"] = "./Controls/NoSuchArrow"
+stick = find(lay["children"], "FixedJoystick")
+[c for c in stick["components"] if c["type"] == "JoystickScript"][0]["fields"]["precious"] = "small"
+json.dump(lay, open(root + "/ui/hud_controls.json", "w"))'
+run broken 240 "$work/broken_layout" "$work/broken.data" '[]'
+check "$work/broken.log" "hud_controls.json" "the damaged layout is reported by its file"
+check "$work/broken.log" "mainButtonHelpArrow" "the missing help arrow is named"
+check "$work/broken.log" "precious" "the wrong-typed joystick setting is named"
+expect "broken layout: the slot, the bars and the joystick still work" \
+    'h["slot"]["button"] == "EatButton" and h["level"] == "1" and h["joystick"]["type"] == "Mobile" and not h["helpArrow"]' \
+    "$work/broken.json"
 
 exit $fail

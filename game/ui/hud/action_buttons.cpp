@@ -16,6 +16,7 @@
 #include "game/player/player_target_detector.hpp"
 #include "game/player/player_teleporter.hpp"
 #include "game/player/teleport.hpp"
+#include "game/ui/hud/command_watch.hpp"
 #include "game/world/building_interfaces.hpp"
 #include "game/world/construction_site.hpp"
 #include "game/world/player_hole_builder.hpp"
@@ -87,22 +88,8 @@ void EatButton::Bind(eng::GameObject* player) {
         playerLinks += picker->NearItemsUpdateEvent.Connect(refresh);
         playerLinks += picker->InclineChangeStateEvent.Connect(refresh);
     }
-    if (familyController) {
-        playerLinks += familyController->FollowerChangeStateEvent.Connect(refresh);
-        playerLinks += familyController->FamilyFollowersChanged.Connect(refresh);
-    }
-    if (brain) {
-        playerLinks += brain->commandExecuteEvent.Connect([this](PlayerCommand* c) {
-            // The move command starts in every frame in which nothing else runs.
-            if (!c || c->GetKind() == PlayerCommand::Kind::Move) return;
-            if (c->IsExecuting() && c->IsUndoable()) isCommandExecuting = true;
-            Refresh();
-        });
-        playerLinks += brain->commandInterruptEvent.Connect([this](PlayerCommand*) {
-            isCommandExecuting = false;
-            Refresh();
-        });
-    }
+    WatchFamilyAndCommands(familyController.Get(), brain.Get(), playerLinks, isCommandExecuting,
+                           refresh);
 }
 
 // Drink.

@@ -13,6 +13,7 @@
 #include "game/player/player_eater.hpp"
 #include "game/player/player_picker.hpp"
 #include "game/player/player_ruiner.hpp"
+#include "game/ui/hud/command_watch.hpp"
 #include "game/ui/hud/hud_formats.hpp"
 
 using Hub = Tolmek::Input;
@@ -79,21 +80,8 @@ void PickDropButton::Bind(eng::GameObject* player) {
     brain = Find<PlayerBrain>(player);
     auto refresh = [this] { Refresh(); };
     if (playerPicker) playerLinks += playerPicker->NearItemsUpdateEvent.Connect(refresh);
-    if (famController) {
-        playerLinks += famController->FollowerChangeStateEvent.Connect(refresh);
-        playerLinks += famController->FamilyFollowersChanged.Connect(refresh);
-    }
-    if (brain) {
-        playerLinks += brain->commandExecuteEvent.Connect([this](PlayerCommand* c) {
-            if (!c || c->GetKind() == PlayerCommand::Kind::Move) return;
-            if (c->IsExecuting() && c->IsUndoable()) isCommandExecuting = true;
-            Refresh();
-        });
-        playerLinks += brain->commandInterruptEvent.Connect([this](PlayerCommand*) {
-            isCommandExecuting = false;
-            Refresh();
-        });
-    }
+    WatchFamilyAndCommands(famController.Get(), brain.Get(), playerLinks, isCommandExecuting,
+                           refresh);
 }
 
 // Cancel.

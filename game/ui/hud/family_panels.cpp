@@ -7,7 +7,7 @@
 #include "game/foundation/player_component_cache.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_teleporter.hpp"
-#include "game/ui/hud/hole_info_panels_state.hpp"
+#include "game/ui/hole_info_panels_state.hpp"
 #include "game/ui/hud/hud_formats.hpp"
 
 namespace {

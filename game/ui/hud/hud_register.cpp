@@ -75,6 +75,7 @@ void RegisterStatus(eng::ComponentRegistry& r) {
     r.Register<DamagedFrame>("DamagedFrame")
         .Field("peakAlpha", &DamagedFrame::peakAlpha)
         .Field("flashSeconds", &DamagedFrame::flashSeconds);
+    r.Register<FrameRateText>("FrameRateText").Field("text", &FrameRateText::text);
     r.Register<TotalPlayTimePanel>("TotalPlayTimePanel")
         .Field("timeText", &TotalPlayTimePanel::timeText);
     r.Register<ExpAndActionBar>("ExpAndActionBar")

@@ -98,6 +98,7 @@ eng::Json HudState::Section() const {
                                ? TextOf(family->attackPowerPerText.Get())
                                : eng::Json();
     }
+    if (auto* fps = Under<FrameRateText>(*this)) j["frameRate"] = TextOf(fps->text.Get());
     if (auto* time = Under<TotalPlayTimePanel>(*this)) j["playTime"] = TextOf(time->timeText.Get());
     return j;
 }

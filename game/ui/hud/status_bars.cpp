@@ -174,6 +174,19 @@ void DamagedFrame::Show(float alpha) {
     if (auto* image = GetComponent<eng::ui::Image>()) image->color.a = alpha;
 }
 
+// Frame rate.
+void FrameRateText::Update() {
+    seconds_ += eng::Time::unscaledDeltaTime();
+    ++frames_;
+    if (seconds_ < 1) return;
+    const int fps = static_cast<int>(std::lround(frames_ / seconds_));
+    seconds_ = 0;
+    frames_ = 0;
+    if (fps == shown_ || !text) return;
+    shown_ = fps;
+    text->text = std::to_string(fps) + " FPS";
+}
+
 // Play time.
 void TotalPlayTimePanel::Update() {
     ServiceManager* service = Managers::service();

@@ -117,6 +117,19 @@ class DamagedFrame : public HudPlayerElement, public IWindowChild {
     float left_ = 0;
 };
 
+// The frames shown each second of real time, as "60 FPS", rewritten once a second when it
+// changed.
+class FrameRateText : public eng::Component {
+  public:
+    eng::Ref<eng::ui::Text> text;
+    void Update() override;
+
+  private:
+    float seconds_ = 0;
+    int frames_ = 0;
+    int shown_ = -1;
+};
+
 // The total play time "hh:mm:ss", rewritten only when the whole seconds change.
 class TotalPlayTimePanel : public eng::Component {
   public:

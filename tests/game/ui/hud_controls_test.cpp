@@ -11,8 +11,10 @@
 #include "game/foundation/player_component_cache.hpp"
 #include "game/player/player_damage_taker.hpp"
 #include "game/ui/bar.hpp"
+#include "game/ui/hole_info_panels_state.hpp"
 #include "game/ui/hud/action_buttons.hpp"
 #include "game/ui/hud/exp_action_bar.hpp"
+#include "game/ui/hud/family_panels.hpp"
 #include "game/ui/hud/game_window_controls.hpp"
 #include "game/ui/hud/joystick.hpp"
 #include "game/ui/hud/status_bars.hpp"
@@ -336,6 +338,56 @@ TEST_F(HudControlsTest, TheDamageFlashRestartsOnEveryHitAndStopsWithItsWindow) {
     EXPECT_EQ(image->color.a, 0);
     EXPECT_FALSE(frame->IsPlaying());
     PlayerComponentCache::Clear();
+}
+
+// Both family panels step aside while a hole information panel shows and come back when it goes;
+// the growth panel, its window closed, no longer follows the family.
+TEST_F(HudControlsTest, TheFamilyPanelsShowGrowthAndMalusAndStepAsideForHolePanels) {
+    FamilyManager* fm = Managers::family();
+    fm->haveWife = true;
+    fm->wifeMaxSatietyPerc = 50;
+    fm->children.push_back({});
+    fm->children.back().curStage = 1;
+    fm->children.back().xpPerc = 63.5f;
+    fm->curFamilySatiety = fm->MaxFamilySatiety() * 0.4f;
+    ASSERT_GT(fm->MaxFamilySatiety(), 0);
+
+    GameObject* growObj = GameObject::Create("Grow");
+    auto* grow = growObj->AddComponent<GrowChildPanel>();
+    grow->progressText = GameObject::Create("Text", growObj->transform())->AddComponent<ui::Text>();
+    GameObject* famObj = GameObject::Create("Family");
+    auto* family = famObj->AddComponent<FamilySatietyPanel>();
+    family->attackPowerPerText =
+        GameObject::Create("Text", famObj->transform())->AddComponent<ui::Text>();
+    family->damagePanelGo = GameObject::Create("Malus", famObj->transform());
+    grow->WindowChangeState(true);
+    family->OnInitializeUI();
+    EXPECT_TRUE(growObj->activeSelf());
+    EXPECT_EQ(grow->progressText->text, "64%") << "63.5 rounds half to even";
+    EXPECT_TRUE(famObj->activeSelf());
+    EXPECT_TRUE(family->damagePanelGo->activeSelf());
+    EXPECT_EQ(family->attackPowerPerText->text, "-25%") << "40 % of the family satiety";
+
+    int nestPanel = 0;
+    HoleInfoPanelsState::SetShown(&nestPanel, true);
+    EXPECT_FALSE(growObj->activeSelf());
+    EXPECT_FALSE(famObj->activeSelf());
+    fm->children.back().xpPerc = 62.5f;
+    HoleInfoPanelsState::SetShown(&nestPanel, false);
+    EXPECT_TRUE(growObj->activeSelf());
+    EXPECT_EQ(grow->progressText->text, "62%");
+    EXPECT_TRUE(famObj->activeSelf());
+
+    grow->WindowChangeState(false);
+    HoleInfoPanelsState::SetShown(&nestPanel, true);
+    EXPECT_TRUE(growObj->activeSelf()) << "a closed window's growth panel does not follow";
+    EXPECT_FALSE(famObj->activeSelf());
+    HoleInfoPanelsState::SetShown(&nestPanel, false);
+
+    fm->haveWife = false;
+    fm->children.clear();
+    family->UpdatePanel(false);
+    EXPECT_FALSE(famObj->activeSelf()) << "no spouse and no child";
 }
 
 }  // namespace
