@@ -172,6 +172,26 @@ expect "the cancel button stopped the meal and hid" \
     'not d["eater"]["eating"] and not h["cancelShown"] and not h["actionBar"]["shown"]' "$work/cancel_click.json"
 same "cancel: the click and Escape end in the same snapshot" "$work/cancel_key.json" "$work/cancel_click.json"
 
+# A berry worth two and a half levels: the experience bar sweeps to full twice, one level each,
+# then settles on the new level's half.
+variant rich_berry 'spawn(102, 2.5, 69.3)
+food = json.load(open(root + "/prefabs/ForestProvisions.json"))
+berry = find(food["children"], "Berry_1")
+comp(berry, "Food")["fields"]["m_expPerUse"] = 250
+json.dump(food, open(root + "/prefabs/ForestProvisions.json", "w"))'
+for f in 330 420 520 700; do
+    run "sweep_$f" "$f" "$work/rich_berry" "$work/sweep_$f.data" '[{"frame": 250, "tap": "R"}]'
+done
+expect "the gain of two levels: level 3, two sweeps to come, the bar running to full" \
+    'h["level"] == "3" and h["pendingLevelUps"] == 2 and h["xpBar"]["target"] == 1' "$work/sweep_330.json"
+expect "the first sweep done: one to come, the bar running to full again from empty" \
+    'h["pendingLevelUps"] == 1 and h["xpBar"]["target"] == 1 and h["xpBar"]["value"] < 0.5' \
+    "$work/sweep_420.json"
+expect "both sweeps done: the bar heads for the new progress, 50 of 100" \
+    'h["pendingLevelUps"] == 0 and h["xpBar"]["target"] == 0.5 and d["progress"]["exp"] == 50' \
+    "$work/sweep_520.json"
+expect "and settles there" 'h["xpBar"]["value"] == 0.5' "$work/sweep_700.json"
+
 # 4. The joystick by the mouse: the fixed one (chosen in the save) pressed at its right rim, held,
 # then released; the floating one jumps to the press; the settings screen swaps them at once.
 save "$work/fixed.data" '{"SettingsManager": {"curJoystickType": 0}}'
