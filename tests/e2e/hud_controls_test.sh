@@ -40,7 +40,7 @@ variant() {
     mkdir -p "$work/$1"
     cp -r "$content/." "$work/$1/"
     python3 - "$work/$1" "$2" <<'PY'
-import json, sys
+import json, os, sys
 root = sys.argv[1]
 files = {"s": "/scenes/Forest.json", "p": "/prefabs/forest/SpawnPoints.json"}
 docs = {k: json.load(open(root + f)) for k, f in files.items()}
@@ -259,5 +259,11 @@ check "$work/broken.log" "precious" "the wrong-typed joystick setting is named"
 expect "broken layout: the slot, the bars and the joystick still work" \
     'h["slot"]["button"] == "EatButton" and h["level"] == "1" and h["joystick"]["type"] == "Mobile" and not h["helpArrow"]' \
     "$work/broken.json"
+# A missing controls layout is reported and the rest of the game window still works.
+variant no_layout 'os.remove(root + "/ui/hud_controls.json")'
+run no_layout 240 "$work/no_layout" "$work/no_layout.data" "[{\"frame\": 230, \"click\": \"UIRoot/GameWindow/Hud/MenuButton\"}]"
+check "$work/no_layout.log" "UI layout 'hud_controls.json'" "the missing layout is reported by its name"
+expect "without the controls: no hud section, the Menu button still opens the menu" \
+    '"hud" not in d and d["windows"]["opened"] == "MenuWindow"' "$work/no_layout.json"
 
 exit $fail
