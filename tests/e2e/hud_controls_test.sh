@@ -172,6 +172,19 @@ expect "the cancel button stopped the meal and hid" \
     'not d["eater"]["eating"] and not h["cancelShown"] and not h["actionBar"]["shown"]' "$work/cancel_click.json"
 same "cancel: the click and Escape end in the same snapshot" "$work/cancel_key.json" "$work/cancel_click.json"
 
+# The carried-items row: a button for the berry the mouse carries, with the food and the player's
+# backgrounds; tapping it puts the berry down as E does.
+run carry_berry 300 "$work/berry" "$work/carry_berry.data" '[{"frame": 250, "tap": "E"}]'
+expect "carrying the berry: one button in the row, the player's, a food" \
+    'd["picker"]["carrying"] == "Berry_1" and [(i["item"], i["player"], i["food"]) for i in h["pickedItems"]] == [("Berry_1", True, True)] and h["pickDropBadge"] is None' \
+    "$work/carry_berry.json"
+run drop_click 340 "$work/berry" "$work/drop_click.data" \
+    "[{\"frame\": 250, \"tap\": \"E\"}, {\"frame\": 300, \"click\": \"$hud_path/Controls/PickedItems/PickedItem\"}]"
+run drop_key 340 "$work/berry" "$work/drop_key.data" '[{"frame": 250, "tap": "E"}, {"frame": 300, "tap": "E"}]'
+expect "the tap put the berry down: the row is empty, the badge back" \
+    'd["picker"]["carrying"] is None and h["pickedItems"] == [] and h["pickDropBadge"] == 1' "$work/drop_click.json"
+same "dropping: the tap and E end in the same snapshot" "$work/drop_key.json" "$work/drop_click.json"
+
 # A berry worth two and a half levels: the experience bar sweeps to full twice, one level each,
 # then settles on the new level's half.
 variant rich_berry 'spawn(102, 2.5, 69.3)

@@ -8,6 +8,7 @@
 #include "game/ui/hud/game_window_controls.hpp"
 #include "game/ui/hud/hud_state.hpp"
 #include "game/ui/hud/joystick.hpp"
+#include "game/ui/hud/picked_items.hpp"
 #include "game/ui/hud/status_bars.hpp"
 #include "game/ui/hud/xor_buttons.hpp"
 
@@ -60,6 +61,14 @@ void RegisterMovement(eng::ComponentRegistry& r) {
         .Field("itemsCountPanel", &PickDropButton::itemsCountPanel);
     r.Register<CancelButton>("CancelButton").Field("button", &CancelButton::button);
     r.Register<FamilyEatButton>("FamilyEatButton");
+    r.Register<PickedItemsPanel>("PickedItemsPanel")
+        .Field("itemLayout", &PickedItemsPanel::itemLayout);
+    r.Register<PickedItemButton>("PickedItemButton")
+        .Field("button", &PickedItemButton::button)
+        .Field("icon", &PickedItemButton::icon)
+        .Field("foodBack", &PickedItemButton::foodBack)
+        .Field("playerItemBack", &PickedItemButton::playerItemBack)
+        .Field("defaultIconSprite", &PickedItemButton::defaultIconSprite);
     r.Register<RuinButton>("RuinButton");
 }
 

@@ -5,12 +5,14 @@
 #include "engine/ui/widgets.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/items/item.hpp"
 #include "game/ui/hud/action_buttons.hpp"
 #include "game/ui/hud/carry_buttons.hpp"
 #include "game/ui/hud/exp_action_bar.hpp"
 #include "game/ui/hud/family_panels.hpp"
 #include "game/ui/hud/game_window_controls.hpp"
 #include "game/ui/hud/joystick.hpp"
+#include "game/ui/hud/picked_items.hpp"
 #include "game/ui/hud/status_bars.hpp"
 
 namespace {
@@ -72,6 +74,18 @@ eng::Json HudState::Section() const {
         j["helpArrow"] = controls->IsHelpArrowShown();
         j["cheatPanels"] =
             controls->totalPlayTimePanel && controls->totalPlayTimePanel->activeSelf();
+    }
+    if (auto* row = Under<PickedItemsPanel>(*this)) {
+        eng::Json items = eng::Json::array();
+        for (PickedItemButton* b : row->itemButtons) {
+            Item* item = b->ShownItem();
+            items.push_back(
+                {{"item", item ? eng::Json(item->gameObject()->GetName()) : eng::Json()},
+                 {"player", b->playerItemBack && b->playerItemBack->gameObject()->activeSelf()},
+                 {"food", b->foodBack && b->foodBack->gameObject()->activeSelf()},
+                 {"icon", b->icon ? eng::Json(b->icon->sprite) : eng::Json()}});
+        }
+        j["pickedItems"] = items;
     }
     if (auto* lvl = Under<LvlIcon>(*this)) j["level"] = TextOf(lvl->lvlText.Get());
     if (auto* cheer = Under<CheerfulBar>(*this))
