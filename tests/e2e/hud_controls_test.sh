@@ -176,7 +176,7 @@ same "cancel: the click and Escape end in the same snapshot" "$work/cancel_key.j
 # backgrounds; tapping it puts the berry down as E does.
 run carry_berry 300 "$work/berry" "$work/carry_berry.data" '[{"frame": 250, "tap": "E"}]'
 expect "carrying the berry: one button in the row, the player's, a food" \
-    'd["picker"]["carrying"] == "Berry_1" and [(i["item"], i["player"], i["food"]) for i in h["pickedItems"]] == [("Berry_1", True, True)] and h["pickDropBadge"] is None' \
+    'd["picker"]["carrying"] == "Berry_1" and [(i["item"], i["player"], i["food"], i["icon"]) for i in h["pickedItems"]] == [("Berry_1", True, True, "ui/sprites/button_round.png")] and h["pickDropBadge"] is None' \
     "$work/carry_berry.json"
 run drop_click 340 "$work/berry" "$work/drop_click.data" \
     "[{\"frame\": 250, \"tap\": \"E\"}, {\"frame\": 300, \"click\": \"$hud_path/Controls/PickedItems/PickedItem\"}]"

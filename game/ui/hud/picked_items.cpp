@@ -23,7 +23,6 @@ void Show(const eng::Ref<eng::ui::Image>& image, bool shown) {
 void PickedItemButton::Awake() {
     if (!button) button = GetComponent<eng::ui::Button>();
     if (button) click_ = button->onClick.Connect([this] { OnClick(); });
-    if (icon && defaultIconSprite.empty()) defaultIconSprite = icon->sprite;
 }
 
 void PickedItemButton::SetItem(Item* item, IItemHolder* holder) {
@@ -33,6 +32,9 @@ void PickedItemButton::SetItem(Item* item, IItemHolder* holder) {
     Show(foodBack, dynamic_cast<Food*>(item) != nullptr);
     Show(playerItemBack, picker && holder && holder == picker->Holder());
     if (!icon) return;
+    // The authored picture, taken once the layout's references are in place.
+    if (!defaultIconTaken_ && defaultIconSprite.empty()) defaultIconSprite = icon->sprite;
+    defaultIconTaken_ = true;
     icon->sprite = defaultIconSprite;
     UIManager* ui = UIManager::Instance();
     const UIManager::ItemUiInfo* info = item && ui ? ui->FindItemUiInfo(item->Type()) : nullptr;

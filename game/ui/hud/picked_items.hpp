@@ -30,6 +30,7 @@ class PickedItemButton : public eng::Component {
   private:
     eng::Ref<Item> item_;
     IItemHolder* holder_ = nullptr;
+    bool defaultIconTaken_ = false;
     eng::Connection click_;
 };
 
