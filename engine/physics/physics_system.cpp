@@ -202,39 +202,37 @@ void PhysicsSystem::TakeChangedTransforms() {
     attachmentsSeen_ = Transform::RestructureCount();
 }
 
-void PhysicsSystem::RefreshAttachments(Transform& root) {
+// Calls `visit` for every registered collider on `root` and below it.
+template <class Visit>
+void PhysicsSystem::ForEachColliderUnder(Transform& root, Visit&& visit) {
     walk_.clear();
     walk_.push_back(&root);
     while (!walk_.empty()) {
         Transform* t = walk_.back();
         walk_.pop_back();
         if (auto it = onTransform_.find(t); it != onTransform_.end()) {
-            for (Collider* c = it->second; c; c = c->nextOnObject_) {
-                c->attachment_ = c->ReadAttachment();
-                Classify(*c);
-                UpdateListenerList(*c);
-            }
+            for (Collider* c = it->second; c; c = c->nextOnObject_)
+                visit(*c);
         }
         walk_.insert(walk_.end(), t->children().begin(), t->children().end());
     }
 }
 
+void PhysicsSystem::RefreshAttachments(Transform& root) {
+    ForEachColliderUnder(root, [this](Collider& c) {
+        c.attachment_ = c.ReadAttachment();
+        Classify(c);
+        UpdateListenerList(c);
+    });
+}
+
 // Every registered collider on `root` and below it, each at most once per sync pass.
 void PhysicsSystem::SyncSubtree(Transform& root) {
-    walk_.clear();
-    walk_.push_back(&root);
-    while (!walk_.empty()) {
-        Transform* t = walk_.back();
-        walk_.pop_back();
-        if (auto it = onTransform_.find(t); it != onTransform_.end()) {
-            for (Collider* c = it->second; c; c = c->nextOnObject_) {
-                if (c->body_->syncPass == syncPass_) continue;
-                c->body_->syncPass = syncPass_;
-                SyncCollider(*c, false);
-            }
-        }
-        walk_.insert(walk_.end(), t->children().begin(), t->children().end());
-    }
+    ForEachColliderUnder(root, [this](Collider& c) {
+        if (c.body_->syncPass == syncPass_) return;
+        c.body_->syncPass = syncPass_;
+        SyncCollider(c, false);
+    });
 }
 
 void PhysicsSystem::FinishSync() {

@@ -94,6 +94,8 @@ class PhysicsSystem final : public EngineSystem {
     void UpdateListenerList(Collider& c);
     void TakeChangedTransforms();
     void RefreshAttachments(Transform& root);
+    template <class Visit>
+    void ForEachColliderUnder(Transform& root, Visit&& visit);
     void FindTriggerOverlaps(std::vector<TriggerPair>& out);
     void AddPairsOf(Collider& listener, std::vector<TriggerPair>& out);
     void QueryCandidates(Collider& listener);

@@ -1,6 +1,7 @@
 #include "engine/platform/ads.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 
@@ -88,7 +89,12 @@ void Ads::Reset() {
 }
 
 std::string Device::PlatformName() {
-    return Platform::Setting<std::string>(kSection, "platform", "Desktop");
+    std::string value = Platform::Setting<std::string>(kSection, "platform", "android");
+    for (char& c : value)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (value == "android") return "Android";
+    if (value == "ios") return "iOS";
+    return value;
 }
 
 int64_t Device::WallClockSeconds() {

@@ -40,11 +40,12 @@ class Ads {
     static inline bool showing_ = false;
 };
 
-// The simulated device, section "device": {"platform": "Android", "clockOffset": 0}.
+// The simulated device, section "device": {"platform": "android", "clockOffset": 0}.
 class Device {
   public:
     static constexpr const char* kSection = "device";
-    // "Android", "iOS" or "Desktop" (the default).
+    // "Android" (the default) or "iOS" for the settings "android" and "ios" in any case; another
+    // setting as written (the cloud save refuses it, see CloudSaveSlot).
     static std::string PlatformName();
     // Local wall-clock time in whole seconds since the year 1, moved by `clockOffset` seconds.
     static int64_t WallClockSeconds();

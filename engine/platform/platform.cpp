@@ -7,6 +7,7 @@
 
 #include "engine/core/json_depth.hpp"
 #include "engine/core/log.hpp"
+#include "engine/platform/game_service_reports.hpp"
 
 namespace eng::platform {
 namespace {
@@ -85,6 +86,7 @@ const Json& Platform::Section(const std::string& name) {
 
 void Platform::Reset() {
     S() = State{};
+    GameServiceReports::Reset();
 }
 
 void Platform::After(float seconds, std::function<void()> fn) {

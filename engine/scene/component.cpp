@@ -1,6 +1,7 @@
 #include "engine/scene/component.hpp"
 
 #include <typeinfo>
+#include <unordered_set>
 
 #include "engine/core/log.hpp"
 #include "engine/core/type_name.hpp"
@@ -20,8 +21,14 @@ const std::string& Component::GetName() const {
     return gameObject_ ? gameObject_->GetName() : empty;
 }
 
+void Component::SetTypeNameOverride(const std::string& n) {
+    // Registered names live for the whole run; each is stored once.
+    static std::unordered_set<std::string> names;
+    typeName_ = &*names.insert(n).first;
+}
+
 std::string Component::TypeName() const {
-    if (!typeName_.empty()) return typeName_;
+    if (typeName_) return *typeName_;
     return ShortTypeName(typeid(*this));
 }
 
@@ -34,7 +41,7 @@ bool Component::ListensToTriggerStay() const {
 }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && token_->alive;
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && alive_;
 }
 
 void Component::SetEnabled(bool value) {
@@ -55,7 +62,7 @@ RoutineHandle Component::StartRoutine(Task<void> task) {
                    "' is inactive.");
         return {};
     }
-    return Routines::Start(std::move(task), token_);
+    return Routines::Start(std::move(task), Token());
 }
 
 void Component::StopAllRoutines() {

@@ -38,7 +38,7 @@ class Component : public Object {
     std::string ToString() const override;
     // The type name this component was registered under (or the C++ type's name).
     virtual std::string TypeName() const;
-    void SetTypeNameOverride(const std::string& n) { typeName_ = n; }
+    void SetTypeNameOverride(const std::string& n);
 
     template <class T>
     T* GetComponent() const;
@@ -89,7 +89,8 @@ class Component : public Object {
     // Its index in each of the world's component lists, or detail::kNoSlot.
     uint32_t slots_[detail::kListCount] = {detail::kNoSlot, detail::kNoSlot, detail::kNoSlot,
                                            detail::kNoSlot};
-    std::string typeName_;
+    // The registered name, shared by every component of the type (null: the C++ type's name).
+    const std::string* typeName_ = nullptr;
 };
 
 }  // namespace eng

@@ -53,7 +53,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         if (!w.Instantiating()) {
             for (size_t i = 0; i < components_.size(); ++i) {
                 Component* c = components_[i].get();
-                c->Token()->routinesAllowed = now;
+                c->SetRoutinesAllowed(now);
                 if (now) {
                     if (!c->awoken_) {
                         w.CallAwakeAndEnable(c);
@@ -61,13 +61,13 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
                         w.CallEnable(c);
                     }
                 } else {
-                    Routines::StopAllOwnedBy(c->Token().get());
+                    Routines::StopAllOwnedBy(c->token_.get());
                     if (c->awoken_ && c->enabled_) w.CallDisable(c);
                 }
             }
         } else {
             for (auto& c : components_)
-                c->Token()->routinesAllowed = now;
+                c->SetRoutinesAllowed(now);
         }
     }
     // Children copy the list: a callback may reparent.
@@ -80,7 +80,7 @@ void GameObject::SendMessage(const std::string& name) {
     World& w = World::Get();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (!c->enabled() || !c->Token()->alive) continue;
+        if (!c->enabled() || !c->alive_) continue;
         w.SafeCall(c, "OnMessage", [&] { c->OnMessage(name); });
     }
 }

@@ -124,6 +124,8 @@ class GameObject : public Object {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Room for `n` components in all, so that a loader adding a known list allocates once.
+    void ReserveComponents(size_t n) { components_.reserve(n); }
 
     // Calls OnMessage(name) on every enabled component of this object, in component order.
     void SendMessage(const std::string& name);

@@ -9,10 +9,29 @@ namespace {
 std::atomic<uint64_t> g_nextId{1};
 }
 
-Object::Object() : id_(g_nextId++), token_(std::make_shared<ObjectToken>()) {}
+Object::Object() : id_(g_nextId++) {}
 
 Object::~Object() {
-    token_->alive = false;
+    if (token_) token_->alive = false;
+}
+
+const ObjectTokenPtr& Object::Token() const {
+    if (!token_) {
+        token_ = std::make_shared<ObjectToken>();
+        token_->alive = alive_;
+        token_->routinesAllowed = routinesAllowed_;
+    }
+    return token_;
+}
+
+void Object::MarkDestroyed() {
+    alive_ = false;
+    if (token_) token_->alive = false;
+}
+
+void Object::SetRoutinesAllowed(bool allowed) {
+    routinesAllowed_ = allowed;
+    if (token_) token_->routinesAllowed = allowed;
 }
 
 std::string Object::ToString() const {
@@ -20,12 +39,12 @@ std::string Object::ToString() const {
 }
 
 void Object::Destroy(Object* obj, float delaySeconds) {
-    if (!obj || !obj->token_->alive) return;
+    if (!obj || !obj->alive_) return;
     World::Get().RequestDestroy(obj, delaySeconds);
 }
 
 void Object::DestroyImmediate(Object* obj) {
-    if (!obj || !obj->token_->alive) return;
+    if (!obj || !obj->alive_) return;
     World::Get().DestroyNow(obj);
 }
 

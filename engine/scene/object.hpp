@@ -20,7 +20,11 @@ class Object {
     const std::string& GetName() const { return name_; }
     virtual void SetName(std::string name) { name_ = std::move(name); }
     uint64_t GetInstanceID() const { return id_; }
-    const ObjectTokenPtr& Token() const { return token_; }
+    // The liveness token references hold; made on first request, so an object nothing refers to
+    // carries none.
+    const ObjectTokenPtr& Token() const;
+    // False once the object has been destroyed (not merely asked to be).
+    bool IsAlive() const { return alive_; }
     // Destruction was requested (the object still exists until the end of the frame).
     bool IsDestroyRequested() const { return destroyRequested_; }
     // The text form used in log messages: "Name (TypeName)".
@@ -34,9 +38,15 @@ class Object {
 
   protected:
     friend class World;
+    friend class GameObject;
+    void MarkDestroyed();
+    void SetRoutinesAllowed(bool allowed);
+
     std::string name_;
     uint64_t id_;
-    ObjectTokenPtr token_;
+    mutable ObjectTokenPtr token_;
+    bool alive_ = true;
+    bool routinesAllowed_ = true;
     bool destroyRequested_ = false;
 };
 

@@ -251,7 +251,10 @@ GameObject* Build(const Json& obj, Transform* parent, Scene* scene, const Origin
         else
             Log::Error(where + ": 'tag' must be a string");
     }
-    if (auto it = obj.find("components"); it != obj.end()) AddComponents(go, *it, where, nullptr);
+    if (auto it = obj.find("components"); it != obj.end()) {
+        if (it->is_array()) go->ReserveComponents(go->components().size() + it->size());
+        AddComponents(go, *it, where, nullptr);
+    }
     if (auto it = obj.find("children"); it != obj.end()) {
         if (!it->is_array()) {
             Log::Error(where + ": 'children' must be a list");
@@ -346,7 +349,7 @@ bool SceneLoader::LoadInto(Scene* scene, Json&& json, const std::string& file) {
     w.EndInstantiate();
     // Awake every object of the scene before any Start.
     for (GameObject* g : roots)
-        if (g->Token()->alive) w.Awaken(g);
+        if (g->IsAlive()) w.Awaken(g);
     return true;
 }
 

@@ -114,10 +114,9 @@ void World::ReportException(const Component* c, const char* what) {
 void World::CallAwakeAndEnable(Component* c) {
     if (c->awoken_) return;
     c->awoken_ = true;
-    c->Token()->routinesAllowed = true;
+    c->SetRoutinesAllowed(true);
     SafeCall(c, "Awake", [c] { c->Awake(); });
-    if (c->Token()->alive && c->enabled_ && c->gameObject_->activeInHierarchy_ &&
-        !c->IsDestroyRequested())
+    if (c->alive_ && c->enabled_ && c->gameObject_->activeInHierarchy_ && !c->IsDestroyRequested())
         CallEnable(c);
 }
 
@@ -170,12 +169,12 @@ void World::FlushDestroyed() {
 }
 
 void World::DestroyComponent(Component* c, bool objectGoing) {
-    if (!c->Token()->alive) return;
-    Routines::StopAllOwnedBy(c->Token().get());
+    if (!c->alive_) return;
+    Routines::StopAllOwnedBy(c->token_.get());
     if (c->awoken_ && c->enabledCalled_) CallDisable(c);
     if (c->awoken_) SafeCall(c, "OnDestroy", [c] { c->OnDestroy(); });
     c->connections.Clear();
-    c->Token()->alive = false;
+    c->MarkDestroyed();
     RemoveFromLists(c);
     compactNeeded_ = true;
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
@@ -200,7 +199,7 @@ void World::DestroyObjectTree(GameObject* go) {
     for (GameObject* g : order) {
         for (size_t i = 0; i < g->components_.size(); ++i) {
             Component* c = g->components_[i].get();
-            Routines::StopAllOwnedBy(c->Token().get());
+            Routines::StopAllOwnedBy(c->token_.get());
             if (c->awoken_ && c->enabledCalled_) CallDisable(c);
         }
     }
@@ -218,7 +217,7 @@ void World::DestroyObjectTree(GameObject* go) {
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* g = *it;
-        g->token_->alive = false;
+        g->MarkDestroyed();
         size_t idx = g->objIndex_;
         if (idx < objects_.size() && objects_[idx].get() == g) {
             std::swap(objects_[idx], objects_.back());
@@ -229,7 +228,7 @@ void World::DestroyObjectTree(GameObject* go) {
 }
 
 void World::DestroyNow(Object* o) {
-    if (!o->Token()->alive) return;
+    if (!o->alive_) return;
     if (auto* go = dynamic_cast<GameObject*>(o)) {
         DestroyObjectTree(go);
     } else if (auto* c = dynamic_cast<Component*>(o)) {
@@ -246,7 +245,7 @@ void World::RunStarts() {
     auto batch = std::move(pendingStart_);
     pendingStart_.clear();
     for (Component* c : batch) {
-        if (!c || c->started_ || !c->Token()->alive) continue;
+        if (!c || c->started_ || !c->alive_) continue;
         if (!c->isActiveAndEnabled()) {
             c->enabledCalled_ ? pendingStart_.push_back(c) : void();
             continue;
@@ -362,7 +361,7 @@ void World::AttachRoot(GameObject* go, Scene* s) {
 void World::UnloadScene(Scene* s) {
     auto roots = s->roots_;
     for (GameObject* g : roots)
-        if (g->token_->alive) DestroyNow(g);
+        if (g->alive_) DestroyNow(g);
     s->loaded_ = false;
     if (active_ == s) active_ = nullptr;
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [s](auto& p) { return p.get() == s; });
@@ -381,12 +380,12 @@ void World::Traverse(const std::function<void(GameObject*)>& fn, bool includeIna
         fn(g);
         auto kids = g->transform_->children();
         for (Transform* ch : kids)
-            if (ch->Token()->alive) visit(ch->gameObject());
+            if (ch->alive_) visit(ch->gameObject());
     };
     for (size_t i = 0; i < scenes_.size(); ++i) {
         auto roots = scenes_[i]->roots_;
         for (GameObject* g : roots)
-            if (g->token_->alive) visit(g);
+            if (g->alive_) visit(g);
     }
 }
 
@@ -404,7 +403,7 @@ void World::Reset() {
         for (Scene* s : scenes) {
             auto roots = s->roots_;
             for (GameObject* g : roots)
-                if (g->token_->alive) DestroyNow(g);
+                if (g->alive_) DestroyNow(g);
         }
     }
     objects_.clear();

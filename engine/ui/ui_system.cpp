@@ -114,7 +114,7 @@ const std::vector<DrawItem>& UiSystem::Layout() {
     const auto& canvases = Canvas::All();
     if (canvases.size() == 1) {
         GameObject* go = canvases.front()->gameObject();
-        if (go && canvases.front()->Token()->alive && go->Token()->alive) layOut(go);
+        if (go && canvases.front()->IsAlive() && go->IsAlive()) layOut(go);
     } else if (!canvases.empty()) {
         ForEachGameObject(layOut, false);
     }

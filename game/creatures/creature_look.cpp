@@ -5,11 +5,15 @@
 void CreatureLook::Cache(eng::GameObject* model) {
     parts_.clear();
     defaultMaterials_.clear();
-    if (model)
-        for (auto* r : model->GetComponentsInChildren<eng::render::PrimitiveRenderer>(true)) {
+    if (model) {
+        const auto renderers = model->GetComponentsInChildren<eng::render::PrimitiveRenderer>(true);
+        parts_.reserve(renderers.size());
+        defaultMaterials_.reserve(renderers.size());
+        for (auto* r : renderers) {
             parts_.emplace_back(r);
             defaultMaterials_.push_back(r->material);
         }
+    }
     curOpaqueMaterials_ = defaultMaterials_;
     isTransparentApplied_ = false;
 }

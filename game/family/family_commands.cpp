@@ -12,6 +12,13 @@ T* OnPlayer() {
     return player ? player->GetComponent<T>() : nullptr;
 }
 
+// The answer of the scene player's family controller; false without one.
+template <class Fn>
+bool AskController(Fn ask) {
+    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
+    return controller && ask(*controller);
+}
+
 }  // namespace
 
 bool FamilyManager::TryGetWife() {
@@ -20,8 +27,7 @@ bool FamilyManager::TryGetWife() {
 }
 
 bool FamilyManager::TryMakeEat() {
-    PlayerFamilyController* controller = OnPlayer<PlayerFamilyController>();
-    return controller && controller->TryMakeEat();
+    return AskController([](PlayerFamilyController& c) { return c.TryMakeEat(); });
 }
 
 bool FamilyManager::TryMakeOrReplaceChild() {
@@ -36,4 +42,29 @@ bool FamilyManager::CreditPlayerKill(DamageTaker& victim) {
     if (!controller) return false;
     controller->CreditKill(victim, PlayerFamilyController::PlayerKillSource::Player);
     return true;
+}
+
+bool FamilyManager::HasFamilyController() {
+    return OnPlayer<PlayerFamilyController>() != nullptr;
+}
+
+bool FamilyManager::TryPickByPlayerOrFamily() {
+    return AskController([](PlayerFamilyController& c) { return c.TryPickByPlayerOrFamily(); });
+}
+
+bool FamilyManager::TryDropPickedItem(Item* item, IItemHolder* holder) {
+    return AskController(
+        [item, holder](PlayerFamilyController& c) { return c.TryDropPickedItem(item, holder); });
+}
+
+bool FamilyManager::TryDropLastCarriedItem() {
+    return AskController([](PlayerFamilyController& c) { return c.TryDropLastCarriedItem(); });
+}
+
+bool FamilyManager::TryMakeDrink() {
+    return AskController([](PlayerFamilyController& c) { return c.TryMakeDrink(); });
+}
+
+bool FamilyManager::HasAnyChildWaterNeed() {
+    return AskController([](PlayerFamilyController& c) { return c.HasAnyChildWaterNeed(); });
 }

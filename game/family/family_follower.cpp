@@ -50,6 +50,12 @@ void FamilyFollower::Initialize() {
     InitializeDependants();
 }
 
+void FamilyFollower::InitializeDependants() {
+    for (eng::Component* c : gameObject()->GetComponentsInChildren<eng::Component>(true))
+        if (auto* part = dynamic_cast<IFamilyInitializable*>(c); part && c != this)
+            part->Initialize();
+}
+
 void FamilyFollower::InitializeSelf() {
     agent_ = GetComponent<eng::NavMeshAgent>();
     animator_ = GetComponent<eng::Animator>();
@@ -66,6 +72,7 @@ void FamilyFollower::InitializeSelf() {
             playerHits_ = dealer->HitEnemyEvent.Connect(
                 [this](DamageTaker& creature) { OnPlayerHitEnemy(creature); });
     }
+    InitializeSoundSource();
     SetGraphicScale(GraphicScaleMultiplier());
     if (graphicRoot.Get()) graphicRoot->SetActive(false);
 }
@@ -73,6 +80,7 @@ void FamilyFollower::InitializeSelf() {
 void FamilyFollower::OnDestroy() {
     playerHits_.Disconnect();
     foodDestroyed_.Disconnect();
+    carryDestroyed_.Disconnect();
     ItemHoldRegistry::ReleaseAll(this);
     if (distributor_ && player_.Get()) distributor_->Unregister(this);
 }
@@ -80,10 +88,6 @@ void FamilyFollower::OnDestroy() {
 float FamilyFollower::AttackDamage() {
     FamilyManager* family = FamilyManager::Loaded();
     return _attackDamage * (family ? family->FamilyAttackDamageMultiplier() : 0.0f);
-}
-
-bool FamilyFollower::CanCarry() {
-    return IsInState(carryActionMask);
 }
 
 void FamilyFollower::SetGraphicScale(float scale) {
@@ -131,11 +135,36 @@ void FamilyFollower::ChangeState(FollowerState state) {
     if (previous == FollowerState::EATING && state != FollowerState::EATING && targetFood.Get())
         ReleaseTargetFood(true);
     cur_state = state;
+    if (previous != state) LeaveTask(previous);
     taskTick_ = 0;
-    if (state == FollowerState::FOLLOWING) EnterFollowing();
-    if (state == FollowerState::IDLE) EnterIdle();
-    if (state == FollowerState::PURSUIT) EnterPursuit();
-    if (state == FollowerState::EATING) EnterEating();
+    switch (state) {
+        case FollowerState::FOLLOWING:
+            EnterFollowing();
+            break;
+        case FollowerState::IDLE:
+            EnterIdle();
+            break;
+        case FollowerState::PURSUIT:
+            EnterPursuit();
+            break;
+        case FollowerState::EATING:
+            EnterEating();
+            break;
+        case FollowerState::DRINKING:
+            EnterDrinking();
+            break;
+        case FollowerState::RUINING:
+            EnterRuining();
+            break;
+        case FollowerState::CALLING:
+            EnterCalling();
+            break;
+        case FollowerState::PICKING_ITEM:
+            EnterPickingItem();
+            break;
+        default:
+            break;
+    }
     FollowerChangeStateEvent.Emit();
 }
 
@@ -152,6 +181,18 @@ void FamilyFollower::StepTask() {
             break;
         case FollowerState::EATING:
             StepEating();
+            break;
+        case FollowerState::DRINKING:
+            StepDrinking();
+            break;
+        case FollowerState::RUINING:
+            StepRuining();
+            break;
+        case FollowerState::CALLING:
+            StepCalling();
+            break;
+        case FollowerState::PICKING_ITEM:
+            StepPickingItem();
             break;
         default:
             break;
@@ -174,7 +215,14 @@ bool FamilyFollower::TryRelocateToFollowPos() {
     }
     jumping_ = false;
     StopAllRoutines();
-    if (!isNew && targetFood.Get()) CompleteTargetFoodEating(true);
+    callEndAction_ = nullptr;
+    if (!isNew) {
+        if (targetFood.Get()) CompleteTargetFoodEating(true, false);
+        if (cur_state == FollowerState::RUINING) UndoRuinInProgress();
+        targetRuinItem.Reset();
+        PrepareCarryForRelocate();
+    }
+    targetWater.Reset();
     targetDT.Reset();
     targetAIBrain = nullptr;
     ++combatVersion;
@@ -200,6 +248,11 @@ void FamilyFollower::PrepareForDestroy() {
     targetDT.Reset();
     targetAIBrain = nullptr;
     ReleaseTargetFood(false);
+    if (cur_state == FollowerState::RUINING) UndoRuinInProgress();
+    targetRuinItem.Reset();
+    targetWater.Reset();
+    callEndAction_ = nullptr;
+    ReleaseCarryForTransition();
     for (const char* flag : {"isEating", "isDrinking", "isRuining", "isFalling"})
         SetAnim(flag, false);
     ItemHoldRegistry::ReleaseAll(this);
@@ -212,10 +265,11 @@ void FamilyFollower::PrepareForDestroy() {
 void FamilyFollower::Update() {
     const float dt = eng::Time::deltaTime();
     if (attackCooldown < AttackInterval()) attackCooldown += dt;
+    UpdateEatingSound();
     if (cur_state == FollowerState::DISABLED) return;
     if (cur_state == FollowerState::FOLLOWING) StepFollowing();
     if (cur_state == FollowerState::IDLE) StepIdle(dt);
-    if (IsInState(~3)) StepTask();
+    if (IsInState(~3) && !StepLinkJump(dt)) StepTask();
     TryTeleportToPlayerBack();
     AfterStep(dt);
 }

@@ -51,10 +51,7 @@ void FamilyFollower::StopCombat() {
 
 void FamilyFollower::EnterPursuit() {
     taskTick_ = 0;
-    if (!agent_) return;
-    agent_->speed = Speed();
-    agent_->acceleration = 2 * agent_->speed;
-    agent_->stoppingDistance = attackingStopDist;
+    SetWalking(attackingStopDist);
 }
 
 float FamilyFollower::FlatDistanceTo(eng::Vec3 point) const {

@@ -25,7 +25,7 @@ bool FamilyFollower::TryEat(Food* food, FoodAction cancelAction) {
         if (item != targetFood.Get() || cur_state != FollowerState::EATING) return;
         // A meal counts only once it has begun; one the follower was still walking to is off.
         if (isTargetFoodEatingStarted)
-            CompleteTargetFoodEating(false);
+            CompleteTargetFoodEating(false, true);
         else
             ReleaseTargetFood(true);
         if (cur_state == FollowerState::EATING) ChangeState(FollowerState::FOLLOWING);
@@ -45,9 +45,7 @@ void FamilyFollower::EnterEating() {
         ReleaseTargetFood(true);
         return;
     }
-    agent_->speed = Speed();
-    agent_->acceleration = 2 * agent_->speed;
-    agent_->stoppingDistance = agent_->radius;
+    SetWalking(agent_->radius);
     foodPoint_ = hit.position;
     eatingWalkStarted_ = true;
 }
@@ -85,6 +83,12 @@ void FamilyFollower::StepEating() {
             return;
         }
         ResetMove();
+        if (food->IsPickable()) {
+            TryDropCarriedItem(false);
+            isFoodItemPicked = true;
+            RefreshItemPickedState();
+            PickItemToSlot(food);
+        }
         SetAnim("isEating", true);
         eatTimer_ = 0;
         isTargetFoodEatingStarted = true;
@@ -96,14 +100,16 @@ void FamilyFollower::StepEating() {
         return;
     }
     SetAnim("isEating", false);
-    CompleteTargetFoodEating(!food->IsPickable());
+    CompleteTargetFoodEating(!food->IsPickable(), true);
     if (cur_state == FollowerState::EATING) ChangeState(FollowerState::FOLLOWING);
 }
 
-void FamilyFollower::CompleteTargetFoodEating(bool despawn) {
+void FamilyFollower::CompleteTargetFoodEating(bool despawn, bool resume) {
     Food* food = targetFood.Get();
     if (!food) return;
     SetAnim("isEating", false);
+    isFoodItemPicked = false;
+    RefreshItemPickedState();
     foodDestroyed_.Disconnect();
     OnAteFood(food);
     FoodEaten.Emit(food);
@@ -111,20 +117,27 @@ void FamilyFollower::CompleteTargetFoodEating(bool despawn) {
     ItemHoldRegistry::Release(food, this);
     targetFood.Reset();
     isTargetFoodEatingStarted = false;
+    if (resume) TryResumeCarriedItemPickup();
     if (despawn) food->Despawn();
 }
 
-void FamilyFollower::ReleaseTargetFood(bool) {
+void FamilyFollower::ReleaseTargetFood(bool resume) {
     Food* food = targetFood.Get();
     if (!food) return;
     SetAnim("isEating", false);
     foodDestroyed_.Disconnect();
     if (isTargetFoodEatingStarted) food->StopEating();
-    if (food->col.Get()) food->col->SetEnabled(true);
+    if (isTargetFoodEatingStarted && isFoodItemPicked && food->IsPickable())
+        food->Drop();
+    else if (food->col.Get())
+        food->col->SetEnabled(true);
     ItemHoldRegistry::Release(food, this);
+    isFoodItemPicked = false;
+    RefreshItemPickedState();
     FoodAction cancel = std::move(cancelTargetFoodAction);
     cancelTargetFoodAction = nullptr;
     targetFood.Reset();
     isTargetFoodEatingStarted = false;
+    if (resume) TryResumeCarriedItemPickup();
     if (cancel) cancel(food);
 }

@@ -17,6 +17,7 @@ namespace {
 constexpr float kJumpHeight = 2;
 constexpr float kIdleTick = 0.1f;
 constexpr float kFirstStayShare = 0.7f;
+constexpr float kRepathDistance = 0.25f;
 
 eng::Random& FollowerRandom() {
     static eng::Random random(0xfa417ull);
@@ -32,10 +33,8 @@ bool FamilyFollower::IsReachDestination() {
 }
 
 void FamilyFollower::EnterFollowing() {
-    if (!agent_) return;
-    agent_->speed = Speed();
-    agent_->acceleration = 2 * agent_->speed;
-    agent_->stoppingDistance = followStoppingDist;
+    hasFollowTarget_ = false;
+    SetWalking(followStoppingDist);
 }
 
 void FamilyFollower::StepFollowing() {
@@ -45,20 +44,17 @@ void FamilyFollower::StepFollowing() {
         if (!StepJump(dt)) return;
         if (agent_->isOnNavMesh()) agent_->CompleteOffMeshLink();
     } else if (agent_->isOnOffMeshLink()) {
-        const eng::OffMeshLinkData link = agent_->currentOffMeshLinkData();
-        jumping_ = true;
-        jumpT_ = 0;
-        jumpStart_ = transform()->position();
-        jumpEnd_ = link.endPos + eng::Vec3{0, agent_->baseOffset, 0};
-        jumpStartFacing_ = transform()->forward();
-        const eng::Vec3 to = jumpEnd_ - jumpStart_;
-        jumpEndFacing_ = to.Length() <= 1e-5f ? eng::Vec3::Zero() : to.Normalized();
-        SetAnim("isFalling", true);
-        SetAnim("vertSpeed", 1.0f);
+        BeginJump();
         return;
     } else if (agent_->isOnNavMesh()) {
-        if (agent_->CalculatePath(distributor_->GetFollowPosition(this), path_))
-            agent_->SetPath(path_);
+        // A path to a cell that has hardly moved since the last one would be the same path.
+        const eng::Vec3 target = distributor_->GetFollowPosition(this);
+        if (!hasFollowTarget_ || !agent_->hasPath() ||
+            (target - followTarget_).SqrLength() > kRepathDistance * kRepathDistance) {
+            if (agent_->CalculatePath(target, path_)) agent_->SetPath(path_);
+            followTarget_ = target;
+            hasFollowTarget_ = true;
+        }
         if (IsReachDestination()) {
             eng::NavMeshHit hit;
             if (eng::NavMesh::SamplePosition(distributor_->GetFollowPosition(this), hit,
@@ -74,6 +70,30 @@ void FamilyFollower::StepFollowing() {
     const float speed = agent_->velocity().Length();
     SetAnim("forwardSpeed", speed);
     SetAnim("signedForwardSpeed", speed);
+}
+
+void FamilyFollower::BeginJump() {
+    const eng::OffMeshLinkData link = agent_->currentOffMeshLinkData();
+    jumping_ = true;
+    jumpT_ = 0;
+    jumpStart_ = transform()->position();
+    jumpEnd_ = link.endPos + eng::Vec3{0, agent_->baseOffset, 0};
+    jumpStartFacing_ = transform()->forward();
+    const eng::Vec3 to = jumpEnd_ - jumpStart_;
+    jumpEndFacing_ = to.Length() <= 1e-5f ? eng::Vec3::Zero() : to.Normalized();
+    SetAnim("isFalling", true);
+    SetAnim("vertSpeed", 1.0f);
+}
+
+bool FamilyFollower::StepLinkJump(float dt) {
+    if (!agent_ || !agent_->enabled()) return false;
+    if (jumping_) {
+        if (StepJump(dt) && agent_->isOnNavMesh()) agent_->CompleteOffMeshLink();
+        return true;
+    }
+    if (!agent_->isOnOffMeshLink()) return false;
+    BeginJump();
+    return true;
 }
 
 // One frame of the parabola over a link; true once it has landed.

@@ -82,10 +82,17 @@ void ChildFollower::AfterStep(float dt) {
 
 void ChildFollower::InitializeDependants() {
     needsSpawner_ = GetComponent<ChildNeedsSpawner>();
-    if (!needsSpawner_) return;
-    needsSpawner_->Bind(childId_);
-    needChanged_ = needsSpawner_->ChangeChildNeedEvent.Connect([this] { ChildNeedChanged.Emit(); });
-    needsSpawner_->Initialize();
+    if (needsSpawner_) {
+        needsSpawner_->Bind(childId_);
+        needChanged_ =
+            needsSpawner_->ChangeChildNeedEvent.Connect([this] { ChildNeedChanged.Emit(); });
+        needsSpawner_->Initialize();
+    }
+    FamilyFollower::InitializeDependants();
+}
+
+void ChildFollower::OnWatedDrinked(Water* water) {
+    if (water && IsGrowing()) ChildProgressionProcessor::ApplyDrink(LevelingData());
 }
 
 void ChildFollower::OnAteFood(Food* food) {

@@ -16,7 +16,8 @@ class WifeFollower : public FamilyFollower {
 };
 
 // A child, bound to its record: its size, damage and attack pace follow its stage row, and while
-// it grows it neither attacks, ruins, comes when called nor carries. Its graphic's scale moves
+// it grows it neither attacks, ruins, comes when called nor carries; a whole drink or meal
+// counts for its growth. Its graphic's scale moves
 // towards the stage's size by at most `scaleGrowthSpeed` a second.
 class ChildFollower : public FamilyFollower {
   public:
@@ -46,6 +47,7 @@ class ChildFollower : public FamilyFollower {
     bool IsCallEnabled() override { return !IsGrowing(); }
     const char* KindName() const override { return "child"; }
     void OnAteFood(Food* food) override;
+    void OnWatedDrinked(Water* water) override;
 
     // Needs.
     ChildNeed CurNeed() const;

@@ -137,6 +137,12 @@ class FamilyManager : public ManagerSingleton<FamilyManager>,
     bool TryMakeEat() override;
     bool TryMakeOrReplaceChild() override;
     bool CreditPlayerKill(DamageTaker& victim) override;
+    bool HasFamilyController() override;
+    bool TryPickByPlayerOrFamily() override;
+    bool TryDropPickedItem(Item* item, IItemHolder* holder) override;
+    bool TryDropLastCarriedItem() override;
+    bool TryMakeDrink() override;
+    bool HasAnyChildWaterNeed() override;
 
     // Events.
     eng::Signal<const ChildExpGainedEventArgs&> ChildExpGained;

@@ -12,6 +12,7 @@
 #include "game/family/potential_spouse.hpp"
 #include "game/foundation/player_component_cache.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/items/item.hpp"
 #include "game/save/json/modules/saved_kinds.hpp"
 
 namespace {
@@ -39,7 +40,10 @@ eng::Json Follower(FamilyFollower& f, PlayerEscortPosDistributor* escort) {
     eng::Json j{{"kind", f.KindName()},
                 {"state", FamilyFollower::StateName(f.State())},
                 {"position", {p.x, p.y, p.z}},
-                {"carriedItem", eng::Json()}};
+                {"carriedItem", eng::Json()},
+                {"itemInMouth", f.HasItemInPickSlot()}};
+    if (Item* item = f.CarriedItem()) j["carriedItem"] = item->gameObject()->GetName();
+    if (Item* item = f.PickupTargetItem()) j["pickupTarget"] = item->gameObject()->GetName();
     if (escort) {
         const auto cell = escort->CellOf(&f);
         j["cell"] = cell.IsEmpty() ? eng::Json() : eng::Json{cell.row, cell.column};
@@ -57,6 +61,19 @@ eng::Json Followers(eng::GameObject* player) {
     if (WifeFollower* wife = controller->Wife()) list.push_back(Follower(*wife, escort));
     for (ChildFollower* child : controller->Children())
         list.push_back(Follower(*child, escort));
+    return list;
+}
+
+// The picked-items registry: each entry's item and holder ("player" or the follower's kind).
+eng::Json PickedItems(eng::GameObject* player) {
+    eng::Json list = eng::Json::array();
+    auto* controller = player ? player->GetComponent<PlayerFamilyController>() : nullptr;
+    if (!controller) return list;
+    for (const auto& e : controller->PickedItems()) {
+        auto* follower = dynamic_cast<FamilyFollower*>(e.holder);
+        list.push_back({{"item", e.item->gameObject()->GetName()},
+                        {"holder", follower ? follower->KindName() : "player"}});
+    }
     return list;
 }
 
@@ -84,6 +101,7 @@ eng::Json Section(FamilyManager& family) {
         if (auto* keeper = player->GetComponent<PlayerWifeKeeper>())
             j["haveNearWife"] = keeper->HaveNearWife();
     j["followers"] = Followers(player);
+    j["pickedItems"] = PickedItems(player);
     return j;
 }
 

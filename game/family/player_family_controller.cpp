@@ -15,7 +15,9 @@
 #include "game/player/player_combat_creatures.hpp"
 #include "game/player/player_eater.hpp"
 #include "game/player/player_manager.hpp"
+#include "game/player/player_picker.hpp"
 #include "game/player/player_progression_processor.hpp"
+#include "game/player/player_ruiner.hpp"
 #include "game/player/player_teleporter.hpp"
 
 eng::Signal<PlayerFamilyController&, const PlayerFamilyController::EnemyKilledArgs&>&
@@ -32,13 +34,26 @@ void PlayerFamilyController::Init() {
     if (initialized_) return;
     initialized_ = true;
     eater_ = GetComponent<PlayerEater>();
+    picker_ = GetComponent<PlayerPicker>();
+    ruiner_ = GetComponent<PlayerRuiner>();
+    if (auto* taker = GetComponent<DamageTaker>())
+        connections_ +=
+            taker->DeathStarted.Connect([this](DamageTaker&) { OnPlayerDeathStarted(); });
+    if (eater_)
+        connections_ += eater_->NearWaterEvent.Connect([this] {
+            for (ChildFollower* child : childFollowers_)
+                child->RefreshNeedIfInvalid();
+        });
+    SubscribeToPicker();
     if (auto* teleporter = GetComponent<PlayerTeleporter>()) {
         connections_ += teleporter->ChangeLocationEvent.Connect(
             [this](LocationType prev, LocationType cur) { OnLocationChanged(prev, cur); });
-        connections_ += teleporter->ChangeSceneEvent.Connect([](LocationType, LocationType cur) {
-            if (FamilyManager* family = FamilyManager::Loaded())
-                family->familyLocation = family->SideOf(cur);
-        });
+        connections_ +=
+            teleporter->ChangeSceneEvent.Connect([this](LocationType, LocationType cur) {
+                if (FamilyManager* family = FamilyManager::Loaded())
+                    family->familyLocation = family->SideOf(cur);
+                isCarryAutoDepositPending_ = false;
+            });
     }
     if (FamilyManager* family = FamilyManager::Loaded())
         connections_ += family->ChildStageChanged.Connect([this] { OnChildStageChanged(); });
@@ -58,9 +73,16 @@ void PlayerFamilyController::SubscribeToSpawner() {
         Track(child);
         FamilyFollowersChanged.Emit();
     });
+    connections_ += spawner->WifeDespawned.Connect([this](WifeFollower* wife) {
+        if (!wife || wife != wifeFollower_) return;
+        Forget(wife);
+        wifeFollower_ = nullptr;
+        FamilyFollowersChanged.Emit();
+    });
     connections_ += spawner->ChildDespawned.Connect([this](int, ChildFollower* child) {
         auto it = std::find(childFollowers_.begin(), childFollowers_.end(), child);
         if (it == childFollowers_.end()) return;
+        Forget(child);
         childFollowers_.erase(it);
         FamilyFollowersChanged.Emit();
     });
@@ -76,6 +98,7 @@ void PlayerFamilyController::Track(FamilyFollower* follower) {
     followerConnections_ += follower->FoodEaten.Connect([this](Food* food) {
         if (food) CreditMeal(food->SatietyPerEat(), food->ExpPerUse());
     });
+    TrackCarry(follower);
     if (auto* child = dynamic_cast<ChildFollower*>(follower))
         followerConnections_ +=
             child->ChildNeedChanged.Connect([this] { FollowerChangeStateEvent.Emit(); });
@@ -96,8 +119,8 @@ std::vector<FamilyFollower*> PlayerFamilyController::EatersThatCanEat() const {
 }
 
 bool PlayerFamilyController::CanMakeEat() const {
-    return !EatersThatCanEat().empty() && eater_ && eater_->HaveNearFood() &&
-           eater_->HaveNotPoisonFood();
+    if (EatersThatCanEat().empty() || !eater_) return false;
+    return (eater_->HaveNearFood() && eater_->HaveNotPoisonFood()) || eater_->CanEatFromHeap();
 }
 
 bool PlayerFamilyController::IsFoodOccupiedByFamily(const Food* food) const {
@@ -107,30 +130,29 @@ bool PlayerFamilyController::IsFoodOccupiedByFamily(const Food* food) const {
 }
 
 // A child that needs a food in reach gets it first; otherwise a follower drawn uniformly takes
-// the first food in reach.
+// the first food in reach; failing both, a heap in reach gives a food a child needs, then any.
 bool PlayerFamilyController::TryMakeEat() {
     if (!CanMakeEat()) return false;
-    const std::vector<Food*> foods = eater_->AvailableNotPoisonFoods();
+    const std::vector<Food*> foods =
+        eater_->HaveNearFood() ? eater_->AvailableNotPoisonFoods() : std::vector<Food*>{};
     Food* food = nullptr;
     FamilyFollower* eater = nullptr;
-    for (Food* f : foods) {
-        for (ChildFollower* child : childFollowers_)
-            if (child->CanEat() && child->IsNeedFood(f->Type())) {
-                food = f;
-                eater = child;
-                break;
-            }
-        if (food) break;
+    for (Food* f : foods)
+        if ((eater = GetChildNeedEatFollower(f->Type()))) {
+            food = f;
+            break;
+        }
+    if (!food && !foods.empty()) {
+        eater = RandomEater();
+        food = foods.front();
     }
-    if (!food) {
-        static eng::Random random(0xfeedull);
-        const std::vector<FamilyFollower*> eaters = EatersThatCanEat();
-        eater = eaters[static_cast<size_t>(random.Range(0, static_cast<int>(eaters.size())))];
-        food = foods.empty() ? nullptr : foods.front();
+    if (food) {
+        if (!eater || !eater->TryEat(food, {})) return false;
+        FollowerEatEvent.Emit(food);
+        return true;
     }
-    if (!food || !eater || !eater->TryEat(food, {})) return false;
-    FollowerEatEvent.Emit(food);
-    return true;
+    if (!childFollowers_.empty() && TryHeapMeal(nullptr, true)) return true;
+    return TryHeapMeal(eater, false);
 }
 
 void PlayerFamilyController::RelocateFollowersToFollowPos() {
@@ -140,6 +162,8 @@ void PlayerFamilyController::RelocateFollowersToFollowPos() {
 }
 
 void PlayerFamilyController::OnDestroy() {
+    pickedItems_.clear();
+    carryHistory_.clear();
     connections_.Clear();
     followerConnections_.Clear();
 }
@@ -158,12 +182,25 @@ void PlayerFamilyController::DrainFamilySatiety(float dt) {
     family->ChangeFamilySatiety(-loss, 1);
 }
 
-void PlayerFamilyController::OnLocationChanged(LocationType, LocationType current) {
+// A major change (into or out of the outside, or across the forest mask) puts every follower
+// at its escort position.
+void PlayerFamilyController::OnLocationChanged(LocationType previous, LocationType current) {
     FamilyManager* family = FamilyManager::Loaded();
-    if (family && PlayerManager::IsRegistered())
-        family->familyLocation = (static_cast<int>(current) & Managers::player()->forestMask)
-                                     ? LocationType::Forest
-                                     : LocationType::House;
+    if (!PlayerManager::IsRegistered()) return;
+    const int forest = Managers::player()->forestMask;
+    if (family)
+        family->familyLocation =
+            (static_cast<int>(current) & forest) ? LocationType::Forest : LocationType::House;
+    const auto in = [](LocationType l, int mask) { return (static_cast<int>(l) & mask) != 0; };
+    const bool wasOutside = in(previous, WorldMasks::outsideMask);
+    const bool isOutside = in(current, WorldMasks::outsideMask);
+    if (isOutside) isCarryAutoDepositPending_ = false;
+    if (wasOutside && !isOutside && AnyFollowerCarries()) isCarryAutoDepositPending_ = true;
+    if (wasOutside == isOutside && in(previous, forest) == in(current, forest)) return;
+    RelocateFollowersToFollowPos();
+    for (ChildFollower* child : childFollowers_)
+        child->RefreshNeedIfInvalid();
+    TryAutoDeposit();
 }
 
 void PlayerFamilyController::OnChildStageChanged() {

@@ -6,9 +6,11 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "game/family/child_needs_spawner.hpp"
+#include "game/family/family_drink_position_resolver.hpp"
 #include "game/family/family_followers.hpp"
 #include "game/family/family_keys.hpp"
 #include "game/family/family_manager.hpp"
+#include "game/family/family_skin.hpp"
 #include "game/family/family_spawner.hpp"
 #include "game/family/player_escort_pos_distributor.hpp"
 #include "game/family/player_family_controller.hpp"
@@ -138,7 +140,12 @@ eng::ComponentRegistry::Builder<T>& RegisterFollower(eng::ComponentRegistry::Bui
         .Field("attackingStateTime", Own<T>(&FamilyFollower::attackingStateTime), nonNegative)
         .Field("attackRange", Own<T>(&FamilyFollower::attackRange), nonNegative)
         .Field("_attackDamage", Own<T>(&FamilyFollower::_attackDamage), nonNegative)
-        .Field("_attackInterval", Own<T>(&FamilyFollower::_attackInterval), positive);
+        .Field("_attackInterval", Own<T>(&FamilyFollower::_attackInterval), positive)
+        .Field("eatInterval", Own<T>(&FamilyFollower::eatInterval), positive)
+        .Field("drinkInterval", Own<T>(&FamilyFollower::drinkInterval), positive)
+        .Field("ruinInterval", Own<T>(&FamilyFollower::ruinInterval), positive)
+        .Field("ruinStopDist", Own<T>(&FamilyFollower::ruinStopDist), nonNegative)
+        .Field("callingStopDist", Own<T>(&FamilyFollower::callingStopDist), nonNegative);
 }
 
 // Excluded cells outside the grid are refused with the rest of the list.
@@ -205,5 +212,14 @@ void RegisterFamilyComponents() {
     RegisterFollower(r.Register<ChildFollower>("ChildFollower"))
         .Field("scaleGrowthSpeed", &ChildFollower::scaleGrowthSpeed, eng::FieldLimits{0, 100});
     RegisterEscort();
+    r.Register<FamilyDrinkPositionResolver>("FamilyDrinkPositionResolver")
+        .Field("raycastHeight", &FamilyDrinkPositionResolver::raycastHeight,
+               eng::FieldLimits{0, 1e4})
+        .Field("raycastDistance", &FamilyDrinkPositionResolver::raycastDistance,
+               eng::FieldLimits{0.01, 1e4})
+        .Field("navMeshSampleRadius", &FamilyDrinkPositionResolver::navMeshSampleRadius,
+               eng::FieldLimits{0.01, 1e4})
+        .Field("raycastLayers", &FamilyDrinkPositionResolver::raycastLayers);
+    r.Register<FamilySkin>("FamilySkin");
     r.Register<FamilyKeys>("FamilyKeys");
 }

@@ -17,6 +17,7 @@ struct GameEvent {
     static constexpr const char* CHILD_NEED_SATISFIED = "ChildNeedSatisfied";
     static constexpr const char* CHILD_BORN = "ChildBorn";
     static constexpr const char* CHILD_RELEASED = "ChildReleased";
+    static constexpr const char* STARTUP_COMPLETED = "StartupCompleted";
 };
 
 // Connects parts of the game that hold no reference to each other: the on-screen joystick and

@@ -20,6 +20,7 @@
 #include "game/player/player_context.hpp"
 #include "game/player/player_damage_dealer.hpp"
 #include "game/player/player_move.hpp"
+#include "game/player/player_picker.hpp"
 #include "game/player/player_target_detector.hpp"
 #include "game/player/player_teleporter.hpp"
 
@@ -131,6 +132,16 @@ bool PlayerBrain::TryCancelCommand() {
     if (!curCommand_->IsUndoable() || !curCommand_->TryUndo()) return false;
     commandInterruptEvent.Emit(curCommand_);
     return true;
+}
+
+bool PlayerBrain::TryDropPickedItem(Item* item, IItemHolder* holder) {
+    if (!item || !holder) return false;
+    auto* picker = GetComponent<PlayerPicker>();
+    const bool own = picker && holder == picker->Holder() && picker->PickedItem() == item;
+    if (own && !TryCancelCommand()) return false;
+    IPlayerFamily* family = Contract<IPlayerFamily>::Get();
+    if (family && family->HasFamilyController()) return family->TryDropPickedItem(item, holder);
+    return own && picker->TryDrop();
 }
 
 void PlayerBrain::UndoCurCommand() {

@@ -49,6 +49,10 @@ class PlayerBrain : public eng::Component, public IItemHolder {
 
     bool ExecuteCommand(PlayerCommand* command);
     bool TryCancelCommand();
+    // The carried-item buttons' drop: for the player's own item the running command is
+    // cancelled first (false when it cannot be); then the family drops it (into the hole's
+    // storage in a hole room), or, without a family, the picker does.
+    bool TryDropPickedItem(Item* item, IItemHolder* holder);
     void UndoCurCommand();
     bool IsCommandExecuting() const { return curCommand_ && curCommand_->IsExecuting(); }
     PlayerCommand* CurCommand() const { return curCommand_; }

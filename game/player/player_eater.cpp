@@ -276,12 +276,12 @@ bool PlayerEater::CanEatWorldFood() const {
     return !isFoodPicked_ && !pickedFood_ && !isEating_ && GetNearestWorldFood();
 }
 
-IFoodHeap* PlayerEater::ChooseHeapToEat() const {
+IFoodHeap* PlayerEater::ChooseHeapToEat(const std::function<bool(ItemType)>& filter) const {
     const eng::Vec3 from = transform()->position();
     IFoodHeap* best = nullptr;
     float bestDist = std::numeric_limits<float>::infinity();
     for (const HeapEntry& e : nearHeaps_) {
-        if (!e.owner || !e.heap->CanGetFood()) continue;
+        if (!e.owner || !e.heap->CanGetFood() || (filter && !filter(e.heap->HeapType()))) continue;
         const float d = (e.heap->HeapTransform()->position() - from).Length();
         if (d < bestDist) {
             bestDist = d;
@@ -289,6 +289,12 @@ IFoodHeap* PlayerEater::ChooseHeapToEat() const {
         }
     }
     return best;
+}
+
+Food* PlayerEater::TryGetFoodFromHeap(const std::function<bool(ItemType)>& filter,
+                                      IFoodHeap*& heap) {
+    heap = ChooseHeapToEat(filter);
+    return heap ? heap->TryGetFood() : nullptr;
 }
 
 bool PlayerEater::CanEatFromHeap() const {

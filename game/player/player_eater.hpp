@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ class PlayerEater : public eng::Component, public IItemUser, public IRespawnable
     bool CanEatWorldFood() const;
     Food* GetNearestWorldFood() const;
     bool CanEatFromHeap() const;
+    // A food issued by the nearest heap in reach whose kind passes `filter` (any kind without
+    // one), its points taken out of that heap, which `heap` names; null when none can give.
+    Food* TryGetFoodFromHeap(const std::function<bool(ItemType)>& filter, IFoodHeap*& heap);
     bool CanEatBadMushroom() const;
     Food* GetBadMushroomToEat() const;
     bool HaveNearHeaps() const { return !nearHeaps_.empty(); }
@@ -144,7 +148,7 @@ class PlayerEater : public eng::Component, public IItemUser, public IRespawnable
     void RefreshHaveNearFood();
     void AddHeap(IFoodHeap* heap);
     void RemoveHeap(IFoodHeap* heap);
-    IFoodHeap* ChooseHeapToEat() const;
+    IFoodHeap* ChooseHeapToEat(const std::function<bool(ItemType)>& filter = {}) const;
     bool IsCarriedFoodUsable() const;
     void StartEating();
     void UpdateEating(float dt);

@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "engine/scene/game_object.hpp"
+#include "game/contracts/contract.hpp"
+#include "game/contracts/family_contracts.hpp"
 #include "game/items/food.hpp"
 #include "game/player/player_commands.hpp"
 #include "game/player/player_eater.hpp"
@@ -28,10 +30,20 @@ bool PlayerPickDropCommand::TryExecute() {
     auto* picker = OnPlayer<PlayerPicker>(mover_);
     if (!picker || !GuardHolds()) return false;
     bool done = false;
-    if (picker->IsItemPicked())
+    IPlayerFamily* family = Contract<IPlayerFamily>::Get();
+    if (family && family->HasFamilyController()) {
+        // One key: pick for the player or a follower where something is in reach, otherwise
+        // drop what the player carries, or else what a follower took last.
+        done = family->TryPickByPlayerOrFamily();
+        if (!done && picker->IsItemPicked())
+            done = family->TryDropPickedItem(picker->PickedItem(), picker->Holder());
+        else if (!done)
+            done = family->TryDropLastCarriedItem();
+    } else if (picker->IsItemPicked()) {
         done = picker->NearStorage() ? picker->TryDropInStorage() : picker->TryDrop();
-    else
+    } else {
         done = picker->TryPick();
+    }
     return done && Started();
 }
 
@@ -108,8 +120,13 @@ PlayerDrinkCommand::PlayerDrinkCommand(PlayerMove* m)
 // drinks.
 bool PlayerDrinkCommand::TryExecute() {
     if (action) return PlayerActionCommand::TryExecute();
-    if (!eater_ || !GuardHolds() || !eater_->TryDrink()) return false;
-    executeInterval = eater_->CurDrinkDuration();
+    if (!eater_ || !GuardHolds()) return false;
+    const bool drinks = eater_->TryDrink();
+    IPlayerFamily* family = Contract<IPlayerFamily>::Get();
+    if (!drinks && !(family && family->HasAnyChildWaterNeed())) return false;
+    const bool familyDrinks = family && family->TryMakeDrink();
+    if (!drinks && !familyDrinks) return false;
+    executeInterval = drinks ? eater_->CurDrinkDuration() : 0.0f;
     return Started();
 }
 

@@ -61,6 +61,11 @@ class QuestBehaviour : public eng::Component, public IQuest {
     void SetCurProgress(float value) { _curProgress = value; }
     void SetNeedProgress(float value) { activeNeedProgress = value; }
     void UpdateProgress();
+    // Sets the progress to the need and updates: the completion of the event-driven kinds.
+    void CompleteNow() {
+        _curProgress = activeNeedProgress;
+        UpdateProgress();
+    }
     // The kind's own start, after the need is set and the progress cleared.
     virtual void StartKind() = 0;
     virtual void CancelProcessing() = 0;

@@ -3,6 +3,8 @@
 #include "engine/scene/component_registry.hpp"
 #include "game/progression/building_quests.hpp"
 #include "game/progression/collect_quests.hpp"
+#include "game/progression/family_quests.hpp"
+#include "game/progression/hunting_quests.hpp"
 #include "game/progression/needs_quests.hpp"
 #include "game/progression/quest_chain.hpp"
 #include "game/progression/quest_manager.hpp"
@@ -74,6 +76,39 @@ Builder<C> Chain(eng::ComponentRegistry& reg, const char* name) {
         .Field("qcName", On<C>(&C::qcName));
     return b;
 }
+
+void RegisterNeedsAndPlaceQuests(eng::ComponentRegistry& r) {
+    Quest<SatisfyThirstQuest>(r, "SatisfyThirstQuest");
+    Quest<GetSleepQuest>(r, "GetSleepQuest")
+        .Field("cheerfulPercentToStart", &GetSleepQuest::cheerfulPercentToStart);
+    Quest<ExploringForestQuest>(r, "ExploringForestQuest");
+    Quest<ExploringHouseQuest>(r, "ExploringHouseQuest");
+    Quest<ForestHoleEnterQuest>(r, "ForestHoleEnterQuest");
+    Quest<ForestHoleNestQuest>(r, "ForestHoleNestQuest");
+    Quest<ForestHoleStorageQuest>(r, "ForestHoleStorageQuest");
+    Quest<HouseEnterQuest>(r, "HouseEnterQuest").Field("lvlToStart", &HouseEnterQuest::lvlToStart);
+    Quest<VisitTheForest>(r, "VisitTheForest").Field("lvlToStart", &VisitTheForest::lvlToStart);
+    Quest<GoldCheeseQuest>(r, "GoldCheeseQuest")
+        .Field("startThresholdPercent", &GoldCheeseQuest::startThresholdPercent)
+        .Field("lvlToStart", &GoldCheeseQuest::lvlToStart);
+    Quest<RuiningQuest>(r, "RuiningQuest");
+}
+
+void RegisterFamilyAndHuntingQuests(eng::ComponentRegistry& r) {
+    Quest<GetSpouseQuest>(r, "GetSpouseQuest");
+    Quest<MakeChildQuest>(r, "MakeChildQuest");
+    Quest<TeachChildQuest>(r, "TeachChildQuest");
+    Quest<FeedFamilyQuest>(r, "FeedFamilyQuest")
+        .Field("startSatietyPerc", &FeedFamilyQuest::startSatietyPerc);
+    Quest<FeedChildQuest>(r, "FeedChildQuest");
+    Quest<FamilyMigrationQuest>(r, "FamilyMigrationQuest");
+    Quest<AngryPredatorQuest>(r, "AngryPredatorQuest")
+        .Field("lvlToStart", &AngryPredatorQuest::lvlToStart)
+        .Field("aiMask", &AngryPredatorQuest::aiMask);
+    Quest<HuntArchetypeQuest>(r, "HuntArchetypeQuest")
+        .Field("_huntAIType", &HuntArchetypeQuest::_huntAIType)
+        .Field("lvlToStart", &HuntArchetypeQuest::lvlToStart);
+}
 }  // namespace
 
 void RegisterQuestComponents(eng::ComponentRegistry& r) {
@@ -118,4 +153,8 @@ void RegisterQuestComponents(eng::ComponentRegistry& r) {
     Quest<CureQuest>(r, "CureQuest").Field("hpPercentToStart", &CureQuest::hpPercentToStart);
     Chain<ConstructionQuestChain>(r, "ConstructionQuestChain")
         .Field("_finalQuest", &ConstructionQuestChain::_finalQuest);
+    Chain<MakeChildQuestChain>(r, "MakeChildQuestChain")
+        .Field("_finalQuest", &MakeChildQuestChain::_finalQuest);
+    RegisterNeedsAndPlaceQuests(r);
+    RegisterFamilyAndHuntingQuests(r);
 }

@@ -2,11 +2,15 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "game/player/player_progression_processor.hpp"
+#include "game/progression/achievements.hpp"
+#include "game/progression/player_quest.hpp"
 #include "game/progression/quest_register.hpp"
+#include "game/progression/skin_bonuses.hpp"
 #include "game/progression/skin_buyer.hpp"
 #include "game/progression/skin_config.hpp"
 #include "game/progression/skin_dresser.hpp"
 #include "game/progression/skin_manager.hpp"
+#include "game/progression/thankyou_timer.hpp"
 
 // Authored as {"id": "<characteristic field>", "value": v, "valueType": 0|1, "level": 1|2}.
 template <>
@@ -53,11 +57,46 @@ void RegisterSkinComponents(eng::ComponentRegistry& r) {
     r.Register<SkinBuyer>("SkinBuyer").Field("skinFoodPrices", &SkinBuyer::skinFoodPrices);
     r.Register<GoldSkinUnlocker>("GoldSkinUnlocker");
     r.Register<KingSkinUnlocker>("KingSkinUnlocker");
+    r.Register<ExecuteBonus>("ExecuteBonus")
+        .Field("healthThresholdPercent", &ExecuteBonus::healthThresholdPercent);
+    r.Register<InstantKillBonus>("InstantKillBonus")
+        .Field("chancePercent", &InstantKillBonus::chancePercent);
+    r.Register<FoodCheerfulBonus>("FoodCheerfulBonus");
+    r.Register<FoodHydrationBonus>("FoodHydrationBonus");
+    r.Register<ExtraFoodRewardBonus>("ExtraFoodRewardBonus")
+        .Field("foodPerKill", &ExtraFoodRewardBonus::foodPerKill)
+        .Field("foodPerDeposit", &ExtraFoodRewardBonus::foodPerDeposit);
+    r.Register<ForestHealthPenaltyBonus>("ForestHealthPenaltyBonus");
+    r.Register<StorageFoodRegenBonus>("StorageFoodRegenBonus");
+}
+
+void RegisterAchievementComponents(eng::ComponentRegistry& r) {
+    using A = Achievements;
+    r.Register<A>("Achievements")
+        .Field("m_hoursToThankYou", &A::m_hoursToThankYou)
+        .Field("apartmentMask", &A::apartmentMask)
+        .Field("holeMask", &A::holeMask)
+        .Field("newbieLvl", &A::newbieLvl)
+        .Field("experiencedLvl", &A::experiencedLvl)
+        .Field("oldTimerLvl", &A::oldTimerLvl)
+        .Field("realMouseLvl", &A::realMouseLvl)
+        .Field("trueGamerLvl", &A::trueGamerLvl)
+        .Field("killsForSquaddie", &A::killsForSquaddie)
+        .Field("killsForSoldier", &A::killsForSoldier)
+        .Field("gathererFood", &A::gathererFood)
+        .Field("cleanerNotFood", &A::cleanerNotFood)
+        .Field("gluttonEatCount", &A::gluttonEatCount);
+    r.Register<ThankyouTimer>("ThankyouTimer").Field("achievements", &ThankyouTimer::achievements);
+    r.Register<PlayerQuest>("PlayerQuest")
+        .Field("audioSource", &PlayerQuest::audioSource)
+        .Field("newQuestSound", &PlayerQuest::newQuestSound)
+        .Field("questParticle", &PlayerQuest::questParticle);
 }
 }  // namespace
 
 void RegisterProgressionComponents() {
     auto& r = eng::ComponentRegistry::Get();
+    RegisterAchievementComponents(r);
     RegisterQuestComponents(r);
     r.Register<SkinManager>("SkinManager")
         .Field("requiredKingCatKills", &SkinManager::requiredKingCatKills);

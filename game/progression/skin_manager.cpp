@@ -7,6 +7,7 @@
 #include "game/foundation/gameplay_effect_registry.hpp"
 #include "game/foundation/state_dump.hpp"
 #include "game/player/player_manager.hpp"
+#include "game/progression/skin_bonuses.hpp"
 #include "game/progression/skin_config.hpp"
 #include "game/progression/skin_dresser.hpp"
 #include "game/save/json/modules/module_save_schemas.hpp"
@@ -63,6 +64,9 @@ void SkinManager::RemoveActiveSkin() {
     skinBonusApplier.Remove(*activeSkinSourceKey);
     GameplayEffectRegistry::Remove(*activeSkinSourceKey);
     activeSkinSourceKey.reset();
+    for (const eng::Ref<SkinGameplayBonus>& bonus : activeBonuses)
+        if (SkinGameplayBonus* b = bonus.Get()) b->Remove();
+    activeBonuses.clear();
 }
 
 void SkinManager::RefreshActiveSkin() {
@@ -73,6 +77,10 @@ void SkinManager::RefreshActiveSkin() {
     skinBonusApplier.Apply(key, config->Modifiers());
     GameplayEffectRegistry::Apply(key, &config->Effects());
     activeSkinSourceKey = key;
+    for (SkinGameplayBonus* bonus : config->gameObject()->GetComponents<SkinGameplayBonus>()) {
+        bonus->Apply();
+        activeBonuses.emplace_back(bonus);
+    }
 }
 
 void SkinManager::NormalizeSavedRows(bool success) {
@@ -121,7 +129,13 @@ eng::Json SkinManager::StateDumpSection() const {
     if (PlayerManager* pm = Managers::player()) {
         out["maxHealth"] = pm->CurMaxHealth();
         out["moveSpeedMultiplier"] = pm->MoveSpeedMultiplier();
+        out["healthRegenMultiplier"] = pm->HealthRegenMultiplier().FinalValue();
     }
+    eng::Json bonuses = eng::Json::array();
+    for (const eng::Ref<SkinGameplayBonus>& bonus : activeBonuses)
+        if (const SkinGameplayBonus* b = bonus.Get(); b && b->IsApplied())
+            bonuses.push_back(b->TypeName());
+    out["bonuses"] = std::move(bonuses);
     return out;
 }
 

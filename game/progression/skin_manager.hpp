@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/field_traits.hpp"
 #include "game/foundation/managers.hpp"
@@ -12,15 +13,17 @@
 #include "game/save/manager/saveable.hpp"
 
 class SkinConfig;
+class SkinGameplayBonus;
 
 // Skins: their configurations (the SkinConfig components below the manager, one per skin type),
 // the owned ones and the worn one (the saved module "SkinManager"). After a load there is one
 // row per skin type (duplicate rows merged, owned when any of them was), the simple and house
 // skins are owned, a worn skin that is not owned falls back to the simple one and the cat kills
 // lie within 0..`requiredKingCatKills`. The worn skin's modifiers and gameplay effects are applied
-// under the key "Skin:" + its name. It is the mice's source of skin graphics while it exists. A
-// configuration of an undefined type or a second one for a type is logged and skipped. Registers
-// the snapshot section "skins".
+// under the key "Skin:" + its name, together with the
+// gameplay bonuses on its configuration object. It is the mice's source of skin graphics while it
+// exists. A configuration of an undefined type or a second one for a type is logged and skipped.
+// Registers the snapshot section "skins".
 class SkinManager : public ManagerSingleton<SkinManager>,
                     public SaveableModule<Tolmek::SaveSystem::Modules::SkinManagerSaveData>,
                     public ISkinGraphicSource {
@@ -59,5 +62,6 @@ class SkinManager : public ManagerSingleton<SkinManager>,
     std::map<SkinType, eng::Ref<SkinConfig>> skinConfigs;
     ModCharModifierApplier skinBonusApplier;
     std::optional<std::string> activeSkinSourceKey;
+    std::vector<eng::Ref<SkinGameplayBonus>> activeBonuses;
     eng::Signal<SkinType> graphicSkinChanged;
 };

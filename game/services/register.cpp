@@ -6,6 +6,7 @@
 #include "game/services/ad_manager.hpp"
 #include "game/services/ads_creator.hpp"
 #include "game/services/ads_launcher.hpp"
+#include "game/services/background_music.hpp"
 #include "game/services/background_sound.hpp"
 #include "game/services/cheat_manager.hpp"
 #include "game/services/debug_manager.hpp"
@@ -50,6 +51,11 @@ void RegisterServiceComponents() {
     r.Register<AdsCreator>("AdsCreator");
     r.Register<AdsLauncher>("AdsLauncher");
     r.Register<RewardedAdTimer>("RewardedAdTimer");
+    r.Register<BackgroundMusic>("BackgroundMusic")
+        .Field("windowGame", &BackgroundMusic::windowGame)
+        .Field("audioSource", &BackgroundMusic::audioSource)
+        .Field("forestSummerClip", &BackgroundMusic::forestSummerClip)
+        .Field("houseClip", &BackgroundMusic::houseClip);
     r.Register<BackgroundSound>("BackgroundSound")
         .Field("clickUISound", &BackgroundSound::clickUISound)
         .Field("clickUIVolume", &BackgroundSound::clickUIVolume);

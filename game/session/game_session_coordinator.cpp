@@ -16,6 +16,7 @@
 #include "game/player/player_manager.hpp"
 #include "game/progression/quest_manager.hpp"
 #include "game/progression/skin_manager.hpp"
+#include "game/save/manager/legacy_save_schema_dump.hpp"
 #include "game/save/manager/save_manager.hpp"
 #include "game/save/manager/scene_transition_coordinator.hpp"
 #include "game/services/ad_manager.hpp"
@@ -63,6 +64,7 @@ void GameSessionCoordinator::Awake() {
 }
 
 void GameSessionCoordinator::Start() {
+    LegacySaveSchemaDump::Initialize();
     eng::Routines::Start(RunInitialStartup(), Token());
 }
 

@@ -10,6 +10,8 @@
 #include "game/creatures/corpse_spawner.hpp"
 #include "game/family/family_spawner.hpp"
 #include "game/family/wife_spawner.hpp"
+#include "game/foundation/input.hpp"
+#include "game/foundation/messenger.hpp"
 #include "game/player/player_context.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_spawner.hpp"
@@ -87,4 +89,6 @@ void GameplaySceneStarter::InitializeOtherSpawners() {
     if (SpecialItemSpawner* special = specialItemSpawner_.Get()) special->Initialize(player);
     isStartupCompleted_ = true;
     StartupCompleted.Emit(this);
+    Messenger<>::Broadcast(Tolmek::GameEvent::STARTUP_COMPLETED,
+                           MessengerMode::DONT_REQUIRE_LISTENER);
 }

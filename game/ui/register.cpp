@@ -7,6 +7,7 @@
 #include "engine/ui/widgets.hpp"
 #include "game/foundation/window_locale.hpp"
 #include "game/ui/bar.hpp"
+#include "game/ui/cross_promo.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/hud/hud_register.hpp"
 #include "game/ui/main_menu.hpp"
@@ -120,6 +121,10 @@ void RegisterUiComponents() {
     r.Register<SettingsButton>("SettingsButton");
     r.Register<SettingsBackButton>("SettingsBackButton");
     r.Register<VersionText>("VersionText");
+    r.Register<CrossPromoController>("CrossPromoController")
+        .Field("platform", &CrossPromoController::platform)
+        .Field("crossPromoPanels", &CrossPromoController::crossPromoPanels);
+    r.Register<OpenURLButton>("OpenURLButton").Field("url", &OpenURLButton::url);
     r.Register<RewardedAdPanel>("RewardedAdPanel");
     r.Register<AdCard>("AdCard");
     r.Register<PreviewScript>("PreviewScript");

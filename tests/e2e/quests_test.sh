@@ -112,7 +112,10 @@ expect "X cancels the single quest: penalty 2, no quest current" \
 run rechosen 590 "$content" "$work/cancel.json"
 expect "3 s after the cancel another quest is current" \
     'q["current"] is not None and q["current"]["name"] not in q["penalties"]' "$work/rechosen.json"
-variant building 's["categoriesChances"] = [{"category": 2, "chance": 1}]'
+# The first visits of the hole come first in a new game; these runs look at the roulette.
+visits='for n in ("ForestHoleEnter", "ForestHoleStorage", "ForestHoleNest"): quests[n]["active"] = False'
+variant building 's["categoriesChances"] = [{"category": 2, "chance": 1}]
+'"$visits"
 run chainrun 410 "$work/building" "$work/play.json"
 expect "a construction chain is current: a step per missing resource and the final step" \
     'q["current"]["chain"] and q["current"]["steps"] >= 2 and q["current"]["need"] == q["current"]["steps"] and q["current"]["step"] == 0' \
@@ -126,7 +129,8 @@ expect "X cancels the chain: penalty 3" \
 # chain has two collection steps and the final step, and the stored branches read 1 of 3.
 variant statue 's["categoriesChances"] = [{"category": 2, "chance": 1}]
 for n in list(quests):
-    if n.endswith("Chain") and n != "BuildWaterStorageChain": quests[n]["active"] = False'
+    if n.endswith("Chain") and n != "BuildWaterStorageChain": quests[n]["active"] = False
+'"$visits"
 python3 - "$work/statue/prefabs/forest/Buildings.json" <<'PY'
 import json, sys
 b = json.load(open(sys.argv[1], encoding="utf-8"))
@@ -173,5 +177,40 @@ expect "eating the berry passes the need: the hunger quest completed with its 80
     'q["lastCompletedQuestExp"] == 80 and (q["current"] is None or q["current"]["id"] != "SatisfyHunger")' \
     "$work/hungerate.json"
 no_errors hungerate
+
+# 6. The needs, visits and family quests over the default content: each saved state has its
+# quest chosen first; the new game's hole visit completes when the day's mouse enters the hole.
+# cases: <name>|<PlayerManager fields as JSON>|<expected first quest id>
+variant explore 's["categoriesChances"] = [{"category": 16, "chance": 1}]'
+cases=(
+    "thirsty|{\"curHydration\": 0.0}|SatisfyThirst"
+    "tired|{\"curCheerfulPercent\": 0.1}|GetSleep"
+    "suitor|{\"visitedLocations\": 15, \"levelingData\": {\"curLevel\": 10, \"curExp\": 0.0, \"maxExp\": 900.0}}|GetSpouse"
+    "explorer|{\"visitedLocations\": 15}|ExploringForest"
+)
+for c in "${cases[@]}"; do
+    IFS='|' read -r name fields _ <<<"$c"
+    mkdir -p "$work/$name.data"
+    python3 - "$work/$name.data/SaveData.json" "$fields" <<'PY'
+import json, sys
+p = {"levelingData": {"curLevel": 1, "curExp": 0.0, "maxExp": 100.0}}
+p.update(json.loads(sys.argv[2]))
+d = {"saveVersion": 4, "appVersion": "0.1.0", "modules": {
+    "PlayerManager": p, "ServiceManager": {"totalPlayTimeSeconds": 60.0}}}
+open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + json.dumps(d).encode("utf-8"))
+PY
+    run "$name" 400 "$work/explore" "$work/play.json" "$work/$name.data" &
+done
+run early 1550 "$content" "$day" &
+wait
+for c in "${cases[@]}"; do
+    IFS='|' read -r name _ id <<<"$c"
+    expect "$name: $id is chosen first" 'q["current"] is not None and q["current"]["id"] == "'"$id"'"' \
+        "$work/$name.json"
+    no_errors "$name"
+done
+expect "a new game: entering the hole comes first" 'q["current"]["id"] == "ForestHoleEnter"' "$work/first.json"
+expect "the day's mouse entered the hole: the visit completed with its 60 experience" \
+    'q["lastCompletedQuestExp"] == 60 and q["curSceneQuestCounter"] >= 1' "$work/early.json"
 
 exit $fail

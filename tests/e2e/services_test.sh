@@ -2,7 +2,8 @@
 # Black-box runs of the remote settings, the developer switch and the music over the real content:
 # cheats active only when the remote settings allow them and the content starts in Development, a
 # missing key keeps the authored value, a failed fetch never reports; a speed factor of 0 refused
-# at load; forest music in phases of two minutes.
+# at load; forest music in phases of two minutes; the menu's cross-promotion panel and its web
+# address; the developer test module saved only when placed; the developer's schema dump.
 #   services_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the snapshot `d`> <dump>
@@ -68,4 +69,54 @@ run music "$content" 30600 '{}' '[{"frame": 120, "click": "UIRoot/MenuWindow/Pan
 expect "forest phases every 120 s, alternating, no melody twice in a row" \
     'd["scene"] == "Forest" and len(d["music"]["phases"]) >= 4 and all(abs(b["at"] - a["at"] - 120) < 0.1 and a["melody"] != b["melody"] for a, b in zip(d["music"]["phases"], d["music"]["phases"][1:])) and all(a["clip"] != b["clip"] for a, b in zip([p for p in d["music"]["phases"] if p["melody"]], [p for p in d["music"]["phases"] if p["melody"]][1:]))' \
     "$work/music.json"
+# 4. Cross-promotion: one game's panel on Android (the simulated device's default), its button hands its web address to the
+#    browser; on another platform the area hides.
+run promo "$content" 90 '{}'
+game=$(python3 -c 'import json,sys; g=json.load(open(sys.argv[1]))["crossPromo"]["gameId"]; print(["Quillmere","Dornick","Mirrowen","Brasket"][g])' "$work/promo.json")
+[[ -n "$game" ]] && ok "the menu shows one cross-promotion panel ($game)" || bad "no cross-promotion panel shown"
+run promo_click "$content" 100 '{}' "[{\"frame\": 80, \"click\": \"UIRoot/MenuWindow/Panel/CrossPromo/$game\"}]"
+game_lower=$(echo "$game" | tr 'A-Z' 'a-z')
+expect "its button opens the game's page in the browser" \
+    "d['crossPromo']['opened'] == ['https://games.brambleton.example/$game_lower']" "$work/promo_click.json"
+check "$work/promo_click.log" "[Browser] Opened https://games.brambleton.example/$game_lower" "the opened page is logged"
+run promo_ios "$content" 90 '{"device": {"platform": "ios"}}'
+expect "on another platform the cross-promotion area is hidden" \
+    'not d["crossPromo"]["shown"] and d["crossPromo"]["gameId"] is None' "$work/promo_ios.json"
+
+# 5. The developer test module: saved only when placed among the managers, logged after a load.
+tm="$work/testman_content"
+cp -r "$content" "$tm"
+python3 - "$tm/scenes/Menu.json" <<'PY'
+import json, sys
+p = sys.argv[1]
+d = json.load(open(p, encoding="utf-8"))
+def visit(o):
+    if o.get("name") == "AdManager":
+        o["components"].append({"type": "TestMan3"})
+        return True
+    return any(visit(c) for c in o.get("children", []))
+assert any(visit(o) for o in d["objects"])
+json.dump(d, open(p, "w", encoding="utf-8"), ensure_ascii=False)
+PY
+saveclick='[{"frame": 80, "click": "UIRoot/MenuWindow/Panel/Buttons/SaveButton"}]'
+echo "$saveclick" >"$work/tm.input.json"
+"$bin" --headless --frames 100 --data-dir "$work/tm.data" --content "$tm" --input "$work/tm.input.json" \
+    --log "$work/tm1.log" >/dev/null 2>&1 || bad "testman: first run failed"
+grep -rqs '"TestMan3"' "$work/tm.data" && ok "the placed test module is in the saved file" || bad "TestMan3 not saved"
+"$bin" --headless --frames 60 --data-dir "$work/tm.data" --content "$tm" --log "$work/tm2.log" >/dev/null 2>&1 ||
+    bad "testman: second run failed"
+check "$work/tm2.log" "10 5 fer" "after the load the test module logs its record"
+run no_testman "$content" 100 '{}' "$saveclick"
+grep -rqs '"TestMan3"' "$work/no_testman.data" && bad "TestMan3 saved without being placed" ||
+    ok "without the component the module is not saved"
+# 6. The developer's schema dump: Left Control + Left Shift + F9 describes every saved module.
+keys='[{"frame": 80, "key": "LeftControl", "down": true}, {"frame": 80, "key": "LeftShift", "down": true}, {"frame": 82, "tap": "F9"}]'
+run schema "$content" 100 '{}' "$keys"
+dumpfile=$(ls "$work/schema.data"/save_schema_*.txt 2>/dev/null | head -1)
+if [[ -n "$dumpfile" ]] && grep -q "^module: PlayerManager$" "$dumpfile" && grep -q "^module: SettingsManager$" "$dumpfile"; then
+    ok "the keys write the schema of every saved module"
+else
+    bad "no schema dump with the player's and the settings' modules"
+fi
+check "$work/schema.log" "[SaveSchemaDump] " "the dump's path is logged"
 exit $fail

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Black-box runs of the skins over the default content: a new game's rows, a save whose golden
 # cheese collection is complete (the golden skin owned after the load), a save wearing the knight
-# (health and speed changed by its modifiers), and saves with broken skin rows.
+# (health and speed changed by its modifiers), the golden mouse's and the hunter's bonuses, and
+# saves with broken skin rows.
 #   skins_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 # expect <description> <python expression over the skins section `s` of the snapshot and `b` of
@@ -51,6 +52,18 @@ run knight 'm["SkinManager"] = {"skinBuyStates": [{"type": 7, "isBuyed": True}],
 expect "wearing the knight: maximal health x1.5, movement speed x0.75" \
     's["curSkin"] == "Knight" and abs(s["maxHealth"] - 1.5 * b["maxHealth"]) < 1e-3 and abs(s["moveSpeedMultiplier"] - 0.75) < 1e-6' \
     "$work/knight.json" "$work/plain.json"
+
+# The golden mouse with 119 food items stored regenerates 11 % faster; the hunter carries its
+# finishing bonus; the simple skin carries none.
+run golden 'm["SkinManager"] = {"skinBuyStates": [{"type": 3, "isBuyed": True}], "curSkin": 3}
+m["HolesManager"] = {"storageResources": [{"type": 1, "curCount": 60, "maxCount": 60}, {"type": 2, "curCount": 59, "maxCount": 60}]}'
+expect "wearing the golden mouse: regeneration +11 % for 119 stored food items" \
+    's["curSkin"] == "Gold" and s["bonuses"] == ["StorageFoodRegenBonus"] and abs(s["healthRegenMultiplier"] - 1.11 * b["healthRegenMultiplier"]) < 1e-4' \
+    "$work/golden.json" "$work/plain.json"
+run hunter 'm["SkinManager"] = {"skinBuyStates": [{"type": 9, "isBuyed": True}], "curSkin": 9}'
+expect "wearing the hunter: its finishing bonus applied; the simple skin has none" \
+    's["bonuses"] == ["ExecuteBonus"] and b["bonuses"] == []' "$work/hunter.json" "$work/plain.json"
+absent "$work/hunter.log" "[Error]" "hunter: no errors"
 
 run broken 'm["SkinManager"] = {"skinBuyStates": [{"type": 7, "isBuyed": False}, {"type": 7, "isBuyed": True}, {"type": 8, "isBuyed": True}], "curSkin": 12, "kingCatKills": 9}'
 expect "broken rows: merged and owned when any was, the unowned worn skin back to simple, cat kills capped" \

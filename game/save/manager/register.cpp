@@ -1,6 +1,7 @@
 #include "game/save/manager/register.hpp"
 
 #include "engine/scene/component_registry.hpp"
+#include "game/save/manager/legacy_save_schema_dump.hpp"
 #include "game/save/manager/save_manager.hpp"
 #include "game/save/manager/save_stress_driver.hpp"
 #include "game/save/manager/scene_transition_coordinator.hpp"
@@ -17,5 +18,6 @@ void RegisterSessionCoreComponents() {
         .Field("maxForestHoleArrowsCount", &ServiceManager::maxForestHoleArrowsCount);
     r.Register<SceneTransitionCoordinator>("SceneTransitionCoordinator");
     r.Register<TestMan3>("TestMan3");
+    r.Register<LegacySaveSchemaDump>("LegacySaveSchemaDump");
     r.Register<SaveStressDriver>("SaveStressDriver").Field("every", &SaveStressDriver::every);
 }

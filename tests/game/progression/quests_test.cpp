@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
+#include "engine/fx/particle_system.hpp"
 #include "engine/scene/game_object.hpp"
 #include "game/foundation/input.hpp"
 #include "game/progression/collect_quests.hpp"
+#include "game/progression/player_quest.hpp"
 #include "game/progression/quest_chain.hpp"
 #include "game/progression/quest_manager.hpp"
 #include "game/progression/quest_spawner.hpp"
@@ -332,3 +336,30 @@ TEST_F(QuestsTest, ANegativeSavedSceneCounterReadsAsZero) {
 }
 
 }  // namespace
+
+// The player's quest effects: the new-quest sound on a start, the particles on a completion,
+// heard from the player's "Init" until it is destroyed.
+TEST_F(QuestsTest, ThePlayerPlaysTheQuestEffects) {
+    auto* playerGO = eng::GameObject::Create("Player");
+    auto* effects = playerGO->AddComponent<PlayerQuest>();
+    auto* source = playerGO->AddComponent<eng::AudioSource>();
+    auto* particles = eng::GameObject::Create("QuestComplete", playerGO->transform())
+                          ->AddComponent<eng::ParticleSystem>();
+    particles->loop = false;
+    particles->Stop(true, eng::ParticleSystemStopBehavior::StopEmittingAndClear);
+    effects->audioSource = source;
+    effects->questParticle = particles;
+    effects->newQuestSound = {eng::AudioClips::Load("sounds/new_quest.wav"), 0.8f};
+    ASSERT_TRUE(effects->newQuestSound.clip);
+    spawner->QuestStartEvent.Emit(final);
+    EXPECT_FALSE(source->isPlaying());  // not initialised yet
+    playerGO->SendMessage("Init");
+    spawner->QuestStartEvent.Emit(final);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FALSE(particles->isPlaying());
+    spawner->QuestCompleteEvent.Emit(final);
+    EXPECT_TRUE(particles->isPlaying());
+    eng::Object::Destroy(playerGO);
+    Frames(1);
+    spawner->QuestCompleteEvent.Emit(final);  // nobody listens any more
+}
