@@ -1,7 +1,6 @@
 #include "game/ui/hud/action_buttons.hpp"
 
 #include "engine/scene/game_object.hpp"
-#include "game/family/family_manager.hpp"
 #include "game/family/player_family_controller.hpp"
 #include "game/family/player_family_keepers.hpp"
 #include "game/foundation/input.hpp"
@@ -33,13 +32,6 @@ bool IsFood(Item* item) {
     return dynamic_cast<Food*>(item) != nullptr;
 }
 
-bool ChildNeedsWater(const PlayerFamilyController* family) {
-    if (!family || family->ChildFollowerCount() == 0) return false;
-    FamilyManager* fm = Managers::family();
-    const auto* child = fm ? fm->GetGrowingChild() : nullptr;
-    return child && child->curNeed == ChildNeed::WATER;
-}
-
 bool CanEatWithFreeHands(const PlayerEater& eater, const PlayerPicker& picker) {
     return picker.GetItemToPick(IsFood) || eater.CanEatWorldFood() || eater.CanEatFromHeap() ||
            eater.CanEatBadMushroom();
@@ -48,7 +40,8 @@ bool CanEatWithFreeHands(const PlayerEater& eater, const PlayerPicker& picker) {
 
 bool HudCanDrink(const PlayerEater* eater, const PlayerFamilyController* family) {
     if (!eater) return false;
-    return eater->CanDrink() || (eater->HaveNearWater() && ChildNeedsWater(family));
+    return eater->CanDrink() ||
+           (eater->HaveNearWater() && family && family->HasAnyChildWaterNeed());
 }
 
 bool HudCanEat(const PlayerEater* eater, const PlayerPicker* picker) {

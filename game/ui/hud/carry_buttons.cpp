@@ -1,14 +1,11 @@
 #include "game/ui/hud/carry_buttons.hpp"
 
 #include <string>
-#include <vector>
 
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
-#include "game/family/family_followers.hpp"
 #include "game/family/player_family_controller.hpp"
 #include "game/foundation/input.hpp"
-#include "game/items/item_hold_registry.hpp"
 #include "game/player/player_brain.hpp"
 #include "game/player/player_eater.hpp"
 #include "game/player/player_picker.hpp"
@@ -24,20 +21,11 @@ T* Find(eng::GameObject* player) {
     return player ? player->GetComponent<T>() : nullptr;
 }
 
-// Items held by anyone but the player.
-int FollowerHeld(const IItemHolder* player) {
-    std::vector<Item*> held;
-    ItemHoldRegistry::FillHeldItems(held);
+// The family's registry entries held by a follower rather than the player.
+int FollowerHeld(const PlayerFamilyController& family, const IItemHolder* player) {
     int n = 0;
-    for (Item* item : held)
-        if (ItemHoldRegistry::GetCurHolder(item) != player) ++n;
-    return n;
-}
-
-int CarryingChildren(const PlayerFamilyController& family) {
-    int n = 0;
-    for (const ChildFollower* c : family.Children())
-        if (c && c->IsCarryAllowed()) ++n;
+    for (const auto& entry : family.PickedItems())
+        if (entry.holder && entry.holder != player) ++n;
     return n;
 }
 }  // namespace
@@ -54,16 +42,16 @@ void PickDropButton::OnUiInit() {
     if (itemsCountPanel)
         itemsCountText = itemsCountPanel->GetComponentInChildren<eng::ui::Text>(true);
     if (itemsCountPanel) itemsCountPanel->SetActive(false);
-    links += ItemHoldRegistry::HoldStateChanged().Connect([this](Item*) { Refresh(); });
 }
 int PickDropButton::FreeSlots() const {
     if (!famController || !playerPicker) return 0;
     return HudFormats::FreeCarrySlots(!playerPicker->PickedItem(), famController->HasWifeFollower(),
-                                      CarryingChildren(*famController),
-                                      FollowerHeld(playerPicker->Holder()));
+                                      famController->CarryChildFollowerCount(),
+                                      FollowerHeld(*famController, playerPicker->Holder()));
 }
 void PickDropButton::Refresh() {
-    const bool canPick = playerPicker && playerPicker->CanPick();
+    const bool canPick = famController ? famController->CanPickByPlayerOrFamily()
+                                       : playerPicker && playerPicker->CanPick();
     if (button) button->interactable = canPick && !isCommandExecuting;
     const int count = FreeSlots();
     const bool shown = famController && count > 0;
@@ -80,6 +68,7 @@ void PickDropButton::Bind(eng::GameObject* player) {
     brain = Find<PlayerBrain>(player);
     auto refresh = [this] { Refresh(); };
     if (playerPicker) playerLinks += playerPicker->NearItemsUpdateEvent.Connect(refresh);
+    if (famController) playerLinks += famController->PickedItemsChanged.Connect(refresh);
     WatchFamilyAndCommands(famController.Get(), brain.Get(), playerLinks, isCommandExecuting,
                            refresh);
 }
@@ -140,6 +129,23 @@ void FamilyEatButton::Bind(eng::GameObject* player) {
     playerLinks += eater->NearFoodUpdateEvent.Connect(refresh);
     playerLinks += familyContr->FollowerChangeStateEvent.Connect(refresh);
     playerLinks += familyContr->FamilyFollowersChanged.Connect(refresh);
+}
+
+bool FamilyRuinButton::Condition() const {
+    return familyContr && familyContr->CanMakeRuin();
+}
+void FamilyRuinButton::OnTap() {
+    if (familyContr) familyContr->TryMakeRuin();
+}
+void FamilyRuinButton::Bind(eng::GameObject* player) {
+    familyContr = Find<PlayerFamilyController>(player);
+    auto* ruiner = Find<PlayerRuiner>(player);
+    if (player && (!familyContr || !ruiner)) LogNullRef("FamilyRuinButton");
+    if (!familyContr || !ruiner) return;
+    auto refresh = [this] { Refresh(); };
+    playerLinks += familyContr->FollowerChangeStateEvent.Connect(refresh);
+    playerLinks += familyContr->FamilyFollowersChanged.Connect(refresh);
+    playerLinks += ruiner->NearRuinItemEvent.Connect(refresh);
 }
 
 bool RuinButton::Condition() const {

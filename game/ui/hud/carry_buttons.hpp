@@ -79,6 +79,17 @@ class FamilyEatButton : public SpecialButton {
     eng::Ref<PlayerFamilyController> familyContr;
 };
 
+// Sends a follower to gnaw the object in reach.
+class FamilyRuinButton : public SpecialButton {
+  protected:
+    bool Condition() const override;
+    void OnTap() override;
+    void Bind(eng::GameObject* player) override;
+
+  private:
+    eng::Ref<PlayerFamilyController> familyContr;
+};
+
 // Gnaws the object in reach.
 class RuinButton : public SpecialButton {
   protected:

@@ -61,6 +61,7 @@ void RegisterMovement(eng::ComponentRegistry& r) {
         .Field("itemsCountPanel", &PickDropButton::itemsCountPanel);
     r.Register<CancelButton>("CancelButton").Field("button", &CancelButton::button);
     r.Register<FamilyEatButton>("FamilyEatButton");
+    r.Register<FamilyRuinButton>("FamilyRuinButton");
     r.Register<PickedItemsPanel>("PickedItemsPanel")
         .Field("itemLayout", &PickedItemsPanel::itemLayout);
     r.Register<PickedItemButton>("PickedItemButton")

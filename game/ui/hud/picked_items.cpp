@@ -6,10 +6,10 @@
 #include "engine/scene/reference_scope.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_layout.hpp"
+#include "game/family/player_family_controller.hpp"
 #include "game/foundation/player_component_cache.hpp"
 #include "game/items/food.hpp"
 #include "game/items/item.hpp"
-#include "game/items/item_hold_registry.hpp"
 #include "game/player/player_brain.hpp"
 #include "game/player/player_picker.hpp"
 #include "game/ui/ui_manager.hpp"
@@ -43,10 +43,7 @@ void PickedItemButton::SetItem(Item* item, IItemHolder* holder) {
 
 void PickedItemButton::OnClick() {
     auto* brain = PlayerComponentCache::Get<PlayerBrain>();
-    auto* picker = PlayerComponentCache::Get<PlayerPicker>();
-    if (!brain || !picker || !item_ || !holder_ || holder_ != picker->Holder()) return;
-    if (brain->IsCommandExecuting() && !brain->TryCancelCommand()) return;
-    picker->TryDrop();
+    if (brain && item_ && holder_) brain->TryDropPickedItem(item_.Get(), holder_);
 }
 
 void PickedItemsPanel::OnUiInit() {
@@ -58,10 +55,15 @@ void PickedItemsPanel::OnUiInit() {
     haveTemplate_ =
         !itemLayout.empty() && eng::Content::ReadJson("ui/" + itemLayout, template_, err);
     if (!haveTemplate_) eng::Log::Error(std::string(kNoTemplate) + "'" + itemLayout + "': " + err);
-    links += ItemHoldRegistry::HoldStateChanged().Connect([this](Item*) { RefreshPickedItems(); });
 }
 
-void PickedItemsPanel::Bind(eng::GameObject*) {}
+void PickedItemsPanel::Bind(eng::GameObject* player) {
+    familyController = player ? player->GetComponent<PlayerFamilyController>() : nullptr;
+    if (player && !familyController) LogNullRef("PickedItemsPanel famController");
+    if (familyController)
+        playerLinks +=
+            familyController->PickedItemsChanged.Connect([this] { RefreshPickedItems(); });
+}
 
 void PickedItemsPanel::RefreshPickedItems() {
     for (PickedItemButton* b : itemButtons) {
@@ -69,10 +71,8 @@ void PickedItemsPanel::RefreshPickedItems() {
         eng::Object::Destroy(b->gameObject());
     }
     itemButtons.clear();
-    if (!haveTemplate_) return;
-    std::vector<Item*> held;
-    ItemHoldRegistry::FillHeldItems(held);
-    for (Item* item : held) {
+    if (!haveTemplate_ || !familyController) return;
+    for (const auto& entry : familyController->PickedItems()) {
         eng::ReferenceScope refs("ui/" + itemLayout);
         eng::GameObject* go = eng::ui::UiLayout::BuildNode(template_, gameObject(), itemLayout);
         if (!go) continue;
@@ -85,7 +85,7 @@ void PickedItemsPanel::RefreshPickedItems() {
             rt->anchoredPosition.x -=
                 static_cast<float>(itemButtons.size()) * (rt->sizeDelta.x + kGap);
         go->SetActive(true);
-        button->SetItem(item, ItemHoldRegistry::GetCurHolder(item));
+        button->SetItem(entry.item, entry.holder);
         itemButtons.push_back(button);
     }
 }

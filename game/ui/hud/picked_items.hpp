@@ -11,12 +11,13 @@
 class IItemHolder;
 class Item;
 class PlayerBrain;
+class PlayerFamilyController;
 class PlayerPicker;
 
 // One carried item of the row: its picture (the item kind's, else the authored one), a food
-// background for foods and a background of its own for what the player itself carries. A tap on
-// the player's own item stops the running command first (eating, say) and then puts the item
-// down; a follower's item stays with the follower.
+// background for foods and a background of its own for what the player itself carries. A tap
+// drops the item through the player's brain, which stops the player's running command first when
+// the item is the player's own.
 class PickedItemButton : public eng::Component {
   public:
     eng::Ref<eng::ui::Button> button;
@@ -34,9 +35,9 @@ class PickedItemButton : public eng::Component {
     eng::Connection click_;
 };
 
-// The row of the items the player and its followers carry, one button a held item, built from
-// the authored layout `itemLayout` each time the held items change; placeholders authored under
-// the row are removed at initialisation.
+// The row of the items the player and its followers carry, one button an entry of the family's
+// carried-items registry in its order, built from the authored layout `itemLayout` each time the
+// registry changes; placeholders authored under the row are removed at initialisation.
 class PickedItemsPanel : public HudPlayerElement {
   public:
     static constexpr const char* kNoTemplate = "PickedItemsPanel: the item button layout ";
@@ -51,6 +52,7 @@ class PickedItemsPanel : public HudPlayerElement {
     void Refresh() override { RefreshPickedItems(); }
 
   private:
+    eng::Ref<PlayerFamilyController> familyController;
     eng::Json template_;
     bool haveTemplate_ = false;
 };
