@@ -185,6 +185,24 @@ expect "the tap put the berry down: the row is empty, the badge back" \
     'd["picker"]["carrying"] is None and h["pickedItems"] == [] and h["pickDropBadge"] == 1' "$work/drop_click.json"
 same "dropping: the tap and E end in the same snapshot" "$work/drop_key.json" "$work/drop_click.json"
 
+# The special buttons by the pine cone at the spawn: gnaw, as G does; with a spouse, the family's
+# gnaw sends her to gnaw it.
+run ruin_click 300 "$work/plain" "$work/ruin_click.data" "[{\"frame\": 250, \"click\": \"$hud_path/Controls/Specials/RuinButton/Button\"}]"
+run ruin_key 300 "$work/plain" "$work/ruin_key.data" '[{"frame": 250, "tap": "G"}]'
+expect "the gnaw click gnaws" 'd["ruining"]["ruining"] or d["ruining"]["objects"][0]["state"] != "intact"' \
+    "$work/ruin_click.json"
+same "gnawing: the click and G end in the same snapshot" "$work/ruin_key.json" "$work/ruin_click.json"
+save "$work/spouse.data" '{"PlayerManager": {"levelingData": {"curLevel": 12, "curExp": 5.0, "maxExp": 250.0}},
+    "FamilyManager": {"haveWife": True, "curFamilySatiety": 100.0}}'
+run spouse_by_cone 240 "$content" "$work/spouse.data" '[]'
+expect "with a spouse by the pine cone: the gnaw and the family's gnaw buttons show" \
+    'h["specials"] == ["RuinButton", "FamilyRuinButton"]' "$work/spouse_by_cone.json"
+save "$work/spouse2.data" '{"PlayerManager": {"levelingData": {"curLevel": 12, "curExp": 5.0, "maxExp": 250.0}},
+    "FamilyManager": {"haveWife": True, "curFamilySatiety": 100.0}}'
+run family_ruin 256 "$content" "$work/spouse2.data" "[{\"frame\": 250, \"click\": \"$hud_path/Controls/Specials/FamilyRuinButton/Button\"}]"
+expect "the family's gnaw sends the spouse to gnaw" \
+    'd["family"]["followers"][0]["state"] == "RUINING"' "$work/family_ruin.json"
+
 # A berry worth two and a half levels: the experience bar sweeps to full twice, one level each,
 # then settles on the new level's half.
 variant rich_berry 'spawn(102, 2.5, 69.3)

@@ -99,7 +99,8 @@ void CancelButton::Bind(eng::GameObject* player) {
 }
 
 // Special buttons.
-void SpecialButton::Awake() {
+// Its button lies below it, built after its own components: the click is taken at initialisation.
+void SpecialButton::OnUiInit() {
     if (auto* b = GetComponentInChildren<eng::ui::Button>(true))
         click_ = b->onClick.Connect([this] { OnTap(); });
 }

@@ -57,9 +57,9 @@ class CancelButton : public HudPlayerElement {
 class SpecialButton : public HudPlayerElement {
   public:
     void ActivateSpecialButton();
-    void Awake() override;
 
   protected:
+    void OnUiInit() override;
     virtual bool Condition() const = 0;
     virtual void OnTap() = 0;
     void Refresh() override;

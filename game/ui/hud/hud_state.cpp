@@ -87,6 +87,13 @@ eng::Json HudState::Section() const {
         }
         j["pickedItems"] = items;
     }
+    eng::Json specials = eng::Json::array();
+    for (SpecialButton* b : gameObject()->GetComponentsInChildren<SpecialButton>(true)) {
+        eng::Transform* t = b->transform();
+        if (t->childCount() > 0 && t->GetChild(0)->gameObject()->activeSelf())
+            specials.push_back(b->gameObject()->GetName());
+    }
+    j["specials"] = specials;
     if (auto* lvl = Under<LvlIcon>(*this)) j["level"] = TextOf(lvl->lvlText.Get());
     if (auto* cheer = Under<CheerfulBar>(*this))
         j["cheerfulBadge"] = cheer->damagePanelGo && cheer->damagePanelGo->activeSelf()
