@@ -15,6 +15,7 @@
 #include "engine/scene/content.hpp"
 #include "engine/ui/font_file.hpp"
 #include "engine/ui/image_mesh.hpp"
+#include "engine/ui/rich_text.hpp"
 #include "engine/ui/sprites.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/ui/widgets.hpp"
@@ -133,6 +134,31 @@ bool UiDraw::FontLoaded() {
     return g_font != nullptr;
 }
 
+namespace {
+// A text with size tags: its lines stacked and centred vertically, each at its own size, aligned
+// like the text (no wrapping).
+void DrawSizedLines(ImDrawList* dl, ImFont* font, const Text& t, ImVec2 p0, ImVec2 p1, float a,
+                    float scale) {
+    const std::vector<RichLine> lines = ParseSizeTags(t.text);
+    float total = 0;
+    for (const RichLine& l : lines)
+        total += (l.size > 0 ? l.size : t.fontSize) * scale;
+    float y = (p0.y + p1.y - total) * 0.5f;
+    for (const RichLine& l : lines) {
+        const float size = (l.size > 0 ? l.size : t.fontSize) * scale;
+        const char* b = l.text.c_str();
+        const char* e = b + l.text.size();
+        const float w = font->CalcTextSizeA(size, FLT_MAX, 0, b, e).x;
+        float x = p0.x;
+        if (t.alignment == TextAlign::Center) x = (p0.x + p1.x - w) * 0.5f;
+        if (t.alignment == TextAlign::Right) x = p1.x - w;
+        dl->AddText(font, size, ImVec2(x, y), ToU32(t.color, a), b, e);
+        y += size;
+    }
+}
+
+}  // namespace
+
 void UiDraw::Draw() {
     const auto& items = UiSystem::Layout();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
@@ -151,6 +177,8 @@ void UiDraw::Draw() {
         dl->PushClipRect(c0, c1, true);
         if (auto* img = dynamic_cast<Image*>(g)) {
             DrawImage(dl, *img, p0, p1, a, s);
+        } else if (auto* t = dynamic_cast<Text*>(g); t && HasSizeTags(t->text)) {
+            DrawSizedLines(dl, font, *t, p0, p1, a, s);
         } else if (auto* t = dynamic_cast<Text*>(g); t && !t->text.empty()) {
             const float size = t->fontSize * s;
             const float wrap = t->wrap ? (p1.x - p0.x) : 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/scene/component_registry.hpp"
@@ -255,22 +257,25 @@ GameObject* BuildAt(const Json& node, GameObject* parent, const std::string& lab
     return go;
 }
 
-// The files whose nested layouts are being built now, outermost first.
-std::vector<std::string>& Building() {
-    static std::vector<std::string> files;
-    return files;
-}
-
 }  // namespace
 
 void UiLayout::Build() {
     if (built_ || !gameObject() || layout.empty()) return;
     built_ = true;
-    std::vector<std::string>& building = Building();
+    // Layouts being built now, outermost first: a layout placed inside itself is refused.
+    static std::vector<std::string> building;
     if (std::find(building.begin(), building.end(), layout) != building.end()) {
-        Fail(layout, "the layout places itself; the inner copy is left out");
+        Fail(layout, "the layout is placed inside itself; the inner copy is left out");
         return;
     }
+    building.push_back(layout);
+    BuildFile();
+    // Layouts placed by this one's nodes are built now, inside it.
+    BuildAll(gameObject());
+    building.pop_back();
+}
+
+void UiLayout::BuildFile() {
     Json doc;
     std::string err;
     if (!Content::ReadJson("ui/" + layout, doc, err)) {
@@ -278,22 +283,15 @@ void UiLayout::Build() {
         MakePlaceholder(gameObject(), "missing layout " + layout);
         return;
     }
-    {
-        ReferenceScope refs("ui/" + layout);
-        if (doc.is_array()) {
-            for (const Json& n : doc)
-                BuildNode(n, gameObject(), layout);
-        } else {
-            BuildNode(doc, gameObject(), layout);
-        }
-        refs.AddChildrenOf(gameObject());
-        refs.Resolve();
+    ReferenceScope refs("ui/" + layout);
+    if (doc.is_array()) {
+        for (const Json& n : doc)
+            BuildNode(n, gameObject(), layout);
+    } else {
+        BuildNode(doc, gameObject(), layout);
     }
-    // A layout placed by this one got its file name only after it woke; it is built now, with
-    // references of its own.
-    building.push_back(layout);
-    BuildAll(gameObject());
-    building.pop_back();
+    refs.AddChildrenOf(gameObject());
+    refs.Resolve();
 }
 
 void UiLayout::BuildAll(GameObject* root) {

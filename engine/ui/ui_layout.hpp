@@ -18,7 +18,9 @@ namespace eng::ui {
 //  "text", "fontSize", "align", "label", "group": {"alpha", "interactable", "blocksRaycasts"},
 //  "components": [{"type", "fields"}], "children": [...]}.
 // A node of an unknown type, or an unknown component, is logged and built as a visible
-// magenta placeholder; a missing file is logged and leaves a placeholder. A setting of the wrong
+// magenta placeholder; a missing file is logged and leaves a placeholder. A node may place
+// another layout file through its own UiLayout component; it is built with the layout around it
+// (a layout placed inside itself is logged and left out). A setting of the wrong
 // type is logged with the file and the widget and keeps its default, so the rest of the widget
 // and of the layout is still built. Nodes nested deeper than kMaxDepth are logged and left out.
 // A node may place another layout file with a UiLayout component of its own; it is built right
@@ -40,6 +42,7 @@ class UiLayout : public Component {
     static GameObject* BuildNode(const Json& node, GameObject* parent, const std::string& label);
 
   private:
+    void BuildFile();
     bool built_ = false;
 };
 

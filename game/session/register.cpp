@@ -10,6 +10,7 @@
 #include "game/creatures/register.hpp"
 #include "game/family/register.hpp"
 #include "game/foundation/register.hpp"
+#include "game/panels/register.hpp"
 #include "game/player/register.hpp"
 #include "game/progression/register.hpp"
 #include "game/save/manager/register.hpp"
@@ -38,6 +39,7 @@ void RegisterAllGameComponents() {
     RegisterProgressionComponents();
     RegisterServiceComponents();
     RegisterUiComponents();
+    RegisterPanelComponents();
     RegisterSessionComponents();
     BindGameContracts();
 }

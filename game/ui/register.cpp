@@ -10,9 +10,11 @@
 #include "game/ui/cross_promo.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/hud/hud_register.hpp"
+#include "game/ui/hud_register.hpp"
 #include "game/ui/main_menu.hpp"
 #include "game/ui/menu_buttons.hpp"
 #include "game/ui/reactive_ui_dispatcher.hpp"
+#include "game/ui/register_cards.hpp"
 #include "game/ui/settings_panels.hpp"
 #include "game/ui/ui_billboard.hpp"
 #include "game/ui/ui_bootstrap.hpp"
@@ -147,5 +149,7 @@ void RegisterUiComponents() {
     RegisterWindow<IucWindow>("IucWindow");
     RegisterWindow<ImportantEventsWindow>("ImportantEventsWindow");
     RegisterWindow<MapWindow>("MapWindow");
+    RegisterHudStatusComponents(r);
+    RegisterCardComponents();
     RegisterHudControls();
 }

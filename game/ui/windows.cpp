@@ -2,6 +2,7 @@
 
 #include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
+#include "game/ui/hud_loading.hpp"
 
 namespace {
 void OpenGame() {
@@ -111,6 +112,10 @@ void IucWindow::CloseWindowUIC() {
 
 void ImportantEventsWindow::OpenGameWindow() {
     OpenGame();
+}
+void MapWindow::OpenFromGame() {
+    if (auto* panel = GetComponentInChildren<MapPanel>(true)) panel->SetupPanel();
+    Open();
 }
 void MapWindow::OpenGameWindow() {
     OpenGame();

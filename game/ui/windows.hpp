@@ -74,7 +74,8 @@ class ImportantEventsWindow : public WindowSingleton<ImportantEventsWindow> {
 
 class MapWindow : public WindowSingleton<MapWindow> {
   public:
-    void OpenFromGame() { Open(); }
+    // Places the map's icons, then opens.
+    void OpenFromGame();
     void OpenGameWindow();
 };
 

@@ -87,6 +87,9 @@ esac
 save "$work/escort.data" 15 "$adults"
 walk='[{"frame": 200, "key": "W"}, {"frame": 440, "key": "W", "down": False}]'
 run escort 560 "$content" "$work/escort.data" "$walk"
+expect "escort: with two grown children the panel offers letting the eldest go, not a new child" \
+    'd["hudStatus"]["makeChild"]["shown"] and d["hudStatus"]["makeChild"]["extra"] and not d["hudStatus"]["makeChild"]["make"] and not d["hudStatus"]["makeChild"]["level"]' \
+    "$work/escort.json"
 expect "escort: three followers in three distinct cells, none the centre" \
     'len(f["followers"]) == 3 and len({tuple(x["cell"]) for x in f["followers"]}) == 3 and all(x["cell"] != [1, 3] for x in f["followers"])' \
     "$work/escort.json"
@@ -105,10 +108,14 @@ expect "slow: every follower stays within 12 m of its cell while the mouse walks
 # 4. 60 s of the spouse's company drain 10.2 % of the maximum; a relaunch brings back the five
 #    saved fields as they were left.
 save "$work/drain.data" 10 '{}'
-# The spouse joins in frame 300 and the snapshot follows frame 3899: 3600 frames of drain.
-run drain 3899 "$content" "$work/drain.data" '[{"frame": 300, "tap": "H"}]'
+# The spouse joins in frame 300, its card holds the clock for 3 s of real time (180 frames), and
+# the snapshot follows frame 4079: 3600 frames of drain.
+run drain 4079 "$content" "$work/drain.data" '[{"frame": 300, "tap": "H"}]'
 expect "drain: 10.2 % of 150 gone after 60 s, to within a frame" \
     'abs(f["curFamilySatiety"] - 150 * (1 - 0.102)) <= 150 * 0.0017 / 60' "$work/drain.json"
+expect "drain: the make-child panel asks for level 12 (10/12) for its 100 food, neither button shown" \
+    'd["hudStatus"]["makeChild"] == {"shown": True, "price": "100", "level": True, "levelText": "10/12", "make": False, "extra": False}' \
+    "$work/drain.json"
 before="$(saved "$work/drain.data")"
 "$bin" --headless --frames 120 --data-dir "$work/drain.data" --content "$content" \
     --log "$work/relaunch.log" --dump-state "$work/relaunch.json" >/dev/null 2>&1

@@ -40,8 +40,10 @@ run no_click 330 '[{"frame": 120, "mouse": [640, 430]}]'
 expect "the pointer resting over Play starts nothing" \
     'd["scene"] == "Menu" and d["windows"]["opened"] == "MenuWindow"' "$work/no_click.json"
 
-# 2. W held from frame 300; Menu at 360; the menu's Play at 480.
-walk='{"frame": 300, "key": "W", "down": true}'
+# 2. W held from frame 300 (the first step's tutorial hint paged through and closed); Menu at 360;
+# the menu's Play at 480.
+walk='{"frame": 300, "key": "W", "down": true}, {"frame": 310, "click": "UIRoot/IucWindow/Panel/Buttons/Next"},
+      {"frame": 311, "click": "UIRoot/IucWindow/Panel/Buttons/Close"}'
 menu='{"frame": 360, "click": "UIRoot/GameWindow/Hud/MenuButton"}'
 back='{"frame": 480, "click": "UIRoot/MenuWindow/Panel/Buttons/PlayButton"}'
 run opened 362 "[$play, $walk, $menu]"

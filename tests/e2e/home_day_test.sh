@@ -104,6 +104,7 @@ run carried 1530
 run deposited 1550
 run eaten 2115
 run drunk 3100
+run nest 4525
 run slept 4545
 
 expect "the branch is picked up with E" \
@@ -128,7 +129,19 @@ expect "the forest nest is down by one sleep's 25, the house nest untouched" \
     "$work/slept.json"
 expect "the day's other needs stand where the steps left them" \
     'near(e["satiety"], 192) and e["hydrationParts"] == 5 and heap("Branch") == 1' "$work/slept.json"
-for name in picked carried deposited eaten drunk slept; do
+# The game screen on the way: the storage room's food panel, the deposit's notice a frame later,
+# and the nest panel at the nest (built at level 1, whole, a second level to come).
+panels='d["hudStatus"]["holePanels"]'
+expect "in the storage room the food panel shows the forest side's food as cur\\max" \
+    "$panels"'["storage"] == {"shown": True, "text": "0\\160"} and not '"$panels"'["nest"]["shown"]' \
+    "$work/carried.json"
+expect "the deposit shows its notices a frame later: +1 branch, then the deposit's +5 experience" \
+    'd["notices"]["shown"] == ["+1", "+5"]' "$work/deposited.json"
+expect "at the nest the panel reads Nest I: repair shown but inert at full durability, upgrade usable" \
+    "$panels"'["nest"] == {"shown": True, "title": "Nest I", "build": {"shown": False, "interactable": True},
+     "repair": {"shown": True, "interactable": False}, "upgrade": {"shown": True, "interactable": True}}
+     and not '"$panels"'["storage"]["shown"]' "$work/nest.json"
+for name in picked carried deposited eaten drunk nest slept; do
     if grep -qE "^\[(Error|Exception)\]" "$work/$name.log"; then bad "$name: errors in the log"; fi
 done
 

@@ -6,8 +6,8 @@
 # round the pond to the way to the cottage (C) and back (C), where the first visit stocks the
 # storage; carry the two branches and the mushroom lying by the hole's door into the storage one
 # by one, build the first storage upgrade at its site in front of the storage (B), where the new
-# level stands in view, walk into the bedroom, wait there until the mouse is tired enough to
-# sleep, sleep in the nest (Z) and quit. Each stage is a run stopped at its frame with a snapshot;
+# level stands in view (its card holds the clock for 3 s), walk into the bedroom, wait there until
+# the mouse is tired enough to sleep, sleep in the nest (Z) and quit. Each stage is a run stopped at its frame with a snapshot;
 # the whole day runs twice and gives the same snapshot byte for byte; a relaunch on the day's data
 # folder brings the progress back from the device save, the mouse at the hole's main exit.
 #   mouse_day_test.sh BIN CONTENT DATA
@@ -51,8 +51,8 @@ stages=(picked:380 deposited:1550 hungry:2040 eaten:2115 fighting:3320 fought:34
     thirsty:4375 drunk:4535 cottage:5985 back:6135 branch2:7705 branch3:8755 stocked:9855
     built:10215)
 for stage in "${stages[@]}"; do run "${stage%%:*}" "${stage##*:}" & done
-run day 31385 &
-run replay 31385 &
+run day 31570 &
+run replay 31570 &
 wait
 for name in "${stages[@]%%:*}" day replay; do
     [[ "$(cat "$work/$name.rc")" == 0 ]] || bad "$name: exit code $(cat "$work/$name.rc")"

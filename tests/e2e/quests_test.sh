@@ -95,6 +95,9 @@ expect "the first deposit counts one branch" \
 expect "the second deposit completes it: experience +110 (a level up), extra food points +5, no quest current" \
     'd["progress"]["level"] == b["progress"]["level"] + 1 and d["progress"]["exp"] + b["progress"]["maxExp"] == b["progress"]["exp"] + 110 and d["holes"]["food"]["extraFoodPoints"] == b["holes"]["food"]["extraFoodPoints"] + 5 and q["lastCompletedQuestExp"] == 110 and q["current"] is None and q["curSceneQuestCounter"] == 1' \
     "$work/single2.json" "$work/none2.json"
+expect "the quest card's completion banner was written with +110 and +5" \
+    'd["hudStatus"]["quest"]["completeExp"] == "+110" and d["hudStatus"]["quest"]["completeFood"] == "+5"' \
+    "$work/single2.json"
 expect "chosen again 3 s later, it counts the third deposit from zero" \
     'q["current"]["id"] == "CollectBranch" and q["current"]["progress"] == 1 and q["curSceneQuestCounter"] == 1' \
     "$work/single3.json"

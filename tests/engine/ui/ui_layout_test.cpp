@@ -173,3 +173,19 @@ TEST_F(UiLayoutTest, ALayoutPlacedByAnotherIsBuiltInsideIt) {
 }
 
 }  // namespace
+
+// A node placing another layout file through its own UiLayout builds that file inside the outer
+// one, with its references; a layout that ends up placing itself is reported and left out.
+TEST_F(UiLayoutTest, ALayoutPlacedByANodeIsBuiltInsideAndOneInsideItselfIsRefused) {
+    WriteLayout("outer.json", R"({"name": "Screen", "children": [
+        {"name": "Slot", "components": [{"type": "UiLayout", "fields": {"layout": "inner.json"}}]}]})");
+    WriteLayout("inner.json", R"({"name": "Inner", "type": "Button", "label": "Go",
+        "components": [{"type": "UiLayout", "fields": {"layout": "outer.json"}}]})");
+    LogCapture log;
+    BuildFile("outer.json");
+    EXPECT_NE(Widget<Button>("Root/Screen/Slot/Inner"), nullptr) << "the inner file is built";
+    EXPECT_TRUE(log.Contains(
+        "UI layout 'outer.json': the layout is placed inside itself; the inner copy is left out",
+        LogType::Error));
+    EXPECT_EQ(UiSystem::Find("Root/Screen/Slot/Inner/Screen"), nullptr);
+}

@@ -1,0 +1,146 @@
+#include "game/ui/hud_state.hpp"
+
+#include "engine/scene/game_object.hpp"
+#include "engine/scene/transform.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/widgets.hpp"
+#include "game/foundation/state_dump.hpp"
+#include "game/ui/hud_banners.hpp"
+#include "game/ui/hud_events.hpp"
+#include "game/ui/hud_hole_panels.hpp"
+#include "game/ui/hud_loading.hpp"
+#include "game/ui/hud_quest.hpp"
+#include "game/ui/hud_quest_progress.hpp"
+
+namespace {
+bool Shown(const eng::GameObject* go) {
+    return go && go->activeInHierarchy();
+}
+template <class T>
+T* Below(eng::GameObject* root) {
+    return root->GetComponentInChildren<T>(true);
+}
+std::string TextOf(eng::GameObject* go) {
+    auto* t = go ? go->GetComponentInChildren<eng::ui::Text>(true) : nullptr;
+    return t ? t->text : std::string();
+}
+
+eng::Json Banners(eng::GameObject* root) {
+    eng::Json out = eng::Json::object();
+    for (auto* b : root->GetComponentsInChildren<ImportantMessageBanner>(true))
+        out[b->gameObject()->GetName()] = Shown(b->panelObj.Get());
+    return out;
+}
+
+eng::Json QuestCard(eng::GameObject* root) {
+    eng::Json q = eng::Json::object();
+    if (auto* open = Below<QuestPanelOpenButton>(root)) {
+        q["opened"] = open->IsOpened();
+        q["signal"] = Shown(open->signalImage.Get());
+    }
+    if (auto* panel = Below<QuestPanel>(root)) q["name"] = TextOf(panel->gameObject());
+    if (auto* c = Below<QuestProgressPanelController>(root))
+        q["progress"] = c->ActivePanel() ? TextOf(c->ActivePanel()->gameObject()) : "";
+    if (auto* arrow = Below<QuestArrow>(root)) q["arrow"] = Shown(arrow->arrow.Get());
+    if (auto* done = Below<QuestCompleteUI>(root)) {
+        q["complete"] = Shown(done->questCompleteGroup.Get());
+        q["completeExp"] = done->expGainText ? done->expGainText->text : "";
+        q["completeFood"] = done->foodGainText ? done->foodGainText->text : "";
+    }
+    if (auto* help = Below<QuestHelpButton>(root)) {
+        auto* g = help->GetComponent<eng::ui::CanvasGroup>();
+        q["helpAlpha"] = g ? g->alpha : 1.0f;
+    }
+    return q;
+}
+
+eng::Json ButtonState(const eng::Ref<eng::ui::Button>& b) {
+    if (!b) return nullptr;
+    return eng::Json{{"shown", b->gameObject()->activeSelf()}, {"interactable", b->interactable}};
+}
+
+eng::Json HolePanels(eng::GameObject* root) {
+    eng::Json out = eng::Json::object();
+    if (auto* nest = Below<NestPanel>(root))
+        out["nest"] = {{"shown", Shown(nest->gameObject())},
+                       {"title", nest->nestTitleText ? nest->nestTitleText->text : ""},
+                       {"build", ButtonState(nest->buildButton)},
+                       {"repair", ButtonState(nest->repairButton)},
+                       {"upgrade", ButtonState(nest->upgradeButton)}};
+    if (auto* food = Below<StorageFoodPanel>(root))
+        out["storage"] = {{"shown", Shown(food->gameObject())},
+                          {"text", food->counterText ? food->counterText->text : ""}};
+    return out;
+}
+
+eng::Json Vec(eng::Vec2 v) {
+    return eng::Json::array({v.x, v.y});
+}
+
+eng::Json Advice() {
+    auto* p = eng::FindObjectOfType<LoadingPanel>(true);
+    if (!p) return nullptr;
+    return eng::Json{
+        {"shown", Shown(p->cardObj.Get())},
+        {"card", p->ShownIndex()},
+        {"text", p->adviceText ? p->adviceText->text : ""},
+        {"closable", p->closeLoadingButton && p->closeLoadingButton->gameObject()->activeSelf()},
+        {"next", p->CurLoadingAdvice()}};
+}
+
+eng::Json Map() {
+    auto* p = eng::FindObjectOfType<MapPanel>(true);
+    if (!p) return nullptr;
+    eng::Json out{{"button", p->buttonGO && p->buttonGO->activeSelf()}};
+    if (p->playerPointerRect) {
+        out["pointer"] = Vec(p->playerPointerRect->anchoredPosition);
+        out["heading"] = p->playerPointerRect->transform()->localEulerAngles().z;
+    }
+    if (p->mapImage) out["size"] = Vec(p->mapImage->sizeDelta);
+    eng::Json entrances = eng::Json::array();
+    for (const auto& icon : p->holeEntranceRects)
+        if (icon && icon->gameObject()->activeSelf())
+            entrances.push_back(Vec(icon->anchoredPosition));
+    out["entrances"] = entrances;
+    return out;
+}
+
+eng::Json MakeChild(eng::GameObject* root) {
+    auto* p = Below<MakeChildPanel>(root);
+    if (!p) return nullptr;
+    return eng::Json{{"shown", Shown(p->gameObject())},
+                     {"price", p->makeChildPriceText ? p->makeChildPriceText->text : ""},
+                     {"level", Shown(p->levelNeedPanel.Get())},
+                     {"levelText", p->levelNeedText ? p->levelNeedText->text : ""},
+                     {"make", Shown(p->makeChildButtonGo.Get())},
+                     {"extra", Shown(p->makeExtraChildButtonGo.Get())}};
+}
+
+eng::Json EventCard() {
+    eng::Json e = eng::Json::object();
+    ImportantEventsPanel* p = eng::FindObjectOfType<ImportantEventsPanel>(true);
+    if (!p) return e;
+    e["sleepPicture"] = p->sleepInfoObj && p->sleepInfoObj->activeSelf();
+    e["deathPicture"] = p->dieInfoObj && p->dieInfoObj->activeSelf();
+    e["text"] = p->infoText ? p->infoText->text : "";
+    e["running"] = p->IsCardRunning();
+    return e;
+}
+}  // namespace
+
+void HudStatusState::OnInitializeUI() {
+    StateDump::Register(
+        kSection,
+        [this] {
+            eng::GameObject* root = gameObject();
+            return eng::Json{{"banners", Banners(root)},    {"quest", QuestCard(root)},
+                             {"eventCard", EventCard()},    {"holePanels", HolePanels(root)},
+                             {"advice", Advice()},          {"map", Map()},
+                             {"makeChild", MakeChild(root)}};
+        },
+        this);
+}
+
+void HudStatusState::OnDestroy() {
+    StateDump::Unregister(kSection, this);
+}
