@@ -23,8 +23,6 @@ namespace eng::ui {
 // (a layout placed inside itself is logged and left out). A setting of the wrong
 // type is logged with the file and the widget and keeps its default, so the rest of the widget
 // and of the layout is still built. Nodes nested deeper than kMaxDepth are logged and left out.
-// A node may place another layout file with a UiLayout component of its own; it is built right
-// after the layout that places it.
 class UiLayout : public Component {
   public:
     static constexpr int kMaxDepth = 32;  // nodes from the layout's root to its deepest leaf

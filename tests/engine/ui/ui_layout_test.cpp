@@ -144,34 +144,6 @@ TEST_F(UiLayoutTest, TheBuilderLeavesOutNodesPastItsDepthLimit) {
     EXPECT_EQ(depth, UiLayout::kMaxDepth);
 }
 
-// A layout may place another file by a UiLayout of its own: the placed file is built under its
-// node and its references resolve within it; a file that places itself, at once or through
-// another, is refused at the repeat and the rest is built.
-TEST_F(UiLayoutTest, ALayoutPlacedByAnotherIsBuiltInsideIt) {
-    WriteLayout("inner.json",
-                R"({"name": "Panel", "children": [{"name": "Ok", "type": "Button"}]})");
-    WriteLayout("outer.json", R"({"name": "Screen", "children": [
-        {"name": "Title", "type": "Text", "text": "Hi"},
-        {"name": "Slot", "stretch": true,
-         "components": [{"type": "UiLayout", "fields": {"layout": "inner.json"}}]}]})");
-    WriteLayout("loop_a.json", R"({"name": "A",
-        "components": [{"type": "UiLayout", "fields": {"layout": "loop_b.json"}}]})");
-    WriteLayout("loop_b.json", R"({"name": "B",
-        "components": [{"type": "UiLayout", "fields": {"layout": "loop_a.json"}}]})");
-    {
-        LogCapture log;
-        BuildFile("outer.json");
-        EXPECT_NE(Widget<Text>("Root/Screen/Title"), nullptr);
-        EXPECT_NE(Widget<Button>("Root/Screen/Slot/Panel/Ok"), nullptr);
-        EXPECT_EQ(log.CountOfType(LogType::Error), 0);
-    }
-    LogCapture log;
-    BuildFile("loop_a.json");
-    EXPECT_NE(UiSystem::Find("Root/A/B"), nullptr);
-    EXPECT_EQ(UiSystem::Find("Root/A/B/A"), nullptr);
-    EXPECT_TRUE(log.Contains("UI layout 'loop_a.json': the layout places itself", LogType::Error));
-}
-
 }  // namespace
 
 // A node placing another layout file through its own UiLayout builds that file inside the outer
