@@ -9,6 +9,7 @@
 #include "game/ui/bar.hpp"
 #include "game/ui/cross_promo.hpp"
 #include "game/ui/exception_panel.hpp"
+#include "game/ui/hud/hud_register.hpp"
 #include "game/ui/hud_register.hpp"
 #include "game/ui/main_menu.hpp"
 #include "game/ui/menu_buttons.hpp"
@@ -150,4 +151,5 @@ void RegisterUiComponents() {
     RegisterWindow<MapWindow>("MapWindow");
     RegisterHudStatusComponents(r);
     RegisterCardComponents();
+    RegisterHudControls();
 }
