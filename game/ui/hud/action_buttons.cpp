@@ -15,6 +15,7 @@
 #include "game/player/player_target_detector.hpp"
 #include "game/player/player_teleporter.hpp"
 #include "game/player/teleport.hpp"
+#include "game/ui/building_window.hpp"
 #include "game/ui/hud/command_watch.hpp"
 #include "game/world/building_interfaces.hpp"
 #include "game/world/construction_site.hpp"
@@ -159,7 +160,13 @@ bool BuildButton::NeedToBeEnabled() const {
     const int levels = static_cast<int>(building->ConditionsForUpgrade().size());
     return building->CurUpgrade() < levels - 1;
 }
+// The building window at the site in reach; without one (a bare interface), the build at once
+// that B does.
 void BuildButton::OpenBuildWindow() {
+    if (BuildingWindow* window = BuildingWindow::Instance()) {
+        window->OpenHoleConstruction();
+        return;
+    }
     Hub::isUpgradePressed = true;
 }
 void BuildButton::Bind(eng::GameObject* player) {
