@@ -177,8 +177,8 @@ void UiDraw::Draw() {
         dl->PushClipRect(c0, c1, true);
         if (auto* img = dynamic_cast<Image*>(g)) {
             DrawImage(dl, *img, p0, p1, a, s);
-        } else if (auto* t = dynamic_cast<Text*>(g); t && HasSizeTags(t->text)) {
-            DrawSizedLines(dl, font, *t, p0, p1, a, s);
+        } else if (auto* sized = dynamic_cast<Text*>(g); sized && HasSizeTags(sized->text)) {
+            DrawSizedLines(dl, font, *sized, p0, p1, a, s);
         } else if (auto* t = dynamic_cast<Text*>(g); t && !t->text.empty()) {
             const float size = t->fontSize * s;
             const float wrap = t->wrap ? (p1.x - p0.x) : 0;
