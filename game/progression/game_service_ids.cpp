@@ -1,7 +1,7 @@
 #include "game/progression/game_service_ids.hpp"
 
-#include "engine/scene/content.hpp"
 #include "engine/core/log.hpp"
+#include "engine/scene/content.hpp"
 
 namespace GameServiceIds {
 
