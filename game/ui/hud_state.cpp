@@ -68,11 +68,15 @@ eng::Json ButtonState(const eng::Ref<eng::ui::Button>& b) {
 eng::Json HolePanels(eng::GameObject* root) {
     eng::Json out = eng::Json::object();
     if (auto* nest = Below<NestPanel>(root))
-        out["nest"] = {{"shown", Shown(nest->gameObject())},
-                       {"title", nest->nestTitleText ? nest->nestTitleText->text : ""},
-                       {"build", ButtonState(nest->buildButton)},
-                       {"repair", ButtonState(nest->repairButton)},
-                       {"upgrade", ButtonState(nest->upgradeButton)}};
+        out["nest"] = {
+            {"shown", Shown(nest->gameObject())},
+            {"title", nest->nestTitleText ? nest->nestTitleText->text : ""},
+            {"build", ButtonState(nest->buildButton)},
+            {"buildPicture", nest->buildButton && nest->buildButton->GetComponent<eng::ui::Image>()
+                                 ? nest->buildButton->GetComponent<eng::ui::Image>()->sprite
+                                 : ""},
+            {"repair", ButtonState(nest->repairButton)},
+            {"upgrade", ButtonState(nest->upgradeButton)}};
     if (auto* food = Below<StorageFoodPanel>(root))
         out["storage"] = {{"shown", Shown(food->gameObject())},
                           {"text", food->counterText ? food->counterText->text : ""}};
