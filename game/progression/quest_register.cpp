@@ -17,6 +17,7 @@ struct eng::FieldTraits<QuestConditionQuestMapping> {
     static const char* TypeName() { return "QuestConditionQuestMapping"; }
     static bool Read(const Json& j, QuestConditionQuestMapping& out, std::string& err) {
         RecordReader r(j, err);
+        out.empty = j.is_object() && !j.contains("_conditionType") && !j.contains("_quest");
         return r.Read("_conditionType", out._conditionType) && r.Read("_quest", out._quest) &&
                r.Done();
     }
