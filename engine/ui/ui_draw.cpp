@@ -169,18 +169,19 @@ void UiDraw::Draw() {
         auto* g = it.object->GetComponent<Graphic>();
         if (!g || !g->enabled() || dynamic_cast<InvisibleGraphic*>(g)) continue;
         const float a = it.alpha * g->alpha;
-        if (a <= 0.001f) continue;
+        if (a <= 0.001f || it.scale <= 0) continue;
+        const float drawn = s * it.scale;
         ImVec2 p0(it.rect.x * s, H - (it.rect.y + it.rect.height) * s);
         ImVec2 p1((it.rect.x + it.rect.width) * s, H - it.rect.y * s);
         ImVec2 c0(it.clip.x * s, H - (it.clip.y + it.clip.height) * s);
         ImVec2 c1((it.clip.x + it.clip.width) * s, H - it.clip.y * s);
         dl->PushClipRect(c0, c1, true);
         if (auto* img = dynamic_cast<Image*>(g)) {
-            DrawImage(dl, *img, p0, p1, a, s);
+            DrawImage(dl, *img, p0, p1, a, drawn);
         } else if (auto* sized = dynamic_cast<Text*>(g); sized && HasSizeTags(sized->text)) {
-            DrawSizedLines(dl, font, *sized, p0, p1, a, s);
+            DrawSizedLines(dl, font, *sized, p0, p1, a, drawn);
         } else if (auto* t = dynamic_cast<Text*>(g); t && !t->text.empty()) {
-            const float size = t->fontSize * s;
+            const float size = t->fontSize * drawn;
             const float wrap = t->wrap ? (p1.x - p0.x) : 0;
             const char* b = t->text.c_str();
             const char* e = b + t->text.size();

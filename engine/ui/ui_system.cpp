@@ -28,26 +28,52 @@ State& S() {
     return s;
 }
 
-void Walk(GameObject* go, Rect parent, float alpha, bool hittable, Rect clip) {
+// The transform scales above an element: layout happens unscaled, and a point p is drawn at
+// offset + p · scale.
+struct ScaleMap {
+    Vec2 offset{0, 0};
+    Vec2 scale{1, 1};
+    Rect Apply(const Rect& r) const {
+        return {offset.x + r.x * scale.x, offset.y + r.y * scale.y, r.width * scale.x,
+                r.height * scale.y};
+    }
+    // This map followed by a scale of `k` about the point `about` (unscaled canvas units).
+    ScaleMap About(Vec2 about, Vec2 k) const {
+        return {
+            {offset.x + scale.x * about.x * (1 - k.x), offset.y + scale.y * about.y * (1 - k.y)},
+            {scale.x * k.x, scale.y * k.y}};
+    }
+};
+
+void Walk(GameObject* go, Rect parent, float alpha, bool hittable, Rect clip, ScaleMap map) {
     if (!go->activeInHierarchy()) return;
     Rect r = parent;
-    if (auto* rt = go->GetComponent<RectTransform>()) {
+    Vec2 pivot{0.5f, 0.5f};
+    auto* rt = go->GetComponent<RectTransform>();
+    if (rt) {
         r = rt->Compute(parent);
-        rt->SetRect(r);
+        pivot = rt->pivot;
     }
+    // An element's own scale shrinks or grows it and everything under it about its pivot.
+    const Vec3 k = go->transform()->localScale();
+    if (k.x != 1 || k.y != 1)
+        map = map.About({r.x + r.width * pivot.x, r.y + r.height * pivot.y}, {k.x, k.y});
+    const Rect shown = map.Apply(r);
+    if (rt) rt->SetRect(shown);
     if (auto* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
         alpha *= g->alpha;
         hittable = hittable && g->blocksRaycasts;
     }
-    S().items.push_back({go, r, alpha, hittable, clip});
+    S().items.push_back(
+        {go, shown, alpha, hittable && map.scale.x > 0 && map.scale.y > 0, clip, map.scale.x});
     Rect childParent = r;
     if (auto* sv = go->GetComponent<ScrollView>()) {
-        clip = r;
+        clip = shown;
         childParent.x += sv->scrollOffset.x;
         childParent.y += sv->scrollOffset.y;
     }
     for (Transform* c : go->transform()->children())
-        Walk(c->gameObject(), childParent, alpha, hittable, clip);
+        Walk(c->gameObject(), childParent, alpha, hittable, clip, map);
 }
 
 IPointerHandler* HandlerOf(GameObject* go, Component** owner) {
@@ -107,7 +133,7 @@ const std::vector<DrawItem>& UiSystem::Layout() {
         const float f = canvas->ScaleFactor(s.screen);
         if (!scaleSet) s.scale = f, scaleSet = true;
         Rect r{0, 0, s.screen.x / f, s.screen.y / f};
-        Walk(go, r, 1, true, r);
+        Walk(go, r, 1, true, r, ScaleMap{});
     };
     // One canvas (the game's case) needs no search of the world; with several, the walk over
     // the hierarchy keeps their drawing order.

@@ -20,7 +20,8 @@ struct DrawItem {
     Rect rect;        // canvas units
     float alpha = 1;  // product of the canvas groups above
     bool hittable = true;
-    Rect clip;  // the nearest scroll view's rectangle (or the canvas)
+    Rect clip;        // the nearest scroll view's rectangle (or the canvas)
+    float scale = 1;  // the product of the transform scales above and of its own (x)
 };
 
 // The interface layer's frame work: lays out every canvas, turns mouse and touch input into

@@ -184,3 +184,57 @@ TEST_F(UiTest, TweensRunOnTheGameClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A panel scaled about its pivot shrinks with everything under it, draws its texts at the same
+// share, and at scale 0 takes no clicks.
+TEST_F(UiTest, ATransformScaleShrinksAnElementAndItsChildrenAboutItsPivot) {
+    GameObject* root = Build(R"({"name":"Panel","type":"Group","size":[200,100],"pivot":[0,0],
+        "anchorMin":[0,0],"anchorMax":[0,0],"position":[100,100],"children":[
+        {"name":"Label","type":"Button","size":[100,50],"anchorMin":[1,1],"anchorMax":[1,1],
+         "pivot":[1,1]}]})");
+    RectTransform* panel = root->GetComponent<RectTransform>();
+    RectTransform* label =
+        root->transform()->Find("Label")->gameObject()->GetComponent<RectTransform>();
+    int clicks = 0;
+    Connection c = label->gameObject()->GetComponent<Button>()->onClick.Connect([&] { ++clicks; });
+    const auto clickAt = [&](Vec2 p) {
+        Input::SetMousePosition(p);
+        Input::SetMouseButton(0, true);
+        Frames(1);
+        Input::SetMouseButton(0, false);
+        Frames(1);
+    };
+    struct Case {
+        float scale;
+        Rect panel, label;
+    } cases[] = {
+        {1, {100, 100, 200, 100}, {200, 150, 100, 50}},
+        {0.5f, {100, 100, 100, 50}, {150, 125, 50, 25}},
+        {2, {100, 100, 400, 200}, {300, 200, 200, 100}},
+    };
+    for (const Case& k : cases) {
+        root->transform()->SetLocalScale({k.scale, k.scale, 1});
+        const auto& items = UiSystem::Layout();
+        for (const auto& [rect, want] :
+             {std::pair{panel->rect(), k.panel}, {label->rect(), k.label}}) {
+            EXPECT_FLOAT_EQ(rect.x, want.x) << k.scale;
+            EXPECT_FLOAT_EQ(rect.y, want.y) << k.scale;
+            EXPECT_FLOAT_EQ(rect.width, want.width) << k.scale;
+            EXPECT_FLOAT_EQ(rect.height, want.height) << k.scale;
+        }
+        for (const DrawItem& it : items)
+            if (it.object == label->gameObject()) EXPECT_FLOAT_EQ(it.scale, k.scale);
+    }
+    root->transform()->SetLocalScale({0.5f, 0.5f, 1});
+    clickAt({280, 210});  // inside the label at full size, outside it at half size
+    EXPECT_EQ(clicks, 0);
+    clickAt({190, 140});
+    EXPECT_EQ(clicks, 1);
+    root->transform()->SetLocalScale({0, 0, 1});
+    clickAt({100, 100});
+    EXPECT_EQ(clicks, 1) << "a panel shrunk to nothing takes no clicks";
+}
+
+}  // namespace
