@@ -42,6 +42,8 @@ with open(arg("--log"), "w") as log:
         log.write("[Info] [Save] Selected local JSON save.\n")
     if fault == "error" and not relaunch:
         log.write("[Error] Something broke.\n")
+    if fault == "exception" and not relaunch:
+        log.write("[Exception] A component threw.\n")
     log.write(f"[Info] Brambleton exiting after {frames} frames.\n")
 if fault == "sanitizer" and not relaunch:
     sys.stderr.write("==1==ERROR: AddressSanitizer: heap-use-after-free\n")
@@ -63,6 +65,7 @@ while read -r fault expected; do
 done <<'CASES'
 none -
 error 1 errors logged, first: [Error] Something broke.
+exception 1 errors logged, first: [Exception] A component threw.
 early the game ended early: [Info] Brambleton exiting after 300 frames.
 crash exit code 134
 sanitizer sanitizer report in stderr.txt
