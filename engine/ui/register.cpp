@@ -11,6 +11,19 @@
 #include "engine/ui/widgets.hpp"
 
 namespace eng {
+namespace {
+
+// A scripted action whose value is a widget path.
+ScriptedInput::ActionHandler PathAction(const char* name, bool (*act)(const std::string&)) {
+    return [name, act](const Json& a) {
+        if (auto it = a.find(name); it != a.end() && it->is_string())
+            act(it->get<std::string>());
+        else
+            Log::Error(std::string("Input script: '") + name + "' must be a widget path; skipped");
+    };
+}
+
+}  // namespace
 
 void RegisterUiComponents() {
     using namespace ui;
@@ -45,12 +58,10 @@ void RegisterUiComponents() {
                                      UiDraw::Draw();
                                      DebugOverlay::Draw();
                                  });
-    ScriptedInput::RegisterAction("click", [](const Json& a) {
-        if (auto it = a.find("click"); it != a.end() && it->is_string())
-            UiSystem::Click(it->get<std::string>());
-        else
-            Log::Error("Input script: 'click' must be a widget path; skipped");
-    });
+    ScriptedInput::RegisterAction("click", PathAction("click", UiSystem::Click));
+    // A player's tap: it reaches the widget only where the widget is on screen and uncovered.
+    ScriptedInput::RegisterAction("clickVisible",
+                                  PathAction("clickVisible", UiSystem::ClickIfVisible));
 }
 
 }  // namespace eng

@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kNotFound = "UI: no widget at '";
 constexpr const char* kNotClickable = "UI: widget is not clickable: '";
+constexpr const char* kTapped = "UI: tapped '";
 
 struct State {
     Vec2 screen{1280, 720};
@@ -180,6 +181,17 @@ GameObject* UiSystem::Find(const std::string& path) {
     return found;
 }
 
+namespace {
+void Tap(GameObject* go, IPointerHandler* h) {
+    PointerEventData e;
+    if (auto* rt = go->GetComponent<RectTransform>())
+        e.position = UiSystem::CanvasToScreen(rt->rect().center());
+    h->OnPointerDown(e);
+    h->OnPointerUp(e);
+    h->OnPointerClick(e);
+}
+}  // namespace
+
 bool UiSystem::Click(const std::string& path) {
     GameObject* go = Find(path);
     if (!go) {
@@ -192,12 +204,26 @@ bool UiSystem::Click(const std::string& path) {
         Log::Warning(std::string(kNotClickable) + path + "'.");
         return false;
     }
-    PointerEventData e;
-    if (auto* rt = go->GetComponent<RectTransform>())
-        e.position = CanvasToScreen(rt->rect().center());
-    h->OnPointerDown(e);
-    h->OnPointerUp(e);
-    h->OnPointerClick(e);
+    Tap(go, h);
+    return true;
+}
+
+bool UiSystem::ClickIfVisible(const std::string& path) {
+    GameObject* go = Find(path);
+    if (!go) {
+        Log::Error(std::string(kNotFound) + path + "'.");
+        return false;
+    }
+    auto* rt = go->GetComponent<RectTransform>();
+    Component* owner = nullptr;
+    IPointerHandler* h = go->activeInHierarchy() && rt ? HandlerOf(go, &owner) : nullptr;
+    if (!h) return false;
+    Layout();
+    GameObject* hit = HitTest(CanvasToScreen(rt->rect().center()));
+    Component* hitOwner = nullptr;
+    if (!hit || HandlerOf(hit, &hitOwner) != h) return false;
+    Log::Info(std::string(kTapped) + path + "'.");
+    Tap(go, h);
     return true;
 }
 

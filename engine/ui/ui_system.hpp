@@ -52,6 +52,10 @@ class UiSystem : public EngineSystem {
     static GameObject* Find(const std::string& path);
     // Clicks the widget at `path` as the pointer would; false (logged) when it cannot be.
     static bool Click(const std::string& path);
+    // Clicks the widget at `path` only when a pointer at its centre would reach it (it is shown,
+    // and nothing that takes hits lies over it), and logs the tap; false, unlogged, when it would
+    // not. A path that names no widget is logged as Click logs it.
+    static bool ClickIfVisible(const std::string& path);
 
     SystemId id() const override { return SystemId::Ui; }
     void FrameBegin(float unscaledDelta) override;

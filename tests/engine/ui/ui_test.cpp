@@ -146,6 +146,45 @@ TEST_F(UiTest, WidgetsAreFoundByPathAndClickedFromScript) {
     ScriptedInput::Clear();
 }
 
+TEST_F(UiTest, AVisibleTapReachesOnlyAWidgetThePointerCouldReach) {
+    Build(R"({"name":"Hud","type":"Group","stretch":true,"children":[
+        {"name":"Open","type":"Button","position":[-300,0],"size":[200,100]},
+        {"name":"Covered","type":"Button","size":[200,100]},
+        {"name":"Hidden","type":"Button","position":[300,0],"size":[200,100],"active":false},
+        {"name":"Card","type":"Image","size":[300,150],"raycast":true},
+        {"name":"Glass","type":"Image","position":[-300,0],"size":[300,150],"raycast":false},
+        {"name":"Framed","type":"Button","position":[0,-250],"size":[200,100],
+         "children":[{"name":"Caption","type":"Text","text":"Go","stretch":true}]}]})");
+    struct Case {
+        const char* path;
+        bool clicked;
+    } cases[] = {
+        {"Root/Hud/Open", true},      // under an image that takes no hits
+        {"Root/Hud/Covered", false},  // a card lies over it
+        {"Root/Hud/Hidden", false},
+        {"Root/Hud/Framed", true},  // its own caption takes the hit for it
+        {"Root/Hud/Card", false},   // no pointer handler
+    };
+    Frames(1);
+    LogCapture log;
+    for (const Case& c : cases) {
+        int clicks = 0;
+        Button* b = UiSystem::Find(c.path)->GetComponent<Button>();
+        Connection conn = b ? b->onClick.Connect([&] { ++clicks; }) : Connection();
+        EXPECT_EQ(UiSystem::ClickIfVisible(c.path), c.clicked) << c.path;
+        EXPECT_EQ(clicks, c.clicked ? 1 : 0) << c.path;
+    }
+    EXPECT_EQ(log.CountOfType(LogType::Error) + log.CountOfType(LogType::Warning), 0)
+        << "a tap on what cannot be seen is not a fault";
+    EXPECT_EQ(log.Count("UI: tapped '"), 2);
+    ASSERT_TRUE(ScriptedInput::Load(Json::parse(R"([{"frame": 2, "clickVisible": "Root/Hud/Gone"},
+                                                    {"frame": 2, "clickVisible": 7}])")));
+    Frames(4);
+    EXPECT_TRUE(log.Contains("UI: no widget at 'Root/Hud/Gone'.", LogType::Error));
+    EXPECT_TRUE(log.Contains("'clickVisible' must be a widget path", LogType::Error));
+    ScriptedInput::Clear();
+}
+
 TEST_F(UiTest, BadLayoutContentIsLoggedAndShownAsAPlaceholder) {
     LogCapture log;
     GameObject* go =
