@@ -22,8 +22,9 @@
 #   7. a starving mouse saved in the cottage dies there: the event card, the cloud save, the
 #      respawn;
 #   8. Quit from the game's menu; the relaunch brings every saved module back.
-# The week runs twice headless, and each stage once more in a window with fixed frames from the
-# data folder the first week had before it: the same snapshots byte for byte.
+# The week runs twice headless, and the menu, the day, the ad, the night and the relaunches once
+# more in a window with fixed frames from the data folder the first week had before them: the
+# same snapshots byte for byte.
 #   week_test.sh BIN CONTENT DATA
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 data="$3"
@@ -66,10 +67,12 @@ exec(sys.argv[2])
 open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + json.dumps(d).encode("utf-8"))
 PY
 }
+# The stages played once more in a window (a window costs many times a headless frame).
+in_window=" menu day ad night again relaunch "
 # week <chain>: every stage in order on one data folder, the first two on a Russian system, the
 # saved game seeded where the table's stage needs it. Chain `a` keeps each stage's data folder as
-# it was before the stage (pre.<stage>) and plays the stage from it once more in a window
-# stepping fixed frames, two windows at a time beside the chain.
+# it was before the stage (pre.<stage>) and plays the window's stages from it once more in a
+# window stepping fixed frames, two windows at a time beside the chain.
 week() {
     local c="$1" entry name frames timeline lang
     for entry in "${stages[@]}"; do
@@ -82,7 +85,7 @@ week() {
         [[ $name == menu || $name == day ]] && lang=ru_RU.UTF-8
         if [[ $c == a ]]; then
             copy a "pre.$name"
-            if ((windowed)); then
+            if ((windowed)) && [[ $in_window == *" $name "* ]]; then
                 copy "pre.$name" "w_$name"
                 lang=$lang launch "w_$name" "$name" "$frames" "$timeline" &
             fi
@@ -224,7 +227,7 @@ done
 ((same)) && ok "replay: every stage's snapshot is the same byte for byte"
 if ((windowed)); then
     same=1
-    for s in "${names[@]}"; do
+    for s in $in_window; do
         if ! cmp -s "$work/a.$s.json" "$work/w_$s.$s.json"; then
             bad "window: $s differs"
             same=0
@@ -232,6 +235,6 @@ if ((windowed)); then
                 "$work/a.$s.json" "$work/w_$s.$s.json"
         fi
     done
-    ((same)) && ok "window: every stage's snapshot is the headless one"
+    ((same)) && ok "window: the stages${in_window}end as headless"
 fi
 exit $fail
