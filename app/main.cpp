@@ -34,6 +34,7 @@ constexpr const char* kRealTime = " s, real time ";
 
 struct Options {
     bool headless = false;
+    bool fixedStep = false;
     long frames = -1;
     std::string dataDir;
     std::string platformFile;
@@ -53,6 +54,8 @@ void PrintHelp() {
     std::cout <<
         R"(Usage: brambleton [options]
   --headless          run without a window (silent audio, fixed frame delta of 1/60 s)
+  --fixed-step        with a window, every frame steps the fixed 1/60 s as headless does
+                      (scripted windowed runs replay like headless ones; play follows the clock)
   --frames N          stop after N frames (the application is paused, then quits)
   --data-dir DIR      folder for saves and preferences
                       (default: $XDG_DATA_HOME/brambleton, else ~/.local/share/brambleton)
@@ -83,6 +86,8 @@ bool Parse(int argc, char** argv, Options& o) {
             std::exit(0);
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--fixed-step") {
+            o.fixedStep = true;
         } else if (a == "--frames") {
             if (!next(v)) return false;
             char* end = nullptr;
@@ -214,10 +219,11 @@ int main(int argc, char** argv) {
     }
 
     // With a window the game clock follows the wall clock and frames are paced to the
-    // application's target rate; headless, every frame is the fixed delta, so runs replay exactly
-    // (an open-ended headless run is still paced to that delta).
+    // application's target rate; headless, or windowed with --fixed-step, every frame is the
+    // fixed delta, so runs replay exactly (an open-ended run of fixed frames is still paced to
+    // that delta).
     const double fixedDelta = eng::FrameLoop::HeadlessDelta();
-    const bool realTime = !eng::render::Renderer::IsNull();
+    const bool realTime = !eng::render::Renderer::IsNull() && !opt.fixedStep;
     const bool paced = realTime || opt.frames < 0;
     if (!opt.screenshot.empty() && opt.frames < 0)
         eng::Log::Warning("--screenshot needs --frames; no screenshot is taken.");

@@ -98,11 +98,13 @@ std::string Device::PlatformName() {
 }
 
 int64_t Device::WallClockSeconds() {
+    const double offset = Platform::Setting(kSection, "clockOffset", 0.0);
+    const double standing = Platform::Setting(kSection, "clock", -1.0);
+    if (standing >= 0) return static_cast<int64_t>(standing) + static_cast<int64_t>(offset);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     const int64_t localSeconds = static_cast<int64_t>(now) + local.tm_gmtoff;
-    const double offset = Platform::Setting(kSection, "clockOffset", 0.0);
     return kEpochFromYearOne + localSeconds + static_cast<int64_t>(offset);
 }
 

@@ -40,14 +40,17 @@ class Ads {
     static inline bool showing_ = false;
 };
 
-// The simulated device, section "device": {"platform": "android", "clockOffset": 0}.
+// The simulated device, section "device": {"platform": "android", "clockOffset": 0}, and for
+// scripted runs that must replay exactly "clock": a local time in seconds since the year 1 at
+// which the device's clock stands.
 class Device {
   public:
     static constexpr const char* kSection = "device";
     // "Android" (the default) or "iOS" for the settings "android" and "ios" in any case; another
     // setting as written (the cloud save refuses it, see CloudSaveSlot).
     static std::string PlatformName();
-    // Local wall-clock time in whole seconds since the year 1, moved by `clockOffset` seconds.
+    // Local wall-clock time in whole seconds since the year 1 (or the standing `clock`), moved by
+    // `clockOffset` seconds.
     static int64_t WallClockSeconds();
 };
 

@@ -5,7 +5,7 @@
 # runs at, and the device takes sound; the frame-rate action refuses a value that is not a whole
 # number. The forest's frame-rate setting applies the player's stored rate when the scene loads, so
 # the script asks for 30 again once it has. The same timeline headless keeps its fixed 1/60 s
-# frames.
+# frames, and so does the window with --fixed-step: its snapshot is the headless one.
 #   windowed_clock_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 cat >"$work/input.json" <<'JSON'
@@ -51,4 +51,17 @@ clock = json.load(open(sys.argv[1], encoding="utf-8"))["clock"]
 print("    ", clock)
 sys.exit(0 if clock["frames"] == 240 and abs(clock["unscaledTime"] - 4.0) < 1e-9 else 1)
 PY
+ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}" "$bin" --fixed-step --frames 240 \
+    --data-dir "$work/f" --content "$content" --input "$work/input.json" --log "$work/f.log" \
+    --dump-state "$work/f.json" >/dev/null 2>&1
+rc=$?
+[[ $rc -eq 0 ]] && ok "fixed-step window: exit code 0" || bad "fixed-step window: exit code $rc"
+check "$work/f.log" "Brambleton exiting after 240 frames." "fixed-step window: all 240 frames played"
+absent "$work/f.log" "running headless" "fixed-step window: a window was open"
+absent "$work/f.log" "Frames per second: " "fixed-step window: no wall-clock pace kept"
+if cmp -s "$work/h.json" "$work/f.json"; then
+    ok "fixed-step window: the snapshot is the headless one byte for byte"
+else
+    bad "fixed-step window: the snapshot is the headless one byte for byte"
+fi
 exit $fail

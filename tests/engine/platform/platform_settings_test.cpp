@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/ads.hpp"
 #include "engine/platform/connectivity.hpp"
 #include "engine/platform/key_value_store.hpp"
 #include "engine/platform/platform.hpp"
@@ -56,6 +57,18 @@ TEST_F(PlatformSettingsTest, AWrongTypedSettingIsLoggedAndKeepsItsDefault) {
         EXPECT_TRUE(log.Contains(c.error, LogType::Error));
         EXPECT_EQ(log.Count("Platform settings:"), 1) << "one error for the one bad setting";
     }
+}
+
+// A standing device clock reads the same at any moment of any run, still moved by the offset.
+TEST_F(PlatformSettingsTest, AStandingDeviceClockReadsTheSameInEveryRun) {
+    const int64_t wall = Device::WallClockSeconds();
+    EXPECT_GT(wall, int64_t{63'000'000'000}) << "the system clock, since the year 1";
+    Platform::Load(Json::parse(R"({"device": {"clock": 63933955200}})"));
+    EXPECT_EQ(Device::WallClockSeconds(), 63'933'955'200);
+    Frames(120);
+    EXPECT_EQ(Device::WallClockSeconds(), 63'933'955'200);
+    Platform::Load(Json::parse(R"({"device": {"clock": 63933955200, "clockOffset": 901}})"));
+    EXPECT_EQ(Device::WallClockSeconds(), 63'933'956'101);
 }
 
 TEST_F(PlatformSettingsTest, AnOversizedQuotaIsNoLimit) {
