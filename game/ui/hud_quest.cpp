@@ -41,6 +41,7 @@ void QuestPanel::OnInitializeUI() {
         connections_ +=
             openButton->PanelChangeStateEvent.Connect([this](bool) { moveCloseCooldown = 0; });
     connections_ += Tolmek::LocaleString::SubscribeForChangeLanguage([this] { WriteNames(); });
+    ShowChain();
     UpdateProgress();
     RefreshHelp();
 }
@@ -59,6 +60,7 @@ void QuestPanel::OnStart(IQuest* quest) {
     isQuestStarted = true;
     curQC = hud::AsChain(quest);
     curQuest = hud::ResolveQuest(quest);
+    ShowChain();
     WriteNames();
     UpdateProgress();
     RefreshHelp();
@@ -74,7 +76,13 @@ void QuestPanel::UpdateProgress() {
         questProgressBar.SetValueSlowlyBackground(Share(curQuest.Get()), nullptr, kBarMove);
     else
         questProgressBar.SetValueInstant(0);
-    if (curQC) qcProgressBar.SetValueSlowlyBackground(Share(curQC.Get()), nullptr, kBarMove);
+    if (IsHaveQC()) qcProgressBar.SetValueSlowlyBackground(Share(curQC.Get()), nullptr, kBarMove);
+}
+
+void QuestPanel::ShowChain() {
+    const bool shown = IsHaveQC();
+    hud::SetActive(qcProgressBar.MainBarObject, shown);
+    if (qcNameText) hud::SetActive(qcNameText->gameObject(), shown);
 }
 
 void QuestPanel::OnStop(bool completed) {

@@ -19,8 +19,8 @@ class QuestChainBehaviour;
 class QuestPanelOpenButton;
 
 // The quest card: the current quest's name and progress bar (and a shown chain's name, picture
-// and bar), following the quest spawner. Three seconds of walking with the card open (the
-// vertical axis held without a still frame) close it.
+// and bar, hidden for a quest outside a chain), following the quest spawner. Three seconds of
+// walking with the card open (the vertical axis held without a still frame) close it.
 class QuestPanel : public eng::Component, public IInitializableUI {
   public:
     static constexpr float kBarMove = 0.5f;
@@ -45,6 +45,7 @@ class QuestPanel : public eng::Component, public IInitializableUI {
     void OnStop(bool completed);
     void WriteNames();
     void UpdateProgress();
+    void ShowChain();
     void RefreshHelp();
 
     eng::Ref<QuestBehaviour> curQuest;
