@@ -29,7 +29,7 @@ eng::Json Pair(float a, float b) {
 }  // namespace
 
 eng::Json DrawnWidgets() {
-    eng::Json out = eng::Json::array();
+    eng::Json items = eng::Json::array();
     // Laid out afresh: an element of the last frame's list may have been destroyed since.
     for (const eng::ui::DrawItem& it : eng::ui::UiSystem::Layout()) {
         auto* g = it.object->GetComponent<eng::ui::Graphic>();
@@ -45,7 +45,8 @@ eng::Json DrawnWidgets() {
             const eng::Vec2 size = eng::ui::UiDraw::MeasureText(*text, r.width);
             if (size.x >= 0) e["textSize"] = Pair(size.x, size.y);
         }
-        out.push_back(std::move(e));
+        items.push_back(std::move(e));
     }
-    return out;
+    const eng::Vec2 canvas = eng::ui::UiSystem::ScreenToCanvas(eng::ui::UiSystem::ScreenSize());
+    return eng::Json{{"canvas", Pair(canvas.x, canvas.y)}, {"items", std::move(items)}};
 }

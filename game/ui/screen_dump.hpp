@@ -2,8 +2,8 @@
 
 #include "engine/scene/field_traits.hpp"
 
-// What the interface drew in the last frame, for the state dump: every visible graphic in draw
-// order with its path from the root object, its rectangle in canvas units (x, y from the bottom
-// left, width, height) and, for a text, the text itself and, while a font is loaded (windowed),
-// the size it takes when drawn there.
+// What the interface draws, for the state dump: the canvas's size in its own units ("canvas") and
+// every visible graphic in draw order ("items") with its path from the root object, its rectangle
+// in canvas units (x, y from the bottom left, width, height) and, for a text, the text itself and,
+// while a font is loaded (windowed), the size it takes when drawn there.
 eng::Json DrawnWidgets();
