@@ -57,6 +57,7 @@ Builder<C> Quest(eng::ComponentRegistry& reg, const char* name) {
         .Field("category", On<C>(&C::category))
         .Field("_debugExclusivePriority", On<C>(&C::_debugExclusivePriority))
         .Field("questName", On<C>(&C::questName))
+        .Field("helpIUCList", On<C>(&C::helpIUCList))
         .Field("_hasHelpButton", On<C>(&C::_hasHelpButton))
         .Field("_needProgressRange", On<C>(&C::_needProgressRange))
         .Field("_expForQuest", On<C>(&C::_expForQuest))
@@ -73,7 +74,8 @@ Builder<C> Chain(eng::ComponentRegistry& reg, const char* name) {
         .Field("keepOnLocationChange", On<C>(&C::keepOnLocationChange))
         .Field("_category", On<C>(&C::_category))
         .Field("_debugExclusivePriority", On<C>(&C::_debugExclusivePriority))
-        .Field("qcName", On<C>(&C::qcName));
+        .Field("qcName", On<C>(&C::qcName))
+        .Field("qcSprite", On<C>(&C::qcSprite));
     return b;
 }
 

@@ -14,6 +14,8 @@
 #include "game/progression/quest_spawner.hpp"
 #include "game/ui/hud_common.hpp"
 #include "game/ui/hud_quest_names.hpp"
+#include "game/ui/iuc_panel.hpp"
+#include "game/ui/windows.hpp"
 
 namespace {
 float Share(const IQuest* q) {
@@ -41,26 +43,23 @@ void QuestPanel::OnInitializeUI() {
         connections_ +=
             openButton->PanelChangeStateEvent.Connect([this](bool) { moveCloseCooldown = 0; });
     connections_ += Tolmek::LocaleString::SubscribeForChangeLanguage([this] { WriteNames(); });
-    ShowChain();
     UpdateProgress();
     RefreshHelp();
 }
 
 bool QuestPanel::IsHaveQC() const {
-    return curQC && QuestManager::IsRegistered() &&
-           QuestManager::Instance()->ShowChainInfoForAllQuests();
+    return curQC && curQC->ShowChainInfo();
 }
 
 bool QuestPanel::CanOpenQuestHelp() const {
-    // No quest carries hint pages yet, so help is never offered.
-    return false;
+    return isQuestStarted && curQuest && curQuest->HasHelpButton() &&
+           !curQuest->HelpIUCList().empty();
 }
 
 void QuestPanel::OnStart(IQuest* quest) {
     isQuestStarted = true;
     curQC = hud::AsChain(quest);
     curQuest = hud::ResolveQuest(quest);
-    ShowChain();
     WriteNames();
     UpdateProgress();
     RefreshHelp();
@@ -68,26 +67,31 @@ void QuestPanel::OnStart(IQuest* quest) {
 
 void QuestPanel::WriteNames() {
     if (curQuest) hud::SetText(questNameText, hud::QuestDisplayName(curQuest.Get()));
-    if (IsHaveQC()) hud::SetText(qcNameText, Tolmek::Locale::GetTranslationByKey(curQC->qcName));
+    if (!IsHaveQC()) return;
+    hud::SetText(qcNameText, Tolmek::Locale::GetTranslationByKey(curQC->qcName));
+    if (eng::ui::Image* image = qcImage.Get()) {
+        if (image->sprite != curQC->qcSprite) image->sprite = curQC->qcSprite;
+        hud::SetActive(image->gameObject(), !curQC->qcSprite.empty());
+    }
+}
+
+void QuestPanel::ShowChain() {
+    hud::SetActive(qcGroup, isQuestStarted && IsHaveQC());
 }
 
 void QuestPanel::UpdateProgress() {
+    ShowChain();
     if (curQuest)
         questProgressBar.SetValueSlowlyBackground(Share(curQuest.Get()), nullptr, kBarMove);
     else
         questProgressBar.SetValueInstant(0);
-    if (IsHaveQC()) qcProgressBar.SetValueSlowlyBackground(Share(curQC.Get()), nullptr, kBarMove);
-}
-
-void QuestPanel::ShowChain() {
-    const bool shown = IsHaveQC();
-    hud::SetActive(qcProgressBar.MainBarObject, shown);
-    if (qcNameText) hud::SetActive(qcNameText->gameObject(), shown);
+    if (curQC) qcProgressBar.SetValueSlowlyBackground(Share(curQC.Get()), nullptr, kBarMove);
 }
 
 void QuestPanel::OnStop(bool completed) {
     moveCloseCooldown = 0;
     isQuestStarted = false;
+    ShowChain();
     RefreshHelp();
     if (!completed) return;
     questProgressBar.SetValueInstant(0);
@@ -238,7 +242,11 @@ void QuestHelpButton::SetInteractable(bool on) {
 }
 
 void QuestHelpButton::OpenQuestHelp() {
-    // Nothing to open until quests carry hint pages.
+    if (!questPanel || !questPanel->CanOpenQuestHelp()) return;
+    IUCPanel* pager = iucPanel.Get();
+    if (!pager)
+        if (IucWindow* w = IucWindow::Instance()) pager = w->GetComponentInChildren<IUCPanel>(true);
+    if (pager) pager->OpenPanel(&questPanel->CurQuest()->HelpIUCList());
 }
 
 void QuestCancelButton::OnInitializeUI() {

@@ -38,7 +38,13 @@ eng::Json QuestCard(eng::GameObject* root) {
         q["opened"] = open->IsOpened();
         q["signal"] = Shown(open->signalImage.Get());
     }
-    if (auto* panel = Below<QuestPanel>(root)) q["name"] = TextOf(panel->gameObject());
+    if (auto* panel = Below<QuestPanel>(root)) {
+        q["name"] = TextOf(panel->gameObject());
+        q["chain"] = {{"shown", Shown(panel->qcGroup.Get())},
+                      {"name", panel->qcNameText ? panel->qcNameText->text : ""},
+                      {"image", panel->qcImage ? panel->qcImage->sprite : ""}};
+        q["help"] = panel->CanOpenQuestHelp();
+    }
     if (auto* c = Below<QuestProgressPanelController>(root))
         q["progress"] = c->ActivePanel() ? TextOf(c->ActivePanel()->gameObject()) : "";
     if (auto* arrow = Below<QuestArrow>(root)) q["arrow"] = Shown(arrow->arrow.Get());

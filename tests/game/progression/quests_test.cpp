@@ -363,3 +363,24 @@ TEST_F(QuestsTest, ThePlayerPlaysTheQuestEffects) {
     Frames(1);
     spawner->QuestCompleteEvent.Emit(final);  // nobody listens any more
 }
+
+namespace {
+
+TEST_F(QuestsTest, ChainInformationShowsOnTheFinalStepOrOnEveryStepWhenShownForAll) {
+    manager->_showChainInfoForAllQuests = false;
+    auto* collecting = AddChain({{{BuildConditionType::Branch, 10}}});
+    auto* building = AddChain({{{BuildConditionType::Hay, 4}}});
+    Stock(ItemType::Hay, 4);
+    Frames(1);
+    EXPECT_FALSE(collecting->ShowChainInfo()) << "no step runs yet";
+    Start(collecting);
+    Start(building);
+    ASSERT_FALSE(collecting->IsFinalQuestActive());
+    ASSERT_TRUE(building->IsFinalQuestActive());
+    EXPECT_FALSE(collecting->ShowChainInfo());
+    EXPECT_TRUE(building->ShowChainInfo());
+    manager->_showChainInfoForAllQuests = true;
+    EXPECT_TRUE(collecting->ShowChainInfo());
+}
+
+}  // namespace
