@@ -11,6 +11,7 @@
 
 namespace {
 constexpr float kHidden = 0.001f;
+constexpr const char* kAlign[] = {"left", "center", "right"};
 
 std::string PathOf(eng::GameObject* go) {
     std::string path = go->GetName();
@@ -42,6 +43,7 @@ eng::Json DrawnWidgets() {
                     {"rect", {Round(r.x), Round(r.y), Round(r.width), Round(r.height)}}};
         if (text) {
             e["text"] = text->text;
+            e["align"] = kAlign[static_cast<int>(text->alignment)];
             const eng::Vec2 size = eng::ui::UiDraw::MeasureText(*text, r.width);
             if (size.x >= 0) e["textSize"] = Pair(size.x, size.y);
         }

@@ -4,6 +4,6 @@
 
 // What the interface draws, for the state dump: the canvas's size in its own units ("canvas") and
 // every visible graphic in draw order ("items") with its path from the root object, its rectangle
-// in canvas units (x, y from the bottom left, width, height) and, for a text, the text itself and,
-// while a font is loaded (windowed), the size it takes when drawn there.
+// in canvas units (x, y from the bottom left, width, height) and, for a text, the text itself, its
+// alignment and, while a font is loaded (windowed), the size it takes when drawn there.
 eng::Json DrawnWidgets();

@@ -3,7 +3,7 @@
 # drawn elements: the family's satiety bars clear of the quest button and its arrow, the arrow's
 # text on a backing of its own, the quest card without a chain line for a quest outside a chain,
 # the developer panel over the whole menu; in a window, in English and Russian, every text of the
-# menu, the settings and the shop within its box; on a tall screen the menu's buttons apart and the
+# menu, the settings and the shop within its box and the shop's texts clear of its panel's edge; on a tall screen the menu's buttons apart and the
 # shop whole on the screen; a window size out of bounds refused.
 #   screens_test.sh BIN CONTENT
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
@@ -24,6 +24,12 @@ def meets(a, b):
     return min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0]) > 0.5 and min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1]) > 0.5
 def inside(r, c): return r[0] >= -0.5 and r[1] >= -0.5 and r[0] + r[2] <= c[0] + 0.5 and r[1] + r[3] <= c[1] + 0.5
 def fits(e): return e["textSize"][0] <= e["rect"][2] + 0.5 and e["textSize"][1] <= e["rect"][3] + 0.5
+def ink(e):
+    (x, y, w, h), (tw, th) = e["rect"], e["textSize"]
+    left = {"left": x, "center": x + (w - tw) / 2, "right": x + w - tw}[e["align"]]
+    return [left, y + (h - th) / 2, tw, th]
+def within(r, outer, margin):
+    return r[0] >= outer[0] + margin and r[1] >= outer[1] + margin and r[0] + r[2] <= outer[0] + outer[2] - margin and r[1] + r[3] <= outer[1] + outer[3] - margin
 ok = eval("(" + sys.argv[2] + ")")
 if not ok:
     print("    canvas", canvas)
@@ -87,6 +93,10 @@ for lang in 10:en 30:ru; do
     done
 done
 drawn "ru shop: the sphynx page, in Russian" '"Сфинкс" in [e.get("text") for e in items]' "$work/shop_ru.json"
+for lang in en ru; do
+    drawn "$lang shop: every text stands at least 16 units inside the shop's panel" \
+        'all(within(ink(e), rect("ShopWindow/Panel"), 16) for e in under("ShopWindow/Panel/") if "text" in e)' "$work/shop_$lang.json"
+done
 
 # 5. A tall 720 x 1280 window: the menu's buttons stand apart and the shop lies wholly on the screen.
 window tall_menu 10 '[]' 720x1280
