@@ -43,6 +43,7 @@ struct Options {
     std::string logFile;
     std::string content;
     std::string dumpState;
+    eng::render::WindowConfig window;
 };
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -65,8 +66,26 @@ void PrintHelp() {
   --log FILE          also write the log to FILE
   --content DIR       authored content folder (default: ./content)
   --dump-state FILE   at exit, write a JSON snapshot of the live game to FILE
+  --window WxH        the window's size in pixels (default 1280x720)
   --help              this text
 )";
+}
+
+constexpr int kMinSide = 240;
+constexpr int kMaxSide = 8192;
+
+// "WxH" with both sides whole numbers within the window's bounds.
+bool ParseWindowSize(const std::string& v, eng::render::WindowConfig& w) {
+    const auto x = v.find('x');
+    if (x == std::string::npos) return false;
+    const auto side = [&](const std::string& t, int& out) {
+        char* end = nullptr;
+        const long n = std::strtol(t.c_str(), &end, 10);
+        if (t.empty() || !end || *end || n < kMinSide || n > kMaxSide) return false;
+        out = static_cast<int>(n);
+        return true;
+    };
+    return side(v.substr(0, x), w.width) && side(v.substr(x + 1), w.height);
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -110,6 +129,13 @@ bool Parse(int argc, char** argv, Options& o) {
             if (!next(o.content)) return false;
         } else if (a == "--dump-state") {
             if (!next(o.dumpState)) return false;
+        } else if (a == "--window") {
+            if (!next(v)) return false;
+            if (!ParseWindowSize(v, o.window)) {
+                std::cerr << "brambleton: --window needs WIDTHxHEIGHT, e.g. 1920x1080 (" << kMinSide
+                          << " to " << kMaxSide << " pixels a side)\n";
+                return false;
+            }
         } else {
             std::cerr << "brambleton: unknown option " << a << " (see --help)\n";
             return false;
@@ -184,7 +210,7 @@ int main(int argc, char** argv) {
     eng::FrameLoop::Init(cfg);
     if (opt.headless) {
         eng::render::Renderer::UseNull();
-    } else if (!eng::render::Renderer::OpenWindow({})) {
+    } else if (!eng::render::Renderer::OpenWindow(opt.window)) {
         eng::Log::Warning("No display could be used; running headless.");
         eng::render::Renderer::UseNull();
     }

@@ -31,6 +31,7 @@ void RegisterUiComponents() {
     r.Register<Canvas>("Canvas")
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("sortingOrder", &Canvas::sortingOrder);
     r.Register<RectTransform>("RectTransform")
         .Field("anchorMin", &RectTransform::anchorMin)

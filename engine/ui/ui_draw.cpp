@@ -159,6 +159,25 @@ void DrawSizedLines(ImDrawList* dl, ImFont* font, const Text& t, ImVec2 p0, ImVe
 
 }  // namespace
 
+Vec2 UiDraw::MeasureText(const Text& t, float width) {
+    if (!g_font || !ImGui::GetCurrentContext()) return {-1, -1};
+    if (HasSizeTags(t.text)) {
+        Vec2 total{0, 0};
+        for (const RichLine& l : ParseSizeTags(t.text)) {
+            const float size = l.size > 0 ? l.size : t.fontSize;
+            const char* b = l.text.c_str();
+            total.x =
+                std::max(total.x, g_font->CalcTextSizeA(size, FLT_MAX, 0, b, b + l.text.size()).x);
+            total.y += size;
+        }
+        return total;
+    }
+    const char* b = t.text.c_str();
+    const ImVec2 s =
+        g_font->CalcTextSizeA(t.fontSize, FLT_MAX, t.wrap ? width : 0, b, b + t.text.size());
+    return {s.x, s.y};
+}
+
 void UiDraw::Draw() {
     const auto& items = UiSystem::Layout();
     ImDrawList* dl = ImGui::GetBackgroundDrawList();

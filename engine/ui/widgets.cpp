@@ -28,6 +28,8 @@ const std::vector<Canvas*>& Canvas::All() {
 
 float Canvas::ScaleFactor(Vec2 screen) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     const float lw = std::log2(screen.x / referenceResolution.x);
     const float lh = std::log2(screen.y / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));

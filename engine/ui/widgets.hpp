@@ -28,8 +28,14 @@ class IPointerHandler {
     virtual void OnPointerClick(const PointerEventData&) {}
 };
 
-// The root of a widget tree. The scaler maps the reference resolution onto the screen,
-// blending the width and height ratios by matchWidthOrHeight (0 width, 1 height).
+// How a canvas's scaler fits the reference resolution to the screen.
+enum class ScreenMatchMode {
+    MatchWidthOrHeight,  // the width and height ratios blended by matchWidthOrHeight
+    Expand,              // the smaller ratio: the whole reference area is always on the screen
+};
+
+// The root of a widget tree. The scaler maps the reference resolution onto the screen by its
+// screenMatchMode.
 class Canvas : public Component {
   public:
     Canvas();
@@ -42,6 +48,7 @@ class Canvas : public Component {
 
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     int sortingOrder = 0;
     float ScaleFactor(Vec2 screen) const;
 };

@@ -9,6 +9,7 @@
 #include "game/foundation/window_locale.hpp"
 #include "game/ui/exception_panel.hpp"
 #include "game/ui/reactive_ui_dispatcher.hpp"
+#include "game/ui/screen_dump.hpp"
 #include "game/ui/windows.hpp"
 
 namespace {
@@ -18,6 +19,7 @@ eng::Ref<UIBootstrap>& Stored() {
 }
 bool g_hasException = false;
 constexpr const char* kStateSection = "windows";
+constexpr const char* kDrawnSection = "drawn";
 
 // The open window (by its object's name) and the game clock's scale it left.
 eng::Json WindowsSection() {
@@ -54,6 +56,7 @@ void UIBootstrap::Awake() {
     }
     Stored() = this;
     StateDump::Register(kStateSection, &WindowsSection, this);
+    StateDump::Register(kDrawnSection, &DrawnWidgets, this);
     if (!root->transform()->parent()) eng::DontDestroyOnLoad(root);
     eng::ui::UiLayout::BuildAll(gameObject());
     if (!exceptionWindow) exceptionWindow = FirstUnder<ExceptionWindow>(gameObject());
@@ -81,6 +84,7 @@ void UIBootstrap::OnDestroy() {
     if (Stored().Get() != this) return;
     Stored().Reset();
     StateDump::Unregister(kStateSection, this);
+    StateDump::Unregister(kDrawnSection, this);
 }
 
 void UIBootstrap::ShowCloudSaveLoading() {

@@ -277,3 +277,31 @@ TEST_F(UiTest, ATransformScaleShrinksAnElementAndItsChildrenAboutItsPivot) {
 }
 
 }  // namespace
+
+// Expand keeps the whole reference area on any screen; the blend can push it past the narrow side.
+TEST(CanvasScaler, ExpandFitsTheReferenceAreaOnEveryScreen) {
+    struct Case {
+        Vec2 screen;
+        ScreenMatchMode mode;
+        float scale;
+    };
+    const Case cases[] = {
+        {{1280, 720}, ScreenMatchMode::Expand, 1.0f},
+        {{1920, 1080}, ScreenMatchMode::Expand, 1.5f},
+        {{720, 1280}, ScreenMatchMode::Expand, 0.5625f},
+        {{2560, 1080}, ScreenMatchMode::Expand, 1.5f},
+        {{1024, 768}, ScreenMatchMode::Expand, 0.8f},
+        {{1920, 1080}, ScreenMatchMode::MatchWidthOrHeight, 1.5f},
+        {{720, 1280}, ScreenMatchMode::MatchWidthOrHeight, 1.0f},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        canvas.screenMatchMode = c.mode;
+        const float s = canvas.ScaleFactor(c.screen);
+        EXPECT_NEAR(s, c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y;
+        if (c.mode == ScreenMatchMode::Expand) {
+            EXPECT_LE(1280 * s, c.screen.x + 1e-3f);
+            EXPECT_LE(720 * s, c.screen.y + 1e-3f);
+        }
+    }
+}

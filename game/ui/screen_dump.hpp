@@ -1,0 +1,9 @@
+#pragma once
+
+#include "engine/scene/field_traits.hpp"
+
+// What the interface draws, for the state dump: the canvas's size in its own units ("canvas") and
+// every visible graphic in draw order ("items") with its path from the root object, its rectangle
+// in canvas units (x, y from the bottom left, width, height) and, for a text, the text itself, its
+// alignment and, while a font is loaded (windowed), the size it takes when drawn there.
+eng::Json DrawnWidgets();
