@@ -1,7 +1,7 @@
-// The whole forest as a player meets it, on the authored content: a saved game with a spouse and a
-// child, Play from the menu, the loading card and the first hint cards closed as soon as they can
-// be, then the mouse walking wide circles through the forest with its family following, the game
-// screen and the world panels live and a quest running. Prints
+// The whole forest as a player meets it, on the authored content: a saved game with a spouse and
+// two children, Play from the menu, the loading card and the first hint cards closed as soon as
+// they can be, then the mouse walking wide circles through the forest with its family following,
+// the game screen and the world panels live and a quest running. Prints
 //  - start-up: the wall time from pressing Play to the first frame with a mouse and to the first
 //    frame in which the mouse answers movement input (W held from the press on), with the frames;
 //  - what is live after the warm-up (followers, panels shown, the quest, the game screen);
@@ -22,12 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench/family_save.hpp"
 #include "bench/subsystem_split.hpp"
 #include "engine/core/frame_profile.hpp"
 #include "engine/core/log.hpp"
@@ -47,11 +47,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kSave = R"({"saveVersion": 4, "appVersion": "0.1.0", "modules": {
- "PlayerManager": {"levelingData": {"curLevel": 15, "curExp": 5.0, "maxExp": 150.0}},
- "ServiceManager": {"totalPlayTimeSeconds": 60.0},
- "FamilyManager": {"haveWife": true, "wasHaveChild": true, "curFamilySatiety": 300,
-  "children": [{"curStage": 1, "xpPerc": 40}]}}})";
 constexpr const char* kPlay = "UIRoot/MenuWindow/Panel/Buttons/PlayButton";
 constexpr const char* kHintClose = "UIRoot/IucWindow/Panel/Buttons/Close";
 constexpr const char* kHintNext = "UIRoot/IucWindow/Panel/Buttons/Next";
@@ -218,11 +213,6 @@ void ReportCosts(const FrameCosts& c, int frames, bool window) {
         1.0 / (d + s), d * 1e3, s * 1e3, Mean(c.wall) * 1e3);
 }
 
-void WriteSave(const std::filesystem::path& data) {
-    std::filesystem::create_directories(data);
-    std::ofstream(data / "SaveData.json") << "\xef\xbb\xbf" << kSave;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,7 +230,7 @@ int main(int argc, char** argv) {
     }
     const auto data = std::filesystem::temp_directory_path() /
                       ("brambleton-played-forest-" + std::to_string(::getpid()));
-    WriteSave(data);
+    bench_support::WriteFamilySave(data);
     eng::Log::SetConsoleEnabled(false);
     eng::EngineConfig cfg;
     cfg.contentRoot = std::string(BRAMBLETON_SOURCE_DIR) + "/content";

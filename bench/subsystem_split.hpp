@@ -30,9 +30,10 @@
 
 namespace bench_support {
 
-// The frame profiler's totals gathered by subsystem. A component's callbacks ("Update AIBrain")
-// go to the floor whose registration brings its type in, an engine system's hooks ("Physics
-// FixedStep") to that system, the routines' phases to the routines.
+// The frame profiler's totals gathered by subsystem. A component's callbacks and routines
+// ("Update AIBrain", "Routine PlayerBrain") go to the floor whose registration brings its type
+// in, an engine system's hooks ("Physics FixedStep") to that system, the routines' phases (the
+// scheduler and the routines no component owns) to the routines.
 class SubsystemSplit {
   public:
     // Registers every component type floor by floor, noting each type's floor, then once more
@@ -80,7 +81,8 @@ class SubsystemSplit {
             {"Particles", "engine particles"}, {"Audio", "engine audio"},
             {"Ui", "engine interface"},        {"Routines", "routines"},
             {"Scene", "scene loads"}};
-        if (head == "Update" || head == "LateUpdate" || head == "FixedUpdate") {
+        if (head == "Update" || head == "LateUpdate" || head == "FixedUpdate" ||
+            head == "Routine") {
             auto it = floorOf_.find(rest);
             return it == floorOf_.end() ? "other components" : it->second;
         }
