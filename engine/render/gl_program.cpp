@@ -1,6 +1,5 @@
 #include "engine/render/gl_program.hpp"
 
-#include <cmath>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -26,15 +25,15 @@ GLuint Compile(GLenum type, const char* src) {
     return s;
 }
 
-// The adjustment (exposure and filter, then contrast about mid-grey, then saturation about the
-// luminance) is affine in the colour, so it comes as one matrix and offset made once a frame.
 constexpr const char* kAdjustGlsl = R"(
-uniform mat3 uAdjust; uniform vec3 uAdjustOffset;
+uniform float uExposure; uniform float uContrast; uniform float uSaturation; uniform vec3 uFilter;
 vec3 adjust(vec3 c) {
-  return clamp(uAdjust * c + uAdjustOffset, 0.0, 1.0);
+  c *= exp2(uExposure) * uFilter;
+  c = (c - 0.5) * (1.0 + uContrast / 100.0) + 0.5;
+  float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  return clamp(mix(vec3(l), c, 1.0 + uSaturation / 100.0), 0.0, 1.0);
 }
 )";
-constexpr float kLuminance[3] = {0.2126f, 0.7152f, 0.0722f};
 
 }  // namespace
 
@@ -65,32 +64,18 @@ void FindUniforms(GLuint program, std::initializer_list<std::pair<GLint*, const 
 }
 
 void AdjustUniforms::Find(GLuint program) {
-    FindUniforms(program, {{&matrix, "uAdjust"}, {&offset, "uAdjustOffset"}});
-}
-
-AdjustUniforms::Affine AdjustUniforms::Of(const ColorAdjustments* ca) {
-    const float gain = std::exp2(ca ? ca->postExposure : 0);
-    const float filter[3] = {ca ? ca->colorFilter.r : 1, ca ? ca->colorFilter.g : 1,
-                             ca ? ca->colorFilter.b : 1};
-    const float contrast = 1.0f + (ca ? ca->contrast : 0) / 100.0f;
-    const float saturation = 1.0f + (ca ? ca->saturation : 0) / 100.0f;
-    Affine a;
-    for (int row = 0; row < 3; ++row) {
-        float sum = 0;  // of the saturation's row, which the contrast's offset goes through
-        for (int col = 0; col < 3; ++col) {
-            const float s = (row == col ? saturation : 0) + (1 - saturation) * kLuminance[col];
-            a.matrix[row * 3 + col] = s * contrast * gain * filter[col];
-            sum += s;
-        }
-        a.offset[row] = sum * 0.5f * (1 - contrast);
-    }
-    return a;
+    FindUniforms(program, {{&exposure, "uExposure"},
+                           {&contrast, "uContrast"},
+                           {&saturation, "uSaturation"},
+                           {&filter, "uFilter"}});
 }
 
 void AdjustUniforms::Set(const ColorAdjustments* ca) const {
-    const Affine a = Of(ca);
-    glUniformMatrix3fv(matrix, 1, GL_TRUE, a.matrix);
-    glUniform3fv(offset, 1, a.offset);
+    glUniform1f(exposure, ca ? ca->postExposure : 0);
+    glUniform1f(contrast, ca ? ca->contrast : 0);
+    glUniform1f(saturation, ca ? ca->saturation : 0);
+    glUniform3f(filter, ca ? ca->colorFilter.r : 1, ca ? ca->colorFilter.g : 1,
+                ca ? ca->colorFilter.b : 1);
 }
 
 }  // namespace eng::render

@@ -21,14 +21,7 @@ void FindUniforms(GLuint program, std::initializer_list<std::pair<GLint*, const 
 
 // The locations of kAdjustGlsl's uniforms in one program.
 struct AdjustUniforms {
-    // An adjustment as colour' = matrix (row-major) * colour + offset, before the clamp.
-    struct Affine {
-        float matrix[9];
-        float offset[3];
-    };
-    static Affine Of(const ColorAdjustments* ca);
-
-    GLint matrix = -1, offset = -1;
+    GLint exposure = -1, contrast = -1, saturation = -1, filter = -1;
     void Find(GLuint program);
     // Uploads an adjustment; none leaves the colours as they are.
     void Set(const ColorAdjustments* ca) const;

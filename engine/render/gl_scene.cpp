@@ -374,15 +374,16 @@ void DrawItems(const std::vector<Item>& items) {
 // image is adjusted alike.
 Color Adjusted(Color c, const ColorAdjustments* ca) {
     if (!ca) return c;
-    const AdjustUniforms::Affine a = AdjustUniforms::Of(ca);
-    const float in[3] = {c.r, c.g, c.b};
-    float rgb[3];
-    for (int row = 0; row < 3; ++row) {
-        float v = a.offset[row];
-        for (int col = 0; col < 3; ++col)
-            v += a.matrix[row * 3 + col] * in[col];
-        rgb[row] = std::clamp(v, 0.0f, 1.0f);
-    }
+    const float gain = std::exp2(ca->postExposure);
+    const float contrast = 1.0f + ca->contrast / 100.0f;
+    const float saturation = 1.0f + ca->saturation / 100.0f;
+    float rgb[3] = {c.r * gain * ca->colorFilter.r, c.g * gain * ca->colorFilter.g,
+                    c.b * gain * ca->colorFilter.b};
+    for (float& v : rgb)
+        v = (v - 0.5f) * contrast + 0.5f;
+    const float l = rgb[0] * 0.2126f + rgb[1] * 0.7152f + rgb[2] * 0.0722f;
+    for (float& v : rgb)
+        v = std::clamp(l + (v - l) * saturation, 0.0f, 1.0f);
     return {rgb[0], rgb[1], rgb[2], c.a};
 }
 
