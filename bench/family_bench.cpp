@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/family_save.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
@@ -31,12 +31,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* kSave = R"({"saveVersion": 4, "appVersion": "0.1.0", "modules": {
- "PlayerManager": {"levelingData": {"curLevel": 15, "curExp": 5.0, "maxExp": 150.0}},
- "ServiceManager": {"totalPlayTimeSeconds": 60.0},
- "FamilyManager": {"haveWife": true, "wasHaveChild": true, "curFamilySatiety": 300,
-  "children": [{"curStage": 2, "xpPerc": 100}, {"curStage": 1, "xpPerc": 40}]}}})";
 
 std::string ActiveScene() {
     const eng::Scene* s = eng::SceneManager::GetActiveScene();
@@ -59,8 +53,7 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 3600;
     const auto data = std::filesystem::temp_directory_path() /
                       ("brambleton-family-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(data);
-    std::ofstream(data / "SaveData.json") << "\xef\xbb\xbf" << kSave;
+    bench_support::WriteFamilySave(data);
     eng::Log::SetConsoleEnabled(false);
     eng::EngineConfig cfg;
     cfg.contentRoot = std::string(BRAMBLETON_SOURCE_DIR) + "/content";

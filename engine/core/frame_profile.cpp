@@ -1,7 +1,12 @@
 #include "engine/core/frame_profile.hpp"
 
 #include <algorithm>
+#include <map>
+#include <typeindex>
 #include <unordered_map>
+#include <utility>
+
+#include "engine/core/type_name.hpp"
 
 namespace eng {
 namespace {
@@ -26,12 +31,23 @@ void FrameProfile::Add(const char* name, double seconds) {
     FrameProfile::Entry& e = T().byAddress[name];
     e.seconds += seconds;
     ++e.calls;
+    if (current_) current_->inner_ += seconds;
 }
 
 void FrameProfile::Add(const std::string& name, double seconds) {
     FrameProfile::Entry& e = T().byName[name];
     e.seconds += seconds;
     ++e.calls;
+    if (current_) current_->inner_ += seconds;
+}
+
+const char* FrameProfile::NameOf(const char* what, const std::type_info& type) {
+    static std::map<std::pair<std::type_index, const char*>, std::string> names;
+    const auto key = std::make_pair(std::type_index(type), what);
+    auto it = names.find(key);
+    if (it == names.end())
+        it = names.emplace(key, std::string(what) + " " + ShortTypeName(type)).first;
+    return it->second.c_str();
 }
 
 std::vector<FrameProfile::Entry> FrameProfile::Totals() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/exception.hpp"
+#include "engine/core/frame_profile.hpp"
 #include "engine/core/log.hpp"
 #include "engine/routine/routine_queues.hpp"
 #include "engine/time/time.hpp"
@@ -22,6 +23,7 @@ struct Entry {
     Task<void>::Handle root;
     std::coroutine_handle<> resumeAt;
     ObjectTokenPtr owner;
+    const std::type_info* ownerType = nullptr;
     bool hasOwner = false;
     WaitKind wait = WaitKind::None;
     // Counts suspensions; a queued waiter of an earlier suspension is stale.
@@ -212,12 +214,16 @@ void ResumeWaiter(const Waiter& w) {
             return;
         }
     }
+    FrameProfile::Scope timed(FrameProfile::Enabled() && e->ownerType
+                                  ? FrameProfile::NameOf("Routine", *e->ownerType)
+                                  : nullptr);
     Run(*e, e->resumeAt);
 }
 
 }  // namespace
 
-RoutineHandle Routines::Start(Task<void> task, ObjectTokenPtr owner) {
+RoutineHandle Routines::Start(Task<void> task, ObjectTokenPtr owner,
+                              const std::type_info* ownerType) {
     if (!task.Valid()) return {};
     SchedulerState& s = S();
     const uint64_t id = s.nextId++;
@@ -226,6 +232,7 @@ RoutineHandle Routines::Start(Task<void> task, ObjectTokenPtr owner) {
     e.root = task.Release();
     e.hasOwner = owner != nullptr;
     e.owner = std::move(owner);
+    e.ownerType = ownerType;
     ++s.live;
     if (e.hasOwner) s.byOwner[e.owner.get()].push_back(id);
     if (OwnerGone(e)) {

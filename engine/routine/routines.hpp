@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <typeinfo>
 
 #include "engine/core/object_token.hpp"
 #include "engine/routine/task.hpp"
@@ -35,8 +36,10 @@ class RoutineHandle {
 // ends that routine only.
 class Routines {
   public:
-    // Runs `task` at once up to its first suspension.
-    static RoutineHandle Start(Task<void> task, ObjectTokenPtr owner = nullptr);
+    // Runs `task` at once up to its first suspension. `ownerType`, the type of the component that
+    // owns it, names it in the frame profile.
+    static RoutineHandle Start(Task<void> task, ObjectTokenPtr owner = nullptr,
+                               const std::type_info* ownerType = nullptr);
     static void StopAllOwnedBy(const ObjectToken* owner);
     static bool IsRunning(uint64_t id);
     static void Stop(uint64_t id);

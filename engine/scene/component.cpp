@@ -62,7 +62,7 @@ RoutineHandle Component::StartRoutine(Task<void> task) {
                    "' is inactive.");
         return {};
     }
-    return Routines::Start(std::move(task), Token());
+    return Routines::Start(std::move(task), Token(), &typeid(*this));
 }
 
 void Component::StopAllRoutines() {

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <string>
-#include <typeindex>
 #include <utility>
 
 #include "engine/core/exception.hpp"
 #include "engine/core/frame_profile.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/type_name.hpp"
 #include "engine/time/time.hpp"
 
 namespace eng {
@@ -257,26 +254,13 @@ void World::RunStarts() {
 }
 
 // One try block covers a run of calls; after an exception the run resumes at the next component.
-namespace {
-
-// "Update AIBrain": the profile's name for one phase of one component type, made once.
-const char* ProfileName(const Component* c, const char* what) {
-    static std::map<std::pair<std::type_index, const char*>, std::string> names;
-    auto key = std::make_pair(std::type_index(typeid(*c)), what);
-    auto it = names.find(key);
-    if (it == names.end())
-        it = names.emplace(key, std::string(what) + " " + ShortTypeName(typeid(*c))).first;
-    return it->second.c_str();
-}
-
-}  // namespace
 
 template <void (Component::*Callback)()>
 void World::RunPhaseProfiled(ComponentList& list, const char* what, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         if (!list.ready[i]) continue;
         Component* c = list.items[i];
-        const char* name = ProfileName(c, what);
+        const char* name = FrameProfile::NameOf(what, typeid(*c));
         const auto start = std::chrono::steady_clock::now();
         try {
             (c->*Callback)();

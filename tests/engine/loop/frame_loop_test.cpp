@@ -153,4 +153,27 @@ TEST_F(FrameLoopTest, TheProfilerChargesEveryCallAndChangesNothing) {
     FrameProfile::Clear();
 }
 
+// A component's routine is charged to the component's type at each resume, in every phase it
+// waits for; a routine without an owner stays in its phase's total.
+TEST_F(FrameLoopTest, TheProfilerChargesAComponentsRoutinesToItsType) {
+    auto* c = GameObject::Create("A")->AddComponent<Phases>();
+    c->StartRoutine(Note<NextFrame>("routine:NextFrame"));
+    c->StartRoutine(Note<WaitForEndOfFrame>("routine:EndOfFrame"));
+    Routines::Start(Note<NextFrame>("free:NextFrame"));
+    Frames(1);
+    FrameProfile::Clear();
+    FrameProfile::SetEnabled(true);
+    Frames(3);
+    FrameProfile::SetEnabled(false);
+    std::map<std::string, int64_t> calls;
+    for (const auto& e : FrameProfile::Totals()) {
+        calls[e.name] = e.calls;
+        EXPECT_GE(e.seconds, 0.0) << e.name;
+    }
+    EXPECT_EQ(calls["Routine Phases"], 6);
+    EXPECT_EQ(calls["Routines Update"], 3);
+    EXPECT_EQ(calls["Routines EndOfFrame"], 3);
+    FrameProfile::Clear();
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -260,6 +261,60 @@ TEST_F(CubeSkyRenderTest, ASkyWithABadFaceIsDrawnAsItsGradient) {
         ExpectNear(Centre(), sky.horizonColor, c.named);
         EXPECT_EQ(log.CountOfType(LogType::Error), 1) << c.named;
         EXPECT_EQ(log.Count("'" + c.named + "'"), 1) << c.named;
+    }
+}
+
+// The camera's colour adjustment, step by step: exposure and filter, contrast about mid-grey,
+// saturation about the luminance, then the clamp.
+Color Adjusted(Color c, const ColorAdjustments& a) {
+    const float gain = std::exp2(a.postExposure);
+    float rgb[3] = {c.r * gain * a.colorFilter.r, c.g * gain * a.colorFilter.g,
+                    c.b * gain * a.colorFilter.b};
+    for (float& v : rgb)
+        v = (v - 0.5f) * (1 + a.contrast / 100) + 0.5f;
+    const float l = rgb[0] * 0.2126f + rgb[1] * 0.7152f + rgb[2] * 0.0722f;
+    for (float& v : rgb)
+        v = std::clamp(l + (v - l) * (1 + a.saturation / 100), 0.0f, 1.0f);
+    return {rgb[0], rgb[1], rgb[2], 1};
+}
+
+// Geometry, the sky and the background that nothing covers come out of one adjustment alike,
+// whichever of its parts are set.
+TEST_F(EnvironmentRenderTest, TheColourAdjustmentShowsAlikeOnGeometrySkyAndBackground) {
+    const Color cubeColour{0.6f, 0.3f, 0.2f, 1}, background{0.2f, 0.5f, 0.4f, 1};
+    const Color horizon{0.3f, 0.45f, 0.7f, 1};
+    camera->backgroundColor = background;
+    auto* adjustment = camera->gameObject()->AddComponent<ColorAdjustments>();
+    PrimitiveRenderer* cube = Cube(3, 1);
+    cube->material.color = cubeColour;
+    Look(0);
+    const struct {
+        float exposure, contrast, saturation;
+        Color filter;
+        const char* what;
+    } cases[] = {
+        {0, 0, 0, Color::White(), "nothing set"},
+        {0.5f, 0, 0, {1, 0.8f, 0.9f, 1}, "exposure and filter"},
+        {0, 40, 0, Color::White(), "contrast"},
+        {0, 0, -100, Color::White(), "no saturation: grey"},
+        {-0.3f, -30, 60, {0.9f, 1, 0.7f, 1}, "all at once"},
+        {2, 80, 0, Color::White(), "past white: clamped"},
+    };
+    for (const auto& c : cases) {
+        adjustment->postExposure = c.exposure;
+        adjustment->contrast = c.contrast;
+        adjustment->saturation = c.saturation;
+        adjustment->colorFilter = c.filter;
+        cube->gameObject()->SetActive(true);
+        settings->skybox.reset();
+        ExpectNear(Centre(), Adjusted(cubeColour, *adjustment), std::string(c.what) + ": cube");
+        cube->gameObject()->SetActive(false);
+        ExpectNear(Centre(), Adjusted(background, *adjustment),
+                   std::string(c.what) + ": background");
+        SkyMaterial sky;
+        sky.zenithColor = sky.horizonColor = sky.groundColor = horizon;
+        settings->skybox = sky;
+        ExpectNear(Centre(), Adjusted(horizon, *adjustment), std::string(c.what) + ": sky");
     }
 }
 
