@@ -8,7 +8,9 @@
 #include <iostream>
 #include <string>
 
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/log.hpp"
+#include "engine/fx/particle_system.hpp"
 #include "engine/input/input.hpp"
 #include "engine/loop/frame_loop.hpp"
 #include "engine/loop/frame_pacer.hpp"
@@ -235,6 +237,10 @@ int main(int argc, char** argv) {
     StateDump::Register("scene", [] {
         const eng::Scene* scene = eng::SceneManager::GetActiveScene();
         return scene ? eng::Json(scene->name()) : eng::Json();
+    });
+    StateDump::Register("effects", [] {
+        return eng::Json{{"sounds", eng::AudioSystem::Get().Starts()},
+                         {"particles", eng::ParticleSystem::Starts()}};
     });
 
     if (!eng::SceneManager::LoadSceneNow(kFirstScene)) {

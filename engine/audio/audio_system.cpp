@@ -100,6 +100,7 @@ void AudioSystem::MixInto(int frames, int rate) {
 
 void AudioSystem::Notify(AudioSourceEvent::Kind kind, const AudioSource& source,
                          const AudioClip* clip, float volume) {
+    if (kind != AudioSourceEvent::Kind::Stop && clip) ++starts_[source.GetName()][clip->name()];
     if (!backend_ || !backend_->WantsSourceEvents()) return;
     AudioSourceEvent e;
     e.kind = kind;
@@ -115,6 +116,7 @@ void AudioSystem::Notify(AudioSourceEvent::Kind kind, const AudioSource& source,
 void AudioSystem::Shutdown() {
     backend_.reset();
     cut_.clear();
+    starts_.clear();
     frameCarry_ = 0.0;
     AudioListener::ResetState();
     AudioMixer::Main().Reset();

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_backend.hpp"
@@ -19,6 +21,8 @@ class AudioSource;
 // frame after the frame's game work, so sounds started anywhere in the frame begin with it. The
 // backend opens on first use: the silent one in headless runs, otherwise the SDL device, falling
 // back to silence (with a warning) when no device opens. Never an error that stops the game.
+// It also counts every clip started (played or one-shot), by source object and clip name, over
+// the whole run, whatever the backend, so that a headless run can tell what was heard.
 class AudioSystem : public EngineSystem {
   public:
     static AudioSystem& Get();
@@ -36,12 +40,16 @@ class AudioSystem : public EngineSystem {
     // Tells the current backend (never opening one) what a source did, when it wants to know.
     void Notify(AudioSourceEvent::Kind kind, const AudioSource& source, const AudioClip* clip,
                 float volume);
+    // Source object name to clip name to the times that clip was started there.
+    using StartCounts = std::map<std::string, std::map<std::string, int>>;
+    const StartCounts& Starts() const { return starts_; }
 
   private:
     void MixInto(int frames, int rate);
     void PublishVoices(AudioBackend& backend, float seconds);
 
     std::unique_ptr<AudioBackend> backend_;
+    StartCounts starts_;
     std::vector<float> buffer_;
     double frameCarry_ = 0.0;
     std::vector<uint64_t> cut_;             // since the last frame

@@ -16,4 +16,8 @@ void FxSystem::PreLateUpdate(float delta) {
     });
 }
 
+void FxSystem::Shutdown() {
+    ParticleSystem::ClearStarts();
+}
+
 }  // namespace eng

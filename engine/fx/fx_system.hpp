@@ -11,6 +11,7 @@ class FxSystem : public EngineSystem {
     static FxSystem& Get();
     SystemId id() const override { return SystemId::Particles; }
     void PreLateUpdate(float delta) override;
+    void Shutdown() override;
 };
 
 }  // namespace eng

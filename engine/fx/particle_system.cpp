@@ -15,6 +15,11 @@ std::vector<ParticleSystem*>& Systems() {
     static std::vector<ParticleSystem*> v;
     return v;
 }
+
+std::map<std::string, int>& StartCounts() {
+    static std::map<std::string, int> counts;
+    return counts;
+}
 }  // namespace
 
 void to_json(Json& j, const ParticleBurst& b) {
@@ -38,6 +43,14 @@ void ParticleSystem::ForEach(const std::function<void(ParticleSystem&)>& fn) {
         fn(*s);
 }
 
+const std::map<std::string, int>& ParticleSystem::Starts() {
+    return StartCounts();
+}
+
+void ParticleSystem::ClearStarts() {
+    StartCounts().clear();
+}
+
 std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren,
                                                      bool includeInactive) const {
     auto* self = const_cast<ParticleSystem*>(this);
@@ -51,6 +64,7 @@ void ParticleSystem::Play(bool withChildren) {
     for (ParticleSystem* s : Targets(withChildren, false)) {
         if (s->state_ == State::Playing) continue;
         if (s->state_ == State::Stopped) {
+            ++StartCounts()[s->GetName()];
             s->time_ = 0.0f;
             s->emitCarry_ = 0.0f;
             s->emitting_ = true;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -46,7 +48,8 @@ struct Particle {
 // per second plus its bursts, and repeats when `loop` is set; one that does not loop stops
 // emitting at the end of the cycle and stops playing once its last particle has died. Never
 // more than `maxParticles` live at once. Enabling it plays it when `playOnAwake` is set;
-// disabling it stops and clears it.
+// disabling it stops and clears it. Every start of a stopped system is counted by its object's
+// name over the whole run (`Starts`), so that a headless run can tell what was shown.
 class ParticleSystem : public Component {
   public:
     ParticleSystem();
@@ -99,6 +102,9 @@ class ParticleSystem : public Component {
     void OnDisable() override;
 
     static void ForEach(const std::function<void(ParticleSystem&)>& fn);
+    // Object name to the times a system there started from stopped.
+    static const std::map<std::string, int>& Starts();
+    static void ClearStarts();
 
   private:
     enum class State { Stopped, Playing, Paused };

@@ -68,7 +68,8 @@ void FamilyFollower::InitializeSelf() {
         playerMove_ = player->GetComponent<PlayerMove>();
         distributor_ = player->GetComponent<PlayerEscortPosDistributor>();
         playerAgressor_ = player->GetComponent<PlayerAgressor>();
-        if (auto* dealer = player->GetComponent<PlayerDamageDealer>())
+        playerDamageDealer_ = player->GetComponent<PlayerDamageDealer>();
+        if (PlayerDamageDealer* dealer = playerDamageDealer_.Get())
             playerHits_ = dealer->HitEnemyEvent.Connect(
                 [this](DamageTaker& creature) { OnPlayerHitEnemy(creature); });
     }

@@ -28,6 +28,7 @@ class Item;
 class RuinItem;
 class Water;
 class PlayerAgressor;
+class PlayerDamageDealer;
 class PlayerEscortPosDistributor;
 class PlayerMove;
 class PlayerSoundController;
@@ -265,6 +266,8 @@ class FamilyFollower : public eng::Component, public IItemHolder {
     void PlayFamilySound(const AudioClipVolume& sound);
     // The player's item-pick (or item-put) sound.
     void PlayItemSound(bool picked);
+    // One of the player's bite sounds, for the follower's own strike.
+    void PlayAttackSound();
     void UpdateEatingSound();
 
     eng::Ref<DamageTaker> targetDT;
@@ -273,6 +276,7 @@ class FamilyFollower : public eng::Component, public IItemHolder {
     float attackingStateCooldown = 0;
     float attackingStopDist = 0;
     PlayerAgressor* playerAgressor_ = nullptr;
+    eng::Ref<PlayerDamageDealer> playerDamageDealer_;
     eng::Connection playerHits_;
     float taskTick_ = 0;
 

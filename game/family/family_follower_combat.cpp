@@ -132,6 +132,7 @@ void FamilyFollower::AttackTarget() {
     if (animator_ && !attackTriggersNames.empty())
         animator_->SetTrigger(attackTriggersNames[static_cast<size_t>(
             CombatRandom().Range(0, static_cast<int>(attackTriggersNames.size())))]);
+    PlayAttackSound();
     DamageTaker* target = targetDT.Get();
     if (!target || target->CurHealth() <= 0) return;
     target->TakeDamage(this, AttackDamage(), true);

@@ -1,9 +1,10 @@
 // The follower's sounds: its own one-shot and eating sources, set up like the player's one-shot
-// source, playing the player's item and eating clips.
+// source, playing the player's item, eating and bite clips.
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/math.hpp"
 #include "engine/scene/game_object.hpp"
 #include "game/family/family_follower.hpp"
+#include "game/player/player_damage_dealer.hpp"
 #include "game/player/player_sound_controller.hpp"
 #include "game/player/player_sound_sources.hpp"
 
@@ -41,6 +42,14 @@ void FamilyFollower::InitializeSoundSource() {
 
 void FamilyFollower::PlayFamilySound(const AudioClipVolume& sound) {
     if (oneShotSource_ && sound.clip) oneShotSource_->PlayOneShot(sound.clip, sound.volume);
+}
+
+void FamilyFollower::PlayAttackSound() {
+    const PlayerDamageDealer* dealer = playerDamageDealer_.Get();
+    if (!dealer || dealer->AttackClips().empty()) return;
+    const auto& clips = dealer->AttackClips();
+    PlayFamilySound(
+        clips[static_cast<size_t>(SoundRandom().Range(0, static_cast<int>(clips.size())))]);
 }
 
 void FamilyFollower::PlayItemSound(bool picked) {

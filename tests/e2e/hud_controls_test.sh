@@ -122,12 +122,13 @@ expect "bedroom, tired: sleep, taking taps" \
     "$work/bedroom_tired.json"
 
 # 2. A button clicked by its path and its key end in the same snapshot.
-# same <description> <snapshot> <snapshot> [sections left out]
+# same <description> <snapshot> <snapshot> [sections left out]; the sounds and particle effects
+# started are always left out, since a click sounds the interface's click and a key does not.
 same() {
     if python3 - "$2" "$3" "${4:-}" <<'PY'; then ok "$1"; else bad "$1"; fi
 import json, sys
 a, b = (json.load(open(f, encoding="utf-8")) for f in sys.argv[1:3])
-skip = sys.argv[3].split()
+skip = sys.argv[3].split() + ["effects"]
 diff = [k for k in sorted(set(a) | set(b)) if k not in skip and a.get(k) != b.get(k)]
 if diff: print("    sections that differ:", diff)
 sys.exit(0 if not diff else 1)

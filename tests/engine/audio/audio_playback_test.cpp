@@ -127,6 +127,28 @@ TEST_F(AudioPlaybackTest, EnablingPlaysOnAwakeAndDisablingStops) {
     EXPECT_FLOAT_EQ(s->time(), 0.0f);
 }
 
+// Every clip started is counted by source and clip, with no backend that listens; a stop, a
+// play without a clip and a play refused by an inactive source count nothing.
+TEST_F(AudioPlaybackTest, CountsEveryClipStartedBySource) {
+    AudioSource* mouth = Source(Tone(0.5f, 0.5f, "loop"), "Mouth");
+    AudioClipPtr step = Tone(0.1f, 0.5f, "step");
+    mouth->Play();
+    mouth->PlayOneShot(step);
+    mouth->PlayOneShot(step, 0.2f);
+    mouth->Stop();
+    Source(nullptr, "Other")->PlayOneShot(step);
+    Source(nullptr, "Empty")->Play();
+    AudioSource* off = Source(step, "Off");
+    off->gameObject()->SetActive(false);
+    off->Play();
+    off->PlayOneShot(step);
+    using Counts = AudioSystem::StartCounts;
+    EXPECT_EQ(AudioSystem::Get().Starts(),
+              (Counts{{"Mouth", {{"loop", 1}, {"step", 2}}}, {"Other", {{"step", 1}}}}));
+    AudioSystem::Get().Shutdown();
+    EXPECT_TRUE(AudioSystem::Get().Starts().empty());
+}
+
 TEST_F(AudioPlaybackTest, MixedOutputFollowsVolumesMixerAndListener) {
     std::vector<float> out;
     AudioSystem::Get().SetBackend(std::make_unique<CaptureBackend>(&out));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/fx/fx_system.hpp"
 #include "engine/fx/particle_system.hpp"
 #include "engine/fx/register.hpp"
 #include "engine/scene/component_registry.hpp"
@@ -122,6 +123,29 @@ TEST_F(ParticleSystemTest, WithChildrenReachesTheHierarchy) {
     root->Play(false);
     root->Clear();
     EXPECT_TRUE(child->isPlaying());
+}
+
+// Only a start from stopped counts: by playing, by being enabled with `playOnAwake`, or again
+// after a stop; a second play or a resume from a pause does not.
+TEST_F(ParticleSystemTest, CountsEveryStartByObject) {
+    ParticleSystem* p = Make("Burst");
+    ParticleSystem* child = Make("Smoke", p->transform());
+    const int burst = ParticleSystem::Starts().at("Burst");
+    const int smoke = ParticleSystem::Starts().at("Smoke");
+    p->Play();
+    p->Play();
+    p->Pause();
+    p->Play();
+    EXPECT_EQ(ParticleSystem::Starts().at("Burst"), burst + 1);
+    EXPECT_EQ(ParticleSystem::Starts().at("Smoke"), smoke + 1) << "played with its parent";
+    p->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    p->Play(false);
+    p->gameObject()->SetActive(false);
+    p->gameObject()->SetActive(true);
+    EXPECT_EQ(ParticleSystem::Starts().at("Burst"), burst + 3);
+    EXPECT_EQ(ParticleSystem::Starts().at("Smoke"), smoke + 2) << "enabled again, plays on awake";
+    FxSystem::Get().Shutdown();
+    EXPECT_TRUE(ParticleSystem::Starts().empty());
 }
 
 TEST_F(ParticleSystemTest, FramesMoveParticlesByGameTime) {
