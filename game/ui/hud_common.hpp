@@ -27,6 +27,11 @@ inline void SetInteractable(eng::ui::Selectable* s, bool on) {
     if (s) s->interactable = on;
 }
 
+// A count out of its maximum as the storages write it: "12\\160".
+inline std::string CountText(int cur, int max) {
+    return std::to_string(cur) + "\\" + std::to_string(max);
+}
+
 // Rounds to the nearest integer, halves to the even neighbour (12.5 → 12, 37.5 → 38).
 inline long RoundHalfEven(double v) {
     return std::lrint(v);
