@@ -27,20 +27,22 @@ namespace {
 constexpr int kBedrooms = static_cast<int>(LocationType::ForestHole_Bedroom) |
                           static_cast<int>(LocationType::House_Bedroom);
 
-int CurLocation() {
-    return PlayerManager::IsRegistered()
-               ? static_cast<int>(PlayerManager::Instance()->CurLocation())
-               : 0;
-}
-HolesManager* Holes() {
-    return HolesManager::IsRegistered() ? HolesManager::Instance() : nullptr;
-}
 void ShowButton(eng::ui::Button* b, bool shown, bool interactable) {
     if (!b) return;
     hud::SetActive(b->gameObject(), shown);
     b->interactable = interactable;
 }
 }  // namespace
+
+int hud::CurLocation() {
+    return PlayerManager::IsRegistered()
+               ? static_cast<int>(PlayerManager::Instance()->CurLocation())
+               : 0;
+}
+
+HolesManager* hud::Holes() {
+    return HolesManager::IsRegistered() ? HolesManager::Instance() : nullptr;
+}
 
 std::string NestPanel::RomanLevel(int level) {
     switch (level) {
@@ -69,7 +71,7 @@ void NestPanel::OnInitializeUI() {
             pm->LeveledUp.Connect([again](PlayerManager&, const LevelChangedArgs&) { again(); });
         if (pm->playerGO) Bind(pm->playerGO.Get());
     }
-    if (HolesManager* h = Holes()) lasting_ += h->ChangeResourcesEvent.Connect(again);
+    if (HolesManager* h = hud::Holes()) lasting_ += h->ChangeResourcesEvent.Connect(again);
 }
 
 void NestPanel::Bind(eng::GameObject* player) {
@@ -173,7 +175,7 @@ void NestPanel::Repair() {
 }
 
 std::string StorageFoodPanel::FoodText() {
-    HolesManager* h = Holes();
+    HolesManager* h = hud::Holes();
     if (!h) return "";
     const bool forest =
         PlayerManager::IsRegistered() && PlayerManager::Instance()->IsPlayerInForest();
@@ -188,7 +190,7 @@ void StorageFoodPanel::OnInitializeUI() {
         if (pm->playerGO) Bind(pm->playerGO.Get());
         lasting_ += pm->PlayerSpawned.Connect([this](eng::GameObject* p) { Bind(p); });
     }
-    if (HolesManager* h = Holes())
+    if (HolesManager* h = hud::Holes())
         lasting_ += h->ChangeResourcesEvent.Connect([this] { WriteText(); });
 }
 
@@ -208,7 +210,7 @@ void StorageFoodPanel::Bind(eng::GameObject* player) {
 
 void StorageFoodPanel::UpdateState() {
     WriteText();
-    hud::SetActive(gameObject(), (CurLocation() & storageMask) != 0);
+    hud::SetActive(gameObject(), (hud::CurLocation() & storageMask) != 0);
 }
 
 void StorageFoodPanel::WriteText() {

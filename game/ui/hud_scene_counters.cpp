@@ -10,7 +10,6 @@
 #include "engine/ui/ui_layout.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/ui/widgets.hpp"
-#include "game/player/player_manager.hpp"
 #include "game/ui/hud_common.hpp"
 #include "game/world/holes_manager.hpp"
 #include "game/world/storage_heap.hpp"
@@ -18,14 +17,6 @@
 namespace {
 constexpr const char* kFill = "Fill";
 
-int CurLocation() {
-    return PlayerManager::IsRegistered()
-               ? static_cast<int>(PlayerManager::Instance()->CurLocation())
-               : 0;
-}
-HolesManager* Holes() {
-    return HolesManager::IsRegistered() ? HolesManager::Instance() : nullptr;
-}
 bool CameraPosition(eng::Vec3& out) {
     eng::render::Camera* camera = eng::render::Camera::main();
     if (!camera) return false;
@@ -110,7 +101,7 @@ eng::ui::Image* ProjectedLabel::Fill() const {
 }
 
 void SceneCounter::LateUpdate() {
-    label.Place(transform()->position(), IsSeen(CurLocation()));
+    label.Place(transform()->position(), IsSeen(hud::CurLocation()));
 }
 
 void FoodCounter::Start() {
@@ -118,12 +109,12 @@ void FoodCounter::Start() {
     for (auto& h : heaps)
         if (h) connections_ += h->ChangeHeapCountEvent.Connect([this] { WriteText(); });
     WriteText();
-    if (HolesManager* h = Holes())
+    if (HolesManager* h = hud::Holes())
         connections_ += h->ChangeResourcesEvent.Connect([this] { WriteText(); });
 }
 
 void FoodCounter::WriteText() {
-    if (HolesManager* h = Holes())
+    if (HolesManager* h = hud::Holes())
         hud::SetText(counterText, hud::CountText(h->CurStoragesFood(), h->MaxFood()));
 }
 

@@ -32,21 +32,33 @@ d = {"saveVersion": 4, "appVersion": "0.1.0", "modules": {
 open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + json.dumps(d).encode("utf-8"))
 PY
 }
-# The mouse's outside spawn counted as the forest bedroom, whose nest stands in the hole's prefab.
-mkdir -p "$work/bedroom"
-cp -r "$content/." "$work/bedroom/"
-python3 - "$work/bedroom/scenes/Forest.json" <<'PY'
+# spawn_variant <name> <python statements over the forest scene `s` and its spawn points `p`, with
+# `find(objects, name)` and `spawn(x, y, z, location)`, which moves the mouse's outside spawn and
+# counts it as that location>: a copy of the content with those changes.
+spawn_variant() {
+    mkdir -p "$work/$1"
+    cp -r "$content/." "$work/$1/"
+    python3 - "$work/$1" "$2" <<'PY'
 import json, sys
-s = json.load(open(sys.argv[1]))
+root = sys.argv[1]
+files = {"s": "/scenes/Forest.json", "p": "/prefabs/forest/SpawnPoints.json"}
+docs = {k: json.load(open(root + f)) for k, f in files.items()}
+s, p = docs["s"], docs["p"]
 def find(objs, name):
     for o in objs:
         if o.get("name") == name: return o
         r = find(o.get("children", []), name)
         if r: return r
-spawner = find(s["objects"], "PlayerSpawner")
-[c for c in spawner["components"] if c["type"] == "PlayerSpawner"][0]["fields"]["outsideLoc"] = 8
-json.dump(s, open(sys.argv[1], "w"))
+def spawn(x, y, z, location=1):
+    if x is not None: find(p["children"], "PlayerSpawn_Outside")["position"] = [x, y, z]
+    spawner = find(s["objects"], "PlayerSpawner")
+    [c for c in spawner["components"] if c["type"] == "PlayerSpawner"][0]["fields"]["outsideLoc"] = location
+exec(sys.argv[2])
+for k, f in files.items(): json.dump(docs[k], open(root + f, "w"))
 PY
+}
+# The mouse's outside spawn counted as the forest bedroom, whose nest stands in the hole's prefab.
+spawn_variant bedroom 'spawn(None, 0, 0, 8)'
 # run <name> <frames> <content> <data dir> <timeline entries after Play>
 run() {
     local name="$1" frames="$2" dir="$3" data="$4"
@@ -211,19 +223,7 @@ check "$work/hunt_noicon.log" "Не найден NpcUiInfo для квестов
 # 9. The heart on the map button: hidden at level 9, shown from the level-up to 10 (a berry of the
 #    last experience point, eaten with R), shown at once for a saved level 10, and hidden once the
 #    spouse is taken beside a candidate (H).
-mkdir -p "$work/berry"
-cp -r "$content/." "$work/berry/"
-python3 - "$work/berry/prefabs/forest/SpawnPoints.json" <<'PY'
-import json, sys
-p = json.load(open(sys.argv[1]))
-def find(objs, name):
-    for o in objs:
-        if o.get("name") == name: return o
-        r = find(o.get("children", []), name)
-        if r: return r
-find(p["children"], "PlayerSpawn_Outside")["position"] = [102, 2.5, 69.3]
-json.dump(p, open(sys.argv[1], "w"))
-PY
+spawn_variant berry 'spawn(102, 2.5, 69.3)'
 lvl9='{"levelingData": {"curLevel": 9, "curExp": 899.0, "maxExp": 900.0}}'
 lvl10='{"levelingData": {"curLevel": 10, "curExp": 5.0, "maxExp": 900.0}}'
 save "$work/heart9.data" "$lvl9"
@@ -246,23 +246,7 @@ expect "heart: hidden once the spouse is taken" \
 #     storage room with corn 24 of 60 and berries 45 of 60 stored; each heap's "cur\max" and the
 #     food heaps' bars stand on the screen, the storages' food total above them. In the forest none
 #     shows.
-mkdir -p "$work/storage"
-cp -r "$content/." "$work/storage/"
-python3 - "$work/storage" <<'PY'
-import json, sys
-root = sys.argv[1]
-p = json.load(open(root + "/prefabs/forest/SpawnPoints.json"))
-s = json.load(open(root + "/scenes/Forest.json"))
-def find(objs, name):
-    for o in objs:
-        if o.get("name") == name: return o
-        r = find(o.get("children", []), name)
-        if r: return r
-find(p["children"], "PlayerSpawn_Outside")["position"] = [40, -59.5, -4.5]
-[c for c in find(s["objects"], "PlayerSpawner")["components"] if c["type"] == "PlayerSpawner"][0]["fields"]["outsideLoc"] = 4
-json.dump(p, open(root + "/prefabs/forest/SpawnPoints.json", "w"))
-json.dump(s, open(root + "/scenes/Forest.json", "w"))
-PY
+spawn_variant storage 'spawn(40, -59.5, -4.5, 4)'
 mkdir -p "$work/stored.data"
 python3 - "$work/stored.data/SaveData.json" <<'PY'
 import json, sys
