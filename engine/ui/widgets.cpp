@@ -88,4 +88,30 @@ void ScrollView::OnDrag(const PointerEventData& e) {
     if (vertical) scrollOffset.y += e.delta.y / s;
 }
 
+RectTransform* ScrollView::Content() const {
+    const auto& children = gameObject()->transform()->children();
+    return children.empty() ? nullptr
+                            : children.front()->gameObject()->GetComponent<RectTransform>();
+}
+
+Vec2 ScrollView::Overhang() const {
+    const RectTransform* content = Content();
+    const RectTransform* view = gameObject()->GetComponent<RectTransform>();
+    if (!content || !view) return {0, 0};
+    return {std::max(content->rect().width - view->rect().width, 0.0f),
+            std::max(content->rect().height - view->rect().height, 0.0f)};
+}
+
+Vec2 ScrollView::NormalizedPosition() const {
+    const Vec2 range = Overhang();
+    return {range.x > 0 ? -scrollOffset.x / range.x : 0.0f,
+            range.y > 0 ? 1.0f - scrollOffset.y / range.y : 1.0f};
+}
+
+void ScrollView::SetNormalizedPosition(Vec2 position) {
+    const Vec2 range = Overhang();
+    if (range.x > 0) scrollOffset.x = -position.x * range.x;
+    if (range.y > 0) scrollOffset.y = (1.0f - position.y) * range.y;
+}
+
 }  // namespace eng::ui

@@ -140,6 +140,18 @@ class ScrollView : public Selectable, public IPointerHandler {
     bool horizontal = false, vertical = true;
     Vec2 scrollOffset{0, 0};
     void OnDrag(const PointerEventData& e) override;
+
+    // The first child's rectangle transform, or none.
+    RectTransform* Content() const;
+    // The scroll position on each axis as a fraction of the content's overhang past the view
+    // (content anchored at the view's top left): x 0 shows the left edge and 1 the right, y 1
+    // shows the top and 0 the bottom. An axis whose content fits in the view reads 0 (x) or 1
+    // (y), and setting it changes nothing.
+    Vec2 NormalizedPosition() const;
+    void SetNormalizedPosition(Vec2 position);
+
+  private:
+    Vec2 Overhang() const;
 };
 
 }  // namespace eng::ui

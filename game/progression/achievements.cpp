@@ -6,12 +6,12 @@
 #include "engine/core/log.hpp"
 #include "engine/platform/game_service_reports.hpp"
 #include "engine/platform/platform.hpp"
-#include "engine/scene/content.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
 #include "game/foundation/social_authenticator.hpp"
 #include "game/foundation/state_dump.hpp"
 #include "game/progression/achievement_rules.hpp"
+#include "game/progression/game_service_ids.hpp"
 #include "game/save/manager/save_manager.hpp"
 #include "game/save/manager/service_manager.hpp"
 
@@ -64,25 +64,7 @@ void Achievements::OnDestroy() {
 }
 
 void Achievements::ReadIdentifiers() {
-    eng::Json doc;
-    std::string err;
-    if (!eng::Content::ReadJson(kSettingsFile, doc, err)) {
-        eng::Log::Error(std::string("Achievements: ") + kSettingsFile + ": " + err);
-        return;
-    }
-    const auto rows = doc.find("achievements");
-    if (rows == doc.end() || !rows->is_object()) {
-        eng::Log::Error(std::string("Achievements: ") + kSettingsFile +
-                        " holds no \"achievements\" object.");
-        return;
-    }
-    for (const auto& [name, id] : rows->items()) {
-        if (id.is_string() && !id.get<std::string>().empty())
-            identifiers_[name] = id.get<std::string>();
-        else
-            eng::Log::Error(std::string("Achievements: ") + kSettingsFile +
-                            ": the identifier of '" + name + "' is not a text; skipped.");
-    }
+    identifiers_ = GameServiceIds::Read(GameServiceIds::kAchievements, "Achievements");
 }
 
 std::string Achievements::IdentifierOf(const std::string& logName) const {

@@ -25,7 +25,6 @@
 class Achievements : public eng::Component {
   public:
     using Data = Tolmek::SaveSystem::Modules::AchievementsData;
-    static constexpr const char* kSettingsFile = "game_service.json";
     static constexpr const char* kReportLog = " state:{0}, progress:{1} ";
 
     // Authored.

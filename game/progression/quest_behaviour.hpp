@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/scene/component.hpp"
+#include "game/foundation/info_unit_chain.hpp"
 #include "game/foundation/utils/float_range.hpp"
 #include "game/progression/quest_types.hpp"
 
@@ -21,6 +23,7 @@ class QuestBehaviour : public eng::Component, public IQuest {
     QuestCategory category = QuestCategory::None;
     bool _debugExclusivePriority = false;
     std::string questName;
+    std::vector<InfoUnitChain> helpIUCList;
     bool _hasHelpButton = true;
     FloatRange _needProgressRange{1, 1};
     float _expForQuest = 100;
@@ -48,6 +51,7 @@ class QuestBehaviour : public eng::Component, public IQuest {
     std::string QuestObjectName() const override { return GetName(); }
 
     bool HasHelpButton() const { return _hasHelpButton; }
+    const std::vector<InfoUnitChain>& HelpIUCList() const { return helpIUCList; }
     const FloatRange& NeedProgressRange() const { return _needProgressRange; }
     bool IsActive() const { return isActive; }
     bool IsCompleted() const { return isCompleted; }

@@ -7,6 +7,7 @@
 #include "engine/time/time.hpp"
 #include "game/progression/collect_quests.hpp"
 #include "game/progression/quest_behaviour.hpp"
+#include "game/progression/quest_manager.hpp"
 #include "game/progression/quest_spawner.hpp"
 #include "game/world/holes_manager.hpp"
 
@@ -80,6 +81,13 @@ int QuestChainBehaviour::CurQuestInd() const {
 
 bool QuestChainBehaviour::IsFinalStep(const QuestChainElem* elem) const {
     return elem && !questChain.empty() && elem == &questChain.back();
+}
+
+bool QuestChainBehaviour::ShowChainInfo() const {
+    if (!curQuestElem) return false;
+    const bool forAll =
+        QuestManager::IsRegistered() && QuestManager::Instance()->ShowChainInfoForAllQuests();
+    return forAll || curQuestElem->ShowsChainInfo;
 }
 
 bool QuestChainBehaviour::IsFinalQuestActive() const {

@@ -44,6 +44,7 @@ class QuestChainBehaviour : public eng::Component, public IQuest {
     QuestCategory _category = QuestCategory::None;
     bool _debugExclusivePriority = false;
     std::string qcName;
+    std::string qcSprite;
 
     // IQuest.
     bool IsEnabled() const override { return isActiveAndEnabled(); }
@@ -77,6 +78,9 @@ class QuestChainBehaviour : public eng::Component, public IQuest {
     QuestBehaviour* CurQuest() const { return curQuestElem ? curQuestElem->Quest : nullptr; }
     int CurQuestInd() const;
     bool IsFinalQuestActive() const;
+    // Whether the HUD shows the chain's name, picture and bar: a step runs and either the quest
+    // manager shows chain information for every step or the step is the final one.
+    bool ShowChainInfo() const;
     const std::vector<QuestChainElem>& Steps() const { return questChain; }
     bool HasCurrentStep() const { return curQuestElem != nullptr; }
 

@@ -17,6 +17,7 @@ struct eng::FieldTraits<QuestConditionQuestMapping> {
     static const char* TypeName() { return "QuestConditionQuestMapping"; }
     static bool Read(const Json& j, QuestConditionQuestMapping& out, std::string& err) {
         RecordReader r(j, err);
+        out.empty = j.is_object() && !j.contains("_conditionType") && !j.contains("_quest");
         return r.Read("_conditionType", out._conditionType) && r.Read("_quest", out._quest) &&
                r.Done();
     }
@@ -57,6 +58,7 @@ Builder<C> Quest(eng::ComponentRegistry& reg, const char* name) {
         .Field("category", On<C>(&C::category))
         .Field("_debugExclusivePriority", On<C>(&C::_debugExclusivePriority))
         .Field("questName", On<C>(&C::questName))
+        .Field("helpIUCList", On<C>(&C::helpIUCList))
         .Field("_hasHelpButton", On<C>(&C::_hasHelpButton))
         .Field("_needProgressRange", On<C>(&C::_needProgressRange))
         .Field("_expForQuest", On<C>(&C::_expForQuest))
@@ -73,7 +75,8 @@ Builder<C> Chain(eng::ComponentRegistry& reg, const char* name) {
         .Field("keepOnLocationChange", On<C>(&C::keepOnLocationChange))
         .Field("_category", On<C>(&C::_category))
         .Field("_debugExclusivePriority", On<C>(&C::_debugExclusivePriority))
-        .Field("qcName", On<C>(&C::qcName));
+        .Field("qcName", On<C>(&C::qcName))
+        .Field("qcSprite", On<C>(&C::qcSprite));
     return b;
 }
 

@@ -22,6 +22,9 @@ constexpr const char* kBadChance =
 constexpr const char* kEmptyRow = "QuestSpawner: таблица условий содержит пустую строку.";
 constexpr const char* kLevelRow = "QuestSpawner: условие Level не должно сопоставляться с квестом.";
 constexpr const char* kTwiceRow = "QuestSpawner: условие {0} указано в таблице больше одного раза.";
+constexpr const char* kNoQuestRow = "QuestSpawner: для условия {0} не указан квест.";
+constexpr const char* kUnmapped =
+    "QuestSpawner: для ресурсного условия {0} отсутствует сопоставление с квестом.";
 
 std::string WithName(std::string text, const std::string& name) {
     const auto at = text.find("{0}");
@@ -86,17 +89,24 @@ void QuestSpawner::ValidateContent() {
     std::set<BuildConditionType> seen;
     for (QuestConditionQuestMapping& row : questConditionQuestMappings) {
         const std::string name = ConditionTypeName(row.ConditionType());
-        if (!row.Quest()) {
+        if (row.empty) {
             eng::Log::Error(kEmptyRow);
         } else if (row.ConditionType() == BuildConditionType::Level) {
             eng::Log::Error(kLevelRow);
         } else if (!seen.insert(row.ConditionType()).second) {
             eng::Log::Error(WithName(kTwiceRow, name));
+        } else if (!row.Quest()) {
+            eng::Log::Error(WithName(kNoQuestRow, name));
         } else {
             rows.push_back(row);
         }
     }
     questConditionQuestMappings = std::move(rows);
+    for (int t = 0; t <= static_cast<int>(BuildConditionType::DuckToy); ++t) {
+        const auto type = static_cast<BuildConditionType>(t);
+        if (type != BuildConditionType::Level && !seen.count(type))
+            eng::Log::Error(WithName(kUnmapped, ConditionTypeName(type)));
+    }
 }
 
 void QuestSpawner::OnPlayerSpawned(eng::GameObject* player) {

@@ -20,6 +20,8 @@ class PlayerTeleporter;
 struct QuestConditionQuestMapping {
     BuildConditionType _conditionType = BuildConditionType::Food;
     eng::Ref<QuestBehaviour> _quest;
+    // Authored with neither field.
+    bool empty = false;
     BuildConditionType ConditionType() const { return _conditionType; }
     QuestBehaviour* Quest() const { return _quest.Get(); }
 };

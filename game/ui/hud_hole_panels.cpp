@@ -154,7 +154,8 @@ void NestPanel::RefreshState() {
         const bool ready =
             !built && nearNestConstructionSite && nearNestConstructionSite->IsCanUpgrade();
         UIManager* ui = UIManager::IsRegistered() ? UIManager::Instance() : nullptr;
-        if (image) image->sprite = ready && ui ? ui->BuildReadyButton() : buildButtonSprite;
+        const bool readyPicture = ready && ui && !ui->BuildReadyButton().empty();
+        if (image) image->sprite = readyPicture ? ui->BuildReadyButton() : buildButtonSprite;
         ShowButton(buildButton.Get(), !built, true);
     }
     ShowButton(repairButton.Get(), built, CanRepair());

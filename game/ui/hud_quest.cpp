@@ -14,6 +14,8 @@
 #include "game/progression/quest_spawner.hpp"
 #include "game/ui/hud_common.hpp"
 #include "game/ui/hud_quest_names.hpp"
+#include "game/ui/iuc_panel.hpp"
+#include "game/ui/windows.hpp"
 
 namespace {
 float Share(const IQuest* q) {
@@ -46,13 +48,12 @@ void QuestPanel::OnInitializeUI() {
 }
 
 bool QuestPanel::IsHaveQC() const {
-    return curQC && QuestManager::IsRegistered() &&
-           QuestManager::Instance()->ShowChainInfoForAllQuests();
+    return curQC && curQC->ShowChainInfo();
 }
 
 bool QuestPanel::CanOpenQuestHelp() const {
-    // No quest carries hint pages yet, so help is never offered.
-    return false;
+    return isQuestStarted && curQuest && curQuest->HasHelpButton() &&
+           !curQuest->HelpIUCList().empty();
 }
 
 void QuestPanel::OnStart(IQuest* quest) {
@@ -66,10 +67,20 @@ void QuestPanel::OnStart(IQuest* quest) {
 
 void QuestPanel::WriteNames() {
     if (curQuest) hud::SetText(questNameText, hud::QuestDisplayName(curQuest.Get()));
-    if (IsHaveQC()) hud::SetText(qcNameText, Tolmek::Locale::GetTranslationByKey(curQC->qcName));
+    if (!IsHaveQC()) return;
+    hud::SetText(qcNameText, Tolmek::Locale::GetTranslationByKey(curQC->qcName));
+    if (eng::ui::Image* image = qcImage.Get()) {
+        if (image->sprite != curQC->qcSprite) image->sprite = curQC->qcSprite;
+        hud::SetActive(image->gameObject(), !curQC->qcSprite.empty());
+    }
+}
+
+void QuestPanel::ShowChain() {
+    hud::SetActive(qcGroup, isQuestStarted && IsHaveQC());
 }
 
 void QuestPanel::UpdateProgress() {
+    ShowChain();
     if (curQuest)
         questProgressBar.SetValueSlowlyBackground(Share(curQuest.Get()), nullptr, kBarMove);
     else
@@ -80,6 +91,7 @@ void QuestPanel::UpdateProgress() {
 void QuestPanel::OnStop(bool completed) {
     moveCloseCooldown = 0;
     isQuestStarted = false;
+    ShowChain();
     RefreshHelp();
     if (!completed) return;
     questProgressBar.SetValueInstant(0);
@@ -230,7 +242,11 @@ void QuestHelpButton::SetInteractable(bool on) {
 }
 
 void QuestHelpButton::OpenQuestHelp() {
-    // Nothing to open until quests carry hint pages.
+    if (!questPanel || !questPanel->CanOpenQuestHelp()) return;
+    IUCPanel* pager = iucPanel.Get();
+    if (!pager)
+        if (IucWindow* w = IucWindow::Instance()) pager = w->GetComponentInChildren<IUCPanel>(true);
+    if (pager) pager->OpenPanel(&questPanel->CurQuest()->HelpIUCList());
 }
 
 void QuestCancelButton::OnInitializeUI() {

@@ -11,16 +11,19 @@ class GameObject;
 namespace ui {
 class Text;
 class Button;
+class Image;
 }  // namespace ui
 }  // namespace eng
 class IQuest;
 class QuestBehaviour;
 class QuestChainBehaviour;
 class QuestPanelOpenButton;
+class IUCPanel;
 
 // The quest card: the current quest's name and progress bar (and a shown chain's name, picture
-// and bar), following the quest spawner. Three seconds of walking with the card open (the
-// vertical axis held without a still frame) close it.
+// and bar), following the quest spawner. The chain's part (`qcGroup`) is shown exactly while a
+// chain shows its information; its bar follows the chain either way. Three seconds of walking
+// with the card open (the vertical axis held without a still frame) close it.
 class QuestPanel : public eng::Component, public IInitializableUI {
   public:
     static constexpr float kBarMove = 0.5f;
@@ -29,6 +32,8 @@ class QuestPanel : public eng::Component, public IInitializableUI {
     Tolmek::UI_Bar questProgressBar;
     Tolmek::UI_Bar qcProgressBar;
     eng::Ref<eng::ui::Text> qcNameText;
+    eng::Ref<eng::ui::Image> qcImage;
+    eng::Ref<eng::GameObject> qcGroup;
     eng::Ref<QuestPanelOpenButton> openButton;
     float moveCloseInterval = 3;
 
@@ -46,6 +51,7 @@ class QuestPanel : public eng::Component, public IInitializableUI {
     void WriteNames();
     void UpdateProgress();
     void RefreshHelp();
+    void ShowChain();
 
     eng::Ref<QuestBehaviour> curQuest;
     eng::Ref<QuestChainBehaviour> curQC;
@@ -129,11 +135,13 @@ class QuestCompleteUI : public eng::Component, public IInitializableUI, public I
     eng::ConnectionList connections_;
 };
 
-// Opens the quest's hint pages; interactable and opaque only for a quest with pages.
+// Opens the quest's hint pages in the hint-card pager (`iucPanel`, else the hint window's own);
+// interactable and opaque only for a quest with pages.
 class QuestHelpButton : public eng::Component, public IInitializableUI {
   public:
     static constexpr float kInertAlpha = 0.5f;
     eng::Ref<QuestPanel> questPanel;
+    eng::Ref<IUCPanel> iucPanel;
     void OnInitializeUI() override;
     void SetInteractable(bool on);
     void OpenQuestHelp();

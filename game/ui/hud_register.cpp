@@ -12,6 +12,7 @@
 #include "game/ui/hud_quest_progress.hpp"
 #include "game/ui/hud_scene_counters.hpp"
 #include "game/ui/hud_state.hpp"
+#include "game/ui/iuc_panel.hpp"
 #include "game/world/storage_heap.hpp"
 
 namespace {
@@ -31,6 +32,8 @@ void RegisterQuestCard(eng::ComponentRegistry& r) {
         .Field("questProgressBar", &QuestPanel::questProgressBar)
         .Field("qcProgressBar", &QuestPanel::qcProgressBar)
         .Field("qcNameText", &QuestPanel::qcNameText)
+        .Field("qcImage", &QuestPanel::qcImage)
+        .Field("qcGroup", &QuestPanel::qcGroup)
         .Field("openButton", &QuestPanel::openButton)
         .Field("moveCloseInterval", &QuestPanel::moveCloseInterval);
     r.Register<QuestPanelOpenButton>("QuestPanelOpenButton")
@@ -51,7 +54,8 @@ void RegisterQuestCard(eng::ComponentRegistry& r) {
         .Field("foodGainText", &C::foodGainText)
         .Field("openButton", &C::openButton);
     r.Register<QuestHelpButton>("QuestHelpButton")
-        .Field("questPanel", &QuestHelpButton::questPanel);
+        .Field("questPanel", &QuestHelpButton::questPanel)
+        .Field("iucPanel", &QuestHelpButton::iucPanel);
     r.Register<QuestCancelButton>("QuestCancelButton");
     r.Register<QuestProgressPanelController>("QuestProgressPanelController")
         .Field("fallbackPanel", &QuestProgressPanelController::fallbackPanel);

@@ -54,7 +54,13 @@ eng::Json QuestCard(eng::GameObject* root) {
         q["opened"] = open->IsOpened();
         q["signal"] = Shown(open->signalImage.Get());
     }
-    if (auto* panel = Below<QuestPanel>(root)) q["name"] = TextOf(panel->gameObject());
+    if (auto* panel = Below<QuestPanel>(root)) {
+        q["name"] = TextOf(panel->gameObject());
+        q["chain"] = {{"shown", Shown(panel->qcGroup.Get())},
+                      {"name", panel->qcNameText ? panel->qcNameText->text : ""},
+                      {"image", panel->qcImage ? panel->qcImage->sprite : ""}};
+        q["help"] = panel->CanOpenQuestHelp();
+    }
     if (auto* c = Below<QuestProgressPanelController>(root)) {
         eng::GameObject* line = c->ActivePanel() ? c->ActivePanel()->gameObject() : nullptr;
         q["progress"] = TextOf(line);
@@ -82,11 +88,15 @@ eng::Json ButtonState(const eng::Ref<eng::ui::Button>& b) {
 eng::Json HolePanels(eng::GameObject* root) {
     eng::Json out = eng::Json::object();
     if (auto* nest = Below<NestPanel>(root))
-        out["nest"] = {{"shown", Shown(nest->gameObject())},
-                       {"title", nest->nestTitleText ? nest->nestTitleText->text : ""},
-                       {"build", ButtonState(nest->buildButton)},
-                       {"repair", ButtonState(nest->repairButton)},
-                       {"upgrade", ButtonState(nest->upgradeButton)}};
+        out["nest"] = {
+            {"shown", Shown(nest->gameObject())},
+            {"title", nest->nestTitleText ? nest->nestTitleText->text : ""},
+            {"build", ButtonState(nest->buildButton)},
+            {"buildPicture", nest->buildButton && nest->buildButton->GetComponent<eng::ui::Image>()
+                                 ? nest->buildButton->GetComponent<eng::ui::Image>()->sprite
+                                 : ""},
+            {"repair", ButtonState(nest->repairButton)},
+            {"upgrade", ButtonState(nest->upgradeButton)}};
     if (auto* food = Below<StorageFoodPanel>(root))
         out["storage"] = {{"shown", Shown(food->gameObject())},
                           {"text", food->counterText ? food->counterText->text : ""}};

@@ -5,15 +5,9 @@
 
 #include "engine/scene/component.hpp"
 #include "engine/scene/field_traits.hpp"
+#include "game/foundation/info_unit_chain.hpp"
 #include "game/foundation/locale_string.hpp"
 #include "game/ui/window.hpp"
-
-// One hint card: one or two pictures and a text.
-struct InfoUnitChain {
-    std::string sprite1;
-    std::string sprite2;
-    Tolmek::LocaleString info;
-};
 
 // The pager of the hint-card window: lays out one card of the current hint (one picture or two,
 // the text) and shows back while a card lies before it, next while one lies after it, and close
@@ -63,6 +57,3 @@ class IUCPanel : public eng::Component, public IInitializableUI {
     int index_ = 0;
     eng::Connection language_;
 };
-
-void from_json(const eng::Json& j, InfoUnitChain& r);
-void to_json(eng::Json& j, const InfoUnitChain& r);

@@ -1,5 +1,6 @@
 #include "game/ui/main_menu.hpp"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -7,13 +8,13 @@
 #include "engine/platform/game_service_reports.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/scene/application.hpp"
-#include "engine/scene/content.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/foundation/language_setting.hpp"
 #include "game/foundation/state_dump.hpp"
 #include "game/player/player_manager.hpp"
+#include "game/progression/game_service_ids.hpp"
 #include "game/save/manager/save_manager.hpp"
 #include "game/save/manager/service_manager.hpp"
 #include "game/services/ads_creator.hpp"
@@ -138,26 +139,16 @@ void SaveButton::Save() {
 
 namespace {
 
-// The game service's identifier of a leaderboard, from the content file shared with the
-// achievements; empty (and logged once) when it has none.
+// The game service's identifier of a leaderboard; empty (and logged once) when it has none.
 std::string LeaderboardId(const std::string& name) {
-    static const eng::Json rows = [] {
-        eng::Json doc;
-        std::string err;
-        if (!eng::Content::ReadJson(LeaderboardButton::kIdentifiersFile, doc, err)) {
-            eng::Log::Error(std::string("Leaderboards: ") + LeaderboardButton::kIdentifiersFile +
-                            ": " + err);
-            return eng::Json::object();
-        }
-        const auto it = doc.find("leaderboards");
-        return it != doc.end() && it->is_object() ? *it : eng::Json::object();
-    }();
-    const auto it = rows.find(name);
-    if (it != rows.end() && it->is_string()) return it->get<std::string>();
+    static const std::map<std::string, std::string> ids =
+        GameServiceIds::Read(GameServiceIds::kLeaderboards, "Leaderboards");
+    const auto it = ids.find(name);
+    if (it != ids.end()) return it->second;
     static std::set<std::string> reported;
     if (reported.insert(name).second)
         eng::Log::Error(std::string("Leaderboards: no game-service identifier for '") + name +
-                        "' in " + LeaderboardButton::kIdentifiersFile + ".");
+                        "' in " + GameServiceIds::kFile + ".");
     return {};
 }
 

@@ -66,7 +66,6 @@ class AchievementsButton : public MenuButtonBase {
 // leaderboards view; shown only while the player is signed in.
 class LeaderboardButton : public MenuButtonBase {
   public:
-    static constexpr const char* kIdentifiersFile = "game_service.json";
     static constexpr const char* kCollectedLeaderboard = "leaderboard_collected_resources";
     static constexpr const char* kLevelLeaderboard = "leaderboard_level";
     static constexpr const char* kCollectedReport =

@@ -8,6 +8,7 @@
 #include "game/contracts/contract.hpp"
 #include "game/contracts/session_contracts.hpp"
 #include "game/save/manager/save_manager.hpp"
+#include "game/services/ads_creator.hpp"
 #include "game/ui/ui_bootstrap.hpp"
 #include "game/ui/windows.hpp"
 
@@ -56,6 +57,12 @@ void OpenMenuButton::OnClick() {
     menu->PauseTimeWhileOpen = pauseGame;
     game->OpenMenu();
     menu->PauseTimeWhileOpen = authored;
+}
+
+void RewardedAdButton::ShowAd() {
+    AdsCreator* ads = AdsCreator::Instance();
+    if (!ads || !ads->IsAdReady(AdsCreator::AdPlacement::rewardedVideo)) return;
+    ads->ShowAd(nullptr, AdsCreator::AdPlacement::rewardedVideo, nullptr);
 }
 
 void QuitButton::Quit() {

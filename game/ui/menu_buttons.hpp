@@ -38,3 +38,12 @@ class QuitButton : public MenuButtonBase {
     void Quit();
     void OnClick() override { Quit(); }
 };
+
+// Shows the rewarded placement straight through the ad layer: no clock stop, no end callback and
+// no reward (the menu's reward panel is the way to a rewarded ad). Does nothing while the
+// placement is not loaded.
+class RewardedAdButton : public MenuButtonBase {
+  public:
+    void ShowAd();
+    void OnClick() override { ShowAd(); }
+};

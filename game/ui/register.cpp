@@ -114,6 +114,7 @@ void RegisterUiComponents() {
     r.Register<ExceptionExitButton>("ExceptionExitButton");
     r.Register<PlayButton>("PlayButton");
     r.Register<QuitButton>("QuitButton");
+    r.Register<RewardedAdButton>("RewardedAdButton");
     r.Register<OpenMenuButton>("OpenMenuButton").Field("pauseGame", &OpenMenuButton::pauseGame);
     r.Register<CloseWindowButton>("CloseWindowButton");
     r.Register<MenuPanel>("MenuPanel");

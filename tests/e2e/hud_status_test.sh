@@ -138,6 +138,21 @@ run walk_pause 800 "$content" "$work/pause.data" "[$open_card, {\"frame\": 600, 
     {\"frame\": 700, \"key\": \"W\", \"down\": False}, {\"frame\": 730, \"key\": \"W\", \"down\": True}]"
 expect "walking: a still frame restarts the count, the card stays open" 'q["opened"]' "$work/walk_pause.json"
 
+# 5b. The quest's help: the first quest, a single one, hides the chain's part and opens its
+#     description in the hint-card window; closing it gives the game back.
+quest_card='UIRoot/GameWindow/Hud/Status/HudStatus/Quest'
+run quest_help 640 "$content" "$work/help.data" "[{\"frame\": 560, \"click\": \"$quest_card/OpenButton\"},
+    {\"frame\": 600, \"click\": \"$quest_card/Card/HelpButton\"}]"
+expect "help: the single quest's card shows no chain and opens its description" \
+    'q["help"] and q["helpAlpha"] == 1 and not q["chain"]["shown"] and d["hintCard"]["open"] and
+     d["hintCard"]["text"] == "Find the entrance to your hole and go inside." and d["hintCard"]["cards"] == 1' \
+    "$work/quest_help.json"
+run quest_help_closed 700 "$content" "$work/help2.data" "[{\"frame\": 560, \"click\": \"$quest_card/OpenButton\"},
+    {\"frame\": 600, \"click\": \"$quest_card/Card/HelpButton\"},
+    {\"frame\": 640, \"click\": \"UIRoot/IucWindow/Panel/Buttons/Close\"}]"
+expect "help: closing the description gives the game window back" \
+    'not d["hintCard"]["open"] and w["opened"] == "GameWindow" and q["opened"]' "$work/quest_help_closed.json"
+
 # 6. Five advice cards and a saved index of 7: the last card shows while the forest loads and the
 #    index 0 is saved; the relaunch shows the first card. The map opened in the forest puts the
 #    mouse at its spawn (100, 60) at half the width and 0.3 of the height, the hole's entrance
@@ -267,7 +282,7 @@ expect "storage room: each heap's count stands on the screen, the food heaps' ba
     "$work/counters.json"
 expect "forest: no counter shows" 'hud["counters"] and not any(c["shown"] for c in hud["counters"])' "$work/banner.json"
 
-for f in sleep_open sleep_done death sleep_ru arrow_first arrow_again banner walk_close walk_pause advice_last advice_again hunt heart_up heart_taken counters; do
+for f in sleep_open sleep_done death sleep_ru arrow_first arrow_again banner walk_close walk_pause quest_help quest_help_closed advice_last advice_again hunt heart_up heart_taken counters; do
     if grep -qE "^\[(Error|Exception)\]" "$work/$f.log"; then bad "$f: errors in the log"; grep -E "^\[(Error|Exception)\]" "$work/$f.log" | head -3; fi
 done
 exit $fail

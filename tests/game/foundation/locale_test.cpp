@@ -45,10 +45,12 @@ class LocaleTest : public EngineTest {
     FakeLanguageStore* settings = &store;
 };
 
-TEST_F(LocaleTest, TableHas305UniqueRowsWithBothTexts) {
+// 305 rows of the interface, the quests, skins, buildings, items, hints and advice, and the six
+// quest titles they leave out.
+TEST_F(LocaleTest, TableHas311UniqueRowsWithBothTexts) {
     const auto& keys = Locale::Keys();
-    EXPECT_EQ(keys.size(), 305u);
-    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 305u);
+    EXPECT_EQ(keys.size(), 311u);
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 311u);
     for (const auto& k : keys) {
         const Tolmek::LocaleValue* v = Locale::Find(k);
         ASSERT_NE(v, nullptr);

@@ -13,6 +13,7 @@
 #include "game/foundation/social_authenticator.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/progression/achievements.hpp"
+#include "game/progression/game_service_ids.hpp"
 #include "game/progression/thankyou_timer.hpp"
 #include "game/save/manager/service_manager.hpp"
 #include "game/world/holes_manager.hpp"
@@ -251,7 +252,7 @@ class AchievementIdentifiersTest : public AchievementsTest {
     std::string ContentRoot() const override {
         const auto root = Root();
         std::filesystem::create_directories(root);
-        std::ofstream(root / Achievements::kSettingsFile)
+        std::ofstream(root / GameServiceIds::kFile)
             << R"({"achievements": {"achievement_genes": "G1", "achievement_marriage": 7}})";
         return root.string();
     }

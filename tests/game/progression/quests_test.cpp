@@ -10,12 +10,14 @@
 #include "engine/core/log.hpp"
 #include "engine/fx/particle_system.hpp"
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/scene_loader.hpp"
 #include "game/foundation/input.hpp"
 #include "game/progression/collect_quests.hpp"
 #include "game/progression/player_quest.hpp"
 #include "game/progression/quest_chain.hpp"
 #include "game/progression/quest_manager.hpp"
 #include "game/progression/quest_spawner.hpp"
+#include "game/progression/register.hpp"
 #include "game/world/holes_manager.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -363,3 +365,73 @@ TEST_F(QuestsTest, ThePlayerPlaysTheQuestEffects) {
     Frames(1);
     spawner->QuestCompleteEvent.Emit(final);  // nobody listens any more
 }
+
+namespace {
+
+TEST_F(QuestsTest, ChainInformationShowsOnTheFinalStepOrOnEveryStepWhenShownForAll) {
+    manager->_showChainInfoForAllQuests = false;
+    auto* collecting = AddChain({{{BuildConditionType::Branch, 10}}});
+    auto* building = AddChain({{{BuildConditionType::Hay, 4}}});
+    Stock(ItemType::Hay, 4);
+    Frames(1);
+    EXPECT_FALSE(collecting->ShowChainInfo()) << "no step runs yet";
+    Start(collecting);
+    Start(building);
+    ASSERT_FALSE(collecting->IsFinalQuestActive());
+    ASSERT_TRUE(building->IsFinalQuestActive());
+    EXPECT_FALSE(collecting->ShowChainInfo());
+    EXPECT_TRUE(building->ShowChainInfo());
+    manager->_showChainInfoForAllQuests = true;
+    EXPECT_TRUE(collecting->ShowChainInfo());
+}
+
+}  // namespace
+
+namespace {
+
+// The mapping table as authored: each bad row named once and left out, and every resource
+// condition without a row named after the table.
+TEST_F(QuestsTest, BadMappingRowsAndUnmappedResourcesAreLoggedAndLeftOut) {
+    RegisterProgressionComponents();
+    const eng::Json rows = eng::Json::array({
+        eng::Json::object(),
+        {{"_conditionType", 1}, {"_quest", "./Gather"}},
+        {{"_conditionType", 2}, {"_quest", "./Gather"}},
+        {{"_conditionType", 2}, {"_quest", "./Gather"}},
+        {{"_conditionType", 4}},
+    });
+    eng::Json mapped = eng::Json::array();
+    for (int t : {0, 3, 5, 6, 7, 8, 9, 10, 11})
+        mapped.push_back({{"_conditionType", t}, {"_quest", "./Gather"}});
+    Frames(1);  // the fixture's own spawner checks its table first
+    for (bool complete : {false, true}) {
+        errors.clear();
+        eng::Json table = rows;
+        if (complete) table.insert(table.end(), mapped.begin(), mapped.end());
+        const eng::Json obj = {
+            {"name", "Table"},
+            {"components",
+             {{{"type", "QuestSpawner"}, {"fields", {{"questConditionQuestMappings", table}}}}}},
+            {"children",
+             {{{"name", "Gather"}, {"components", {{{"type", "CollectResourceAmountQuest"}}}}}}}};
+        auto* table_spawner = eng::SceneLoader::CreateObject(obj, nullptr, nullptr, "test.json")
+                                  ->GetComponent<QuestSpawner>();
+        ASSERT_NE(table_spawner, nullptr);
+        Frames(1);
+        EXPECT_EQ(Logged("QuestSpawner: таблица условий содержит пустую строку."), 1);
+        EXPECT_EQ(Logged("QuestSpawner: условие Level не должно сопоставляться с квестом."), 1);
+        EXPECT_EQ(Logged("QuestSpawner: условие Branch указано в таблице больше одного раза."), 1);
+        EXPECT_EQ(Logged("QuestSpawner: для условия Hay не указан квест."), 1);
+        EXPECT_EQ(Logged("QuestSpawner: для ресурсного условия DuckToy отсутствует "
+                         "сопоставление с квестом."),
+                  1);
+        EXPECT_EQ(Logged("QuestSpawner: для ресурсного условия Food отсутствует "
+                         "сопоставление с квестом."),
+                  complete ? 0 : 1);
+        EXPECT_EQ(table_spawner->questConditionQuestMappings.size(), complete ? 10u : 1u);
+        eng::Object::Destroy(table_spawner->gameObject());
+        Frames(1);
+    }
+}
+
+}  // namespace

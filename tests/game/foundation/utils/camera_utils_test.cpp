@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/camera.hpp"
@@ -198,6 +199,81 @@ TEST_F(CameraUtilsTest, ElementCentreVisibilityUsesScreenPixels) {
             << c.position.x << "," << c.position.y << " on " << c.screen.x;
     }
     EXPECT_FALSE(RectTransformExt::IsCenterVisibleOnScreen(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// A 200 x 100 view over an 800 x 400 content anchored at its top left.
+TEST_F(CameraUtilsTest, CenteringAPositionScrollsItToTheViewsMiddle) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<eng::ui::Canvas>();
+    GameObject* viewObject = GameObject::Create("View", canvas->transform());
+    viewObject->AddComponent<eng::ui::RectTransform>()->sizeDelta = {200, 100};
+    auto* view = viewObject->AddComponent<eng::ui::ScrollView>();
+    view->horizontal = true;
+    GameObject* contentObject = GameObject::Create("Content", viewObject->transform());
+    auto* content = contentObject->AddComponent<eng::ui::RectTransform>();
+    content->anchorMin = content->anchorMax = content->pivot = {0, 1};
+    content->sizeDelta = {800, 400};
+    eng::ui::UiSystem::Layout();
+    const eng::ui::Rect viewRect = viewObject->GetComponent<eng::ui::RectTransform>()->rect();
+
+    struct Case {
+        Vec2 position, normalized;
+    } cases[] = {
+        {{400, -200}, {0.5f, 0.5f}},  // the middle of the content
+        {{100, -50}, {0, 1}},         // within half a view of the top left: the start
+        {{0, 0}, {0, 1}},
+        {{700, -350}, {1, 0}},  // within half a view of the far corner: the end
+        {{5000, -5000}, {1, 0}},
+        {{250, 125}, {0.25f, 0.75f}},  // either sign counts from the start
+    };
+    for (const Case& c : cases) {
+        ScrollRectExt::CenterPosition(view, c.position);
+        const Vec2 n = view->NormalizedPosition();
+        EXPECT_NEAR(n.x, c.normalized.x, 1e-5f) << c.position.x;
+        EXPECT_NEAR(n.y, c.normalized.y, 1e-5f) << c.position.y;
+        eng::ui::UiSystem::Layout();
+        const eng::ui::Rect shown = content->rect();
+        // Where the content's point now stands, clamped to what the content can show.
+        const float middleX = viewRect.x + viewRect.width / 2 - shown.x;
+        const float middleY = shown.y + shown.height - (viewRect.y + viewRect.height / 2);
+        EXPECT_NEAR(middleX, std::clamp(std::fabs(c.position.x), 100.0f, 700.0f), 1e-3f);
+        EXPECT_NEAR(middleY, std::clamp(std::fabs(c.position.y), 50.0f, 350.0f), 1e-3f);
+    }
+
+    // By an element of the content: its anchored position.
+    GameObject* item = GameObject::Create("Item", contentObject->transform());
+    auto* itemRect = item->AddComponent<eng::ui::RectTransform>();
+    itemRect->anchoredPosition = {400, -200};
+    ScrollRectExt::CenterPosition(view, itemRect);
+    EXPECT_NEAR(view->NormalizedPosition().x, 0.5f, 1e-5f);
+
+    // An axis whose content has no authored size keeps its position; nulls change nothing.
+    content->sizeDelta.x = 0;
+    ScrollRectExt::CenterPosition(view, Vec2{700, -350});
+    EXPECT_NEAR(view->NormalizedPosition().y, 0, 1e-5f);
+    ScrollRectExt::CenterPosition(nullptr, Vec2{1, 1});
+    ScrollRectExt::CenterPosition(view, static_cast<const eng::ui::RectTransform*>(nullptr));
+}
+
+// Content exactly as large as the view shows its start, and nothing divides by zero.
+TEST_F(CameraUtilsTest, CenteringInContentAsLargeAsTheViewShowsItsStart) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<eng::ui::Canvas>();
+    GameObject* viewObject = GameObject::Create("View", canvas->transform());
+    viewObject->AddComponent<eng::ui::RectTransform>()->sizeDelta = {200, 100};
+    auto* view = viewObject->AddComponent<eng::ui::ScrollView>();
+    view->horizontal = true;
+    GameObject* contentObject = GameObject::Create("Content", viewObject->transform());
+    contentObject->AddComponent<eng::ui::RectTransform>()->sizeDelta = {200, 100};
+    eng::ui::UiSystem::Layout();
+    ScrollRectExt::CenterPosition(view, Vec2{150, -80});
+    const Vec2 n = view->NormalizedPosition();
+    EXPECT_FALSE(std::isnan(n.x) || std::isnan(n.y));
+    EXPECT_EQ(view->scrollOffset, Vec2(0, 0));
 }
 
 }  // namespace
