@@ -1,8 +1,8 @@
 // Cost of the game screen's status elements in a frame of play: the authored layout (banners,
 // notices, the quest card, the hole panels, the make-child panel and the map button) under an open
 // game window, stepped one frame at a time with nothing changing, with the quest card open and
-// with a gain notice queued every frame. The counter "textsRebuilt" counts the texts whose
-// content changed in the measured frames.
+// with a gain notice queued every frame, and the storage counters drawn over a scene. The counter
+// "textsRebuilt" counts the texts whose content changed in the measured frames.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -11,15 +11,20 @@
 
 #include "engine/core/log.hpp"
 #include "engine/loop/frame_loop.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/scene/game_object.hpp"
+#include "engine/scene/transform.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/register.hpp"
 #include "engine/ui/ui_layout.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/ui/hud_notices.hpp"
 #include "game/ui/hud_quest.hpp"
+#include "game/ui/hud_scene_counters.hpp"
 #include "game/ui/register.hpp"
 #include "game/ui/window.hpp"
 #include "game/ui/windows.hpp"
+#include "game/world/storage_heap.hpp"
 
 namespace {
 
@@ -104,6 +109,32 @@ void BM_HudFrameWithAGainEachFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_HudFrameWithAGainEachFrame);
+
+// Twelve heaps in front of the camera, each with its count and its bar, their labels placed on
+// the counter layer every frame; nothing stored changes.
+void BM_HudFrameWithStorageCounters(benchmark::State& state) {
+    Hud hud;
+    eng::GameObject::Create("Camera")->AddComponent<eng::render::Camera>();
+    eng::GameObject* layer = eng::GameObject::Create("Counters", hud.root->transform());
+    layer->AddComponent<eng::ui::RectTransform>();
+    auto* labels = layer->AddComponent<CounterLabels>();
+    labels->textLayout = "panels/counter_text.json";
+    labels->barLayout = "panels/counter_bar.json";
+    for (int i = 0; i < 12; ++i) {
+        eng::GameObject* heap = eng::GameObject::Create("Heap");
+        heap->transform()->SetPosition({(i - 5.5f) * 0.5f, 0, 6});
+        auto* h = heap->AddComponent<StorageHeap>();
+        eng::GameObject::Create("Counter", heap->transform())->AddComponent<HeapCounter>()->heap =
+            h;
+        eng::GameObject::Create("FillBar", heap->transform())
+            ->AddComponent<FoodHeapCounter>()
+            ->heap = h;
+    }
+    eng::FrameLoop::StepFrames(2);
+    hud.texts = hud.root->GetComponentsInChildren<eng::ui::Text>(true);
+    Frames(state, hud, nullptr);
+}
+BENCHMARK(BM_HudFrameWithStorageCounters);
 
 // The frame loop alone, for the difference.
 void BM_EmptyFrame(benchmark::State& state) {

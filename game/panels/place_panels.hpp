@@ -6,21 +6,11 @@
 #include "engine/scene/object.hpp"
 #include "game/kinds/domain_kinds.hpp"
 #include "game/panels/external_panel.hpp"
+#include "game/world/water_location_target.hpp"
 
 namespace eng::ui {
 class Image;
 }
-
-// A water place the panels point at while the mouse is thirsty: in `Location`, shown from any
-// distance while the water need holds and within `VisibilityRange` otherwise, never within
-// `HideWithinDistance`. `ShowOnMap` is read by the map.
-class WaterLocationTarget : public eng::Component {
-  public:
-    LocationType Location = LocationType::Forest;
-    float VisibilityRange = 30;
-    float HideWithinDistance = 3;
-    bool ShowOnMap = false;
-};
 
 // Points at a water place (see WaterLocationTarget). The water need holds while the player's
 // hydration is below `thirstVisibilityThresholdPercent`, a growing child needs water, or the

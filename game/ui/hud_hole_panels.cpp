@@ -1,6 +1,5 @@
 #include "game/ui/hud_hole_panels.hpp"
 
-#include "engine/render/camera.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
 #include "engine/ui/widgets.hpp"
@@ -28,33 +27,22 @@ namespace {
 constexpr int kBedrooms = static_cast<int>(LocationType::ForestHole_Bedroom) |
                           static_cast<int>(LocationType::House_Bedroom);
 
-int CurLocation() {
-    return PlayerManager::IsRegistered()
-               ? static_cast<int>(PlayerManager::Instance()->CurLocation())
-               : 0;
-}
-HolesManager* Holes() {
-    return HolesManager::IsRegistered() ? HolesManager::Instance() : nullptr;
-}
 void ShowButton(eng::ui::Button* b, bool shown, bool interactable) {
     if (!b) return;
     hud::SetActive(b->gameObject(), shown);
     b->interactable = interactable;
 }
-std::string CountText(int cur, int max) {
-    return std::to_string(cur) + "\\" + std::to_string(max);
-}
-// Turns `t` so that it faces `point`.
-void Face(eng::Transform* t, eng::Vec3 point) {
-    if ((point - t->position()).Length() > 1e-5f) t->LookAt(point);
-}
-eng::Vec3* CameraPosition(eng::Vec3& out) {
-    eng::render::Camera* camera = eng::render::Camera::main();
-    if (!camera) return nullptr;
-    out = camera->transform()->position();
-    return &out;
-}
 }  // namespace
+
+int hud::CurLocation() {
+    return PlayerManager::IsRegistered()
+               ? static_cast<int>(PlayerManager::Instance()->CurLocation())
+               : 0;
+}
+
+HolesManager* hud::Holes() {
+    return HolesManager::IsRegistered() ? HolesManager::Instance() : nullptr;
+}
 
 std::string NestPanel::RomanLevel(int level) {
     switch (level) {
@@ -83,7 +71,7 @@ void NestPanel::OnInitializeUI() {
             pm->LeveledUp.Connect([again](PlayerManager&, const LevelChangedArgs&) { again(); });
         if (pm->playerGO) Bind(pm->playerGO.Get());
     }
-    if (HolesManager* h = Holes()) lasting_ += h->ChangeResourcesEvent.Connect(again);
+    if (HolesManager* h = hud::Holes()) lasting_ += h->ChangeResourcesEvent.Connect(again);
 }
 
 void NestPanel::Bind(eng::GameObject* player) {
@@ -188,12 +176,12 @@ void NestPanel::Repair() {
 }
 
 std::string StorageFoodPanel::FoodText() {
-    HolesManager* h = Holes();
+    HolesManager* h = hud::Holes();
     if (!h) return "";
     const bool forest =
         PlayerManager::IsRegistered() && PlayerManager::Instance()->IsPlayerInForest();
-    return forest ? CountText(h->CurForestFood(), h->MaxForestFood())
-                  : CountText(h->CurHouseFood(), h->MaxHouseFood());
+    return forest ? hud::CountText(h->CurForestFood(), h->MaxForestFood())
+                  : hud::CountText(h->CurHouseFood(), h->MaxHouseFood());
 }
 
 void StorageFoodPanel::OnInitializeUI() {
@@ -203,7 +191,7 @@ void StorageFoodPanel::OnInitializeUI() {
         if (pm->playerGO) Bind(pm->playerGO.Get());
         lasting_ += pm->PlayerSpawned.Connect([this](eng::GameObject* p) { Bind(p); });
     }
-    if (HolesManager* h = Holes())
+    if (HolesManager* h = hud::Holes())
         lasting_ += h->ChangeResourcesEvent.Connect([this] { WriteText(); });
 }
 
@@ -223,7 +211,7 @@ void StorageFoodPanel::Bind(eng::GameObject* player) {
 
 void StorageFoodPanel::UpdateState() {
     WriteText();
-    hud::SetActive(gameObject(), (CurLocation() & storageMask) != 0);
+    hud::SetActive(gameObject(), (hud::CurLocation() & storageMask) != 0);
 }
 
 void StorageFoodPanel::WriteText() {
@@ -239,53 +227,4 @@ void StorageFoodPanel::OnNearStorage(IStorage* storage) {
     for (StorageHeap* h : heaps)
         heaps_ += h->ChangeHeapCountEvent.Connect([this] { WriteText(); });
     WriteText();
-}
-
-void FoodCounter::Start() {
-    for (auto& h : heaps)
-        if (h) connections_ += h->ChangeHeapCountEvent.Connect([this] { WriteText(); });
-    WriteText();
-    if (HolesManager* h = Holes())
-        connections_ += h->ChangeResourcesEvent.Connect([this] { WriteText(); });
-}
-
-void FoodCounter::WriteText() {
-    if (HolesManager* h = Holes())
-        hud::SetText(counterText, CountText(h->CurStoragesFood(), h->MaxFood()));
-}
-
-void FoodCounter::LateUpdate() {
-    eng::Vec3 cam;
-    if ((CurLocation() & storageMask) != 0 && CameraPosition(cam)) Face(transform(), cam);
-}
-
-void FoodHeapCounter::Start() {
-    if (!heap) return;
-    const auto fill = [this] {
-        if (heap && heap->MaxCount() > 0)
-            bar.SetValueInstant(static_cast<float>(heap->CurCount()) / heap->MaxCount());
-    };
-    changed_ = heap->ChangeHeapCountEvent.Connect(fill);
-    fill();
-}
-
-void FoodHeapCounter::LateUpdate() {
-    eng::Vec3 cam;
-    if ((CurLocation() & storageMask) != 0 && CameraPosition(cam)) Face(transform(), cam);
-}
-
-void HeapCounter::Start() {
-    if (!heap) return;
-    const auto write = [this] {
-        if (heap) hud::SetText(counterText, CountText(heap->CurCount(), heap->MaxCount()));
-    };
-    changed_ = heap->ChangeHeapCountEvent.Connect(write);
-    write();
-}
-
-void HeapCounter::LateUpdate() {
-    eng::Vec3 cam;
-    if ((CurLocation() & outsideMask) != 0 || !CameraPosition(cam)) return;
-    const eng::Vec3 p = transform()->position();
-    Face(transform(), eng::Vec3{2 * p.x - cam.x, cam.y, 2 * p.z - cam.z});
 }

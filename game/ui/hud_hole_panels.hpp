@@ -7,7 +7,6 @@
 #include "engine/scene/component.hpp"
 #include "engine/scene/object.hpp"
 #include "game/kinds/domain_kinds.hpp"
-#include "game/ui/ui_bar.hpp"
 #include "game/ui/window.hpp"
 
 namespace eng::ui {
@@ -85,45 +84,4 @@ class StorageFoodPanel : public HoleInfoPanel {
     eng::Ref<eng::Component> curStorage;
     std::vector<StorageHeap*> heaps;
     eng::ConnectionList lasting_, player_, heaps_;
-};
-
-// A storage's counter in the scene: all food storages' "cur\max", turned to the camera while the
-// player is in one of `storageMask`'s rooms.
-class FoodCounter : public eng::Component {
-  public:
-    eng::Ref<eng::ui::Text> counterText;
-    int storageMask = 68;
-    std::vector<eng::Ref<StorageHeap>> heaps;
-    void Start() override;
-    void LateUpdate() override;
-    void WriteText();
-
-  private:
-    eng::ConnectionList connections_;
-};
-
-// A heap's fill bar in the scene, turned to the camera in the hole rooms.
-class FoodHeapCounter : public eng::Component {
-  public:
-    Tolmek::UI_Bar bar;
-    eng::Ref<StorageHeap> heap;
-    int storageMask = 238;
-    void Start() override;
-    void LateUpdate() override;
-
-  private:
-    eng::Connection changed_;
-};
-
-// A heap's "cur\max" in the scene; in the hole rooms it faces the camera mirrored through itself.
-class HeapCounter : public eng::Component {
-  public:
-    eng::Ref<eng::ui::Text> counterText;
-    eng::Ref<StorageHeap> heap;
-    int outsideMask = 17;
-    void Start() override;
-    void LateUpdate() override;
-
-  private:
-    eng::Connection changed_;
 };

@@ -19,6 +19,7 @@
 #include "game/ui/hud_common.hpp"
 #include "game/ui/windows.hpp"
 #include "game/world/holes_manager.hpp"
+#include "game/world/water_location_target.hpp"
 
 namespace {
 constexpr const char* kHoleTag = "Hole";
@@ -252,5 +253,17 @@ void MapPanel::SetupPanel() {
         hud::SetActive(icon->gameObject(), t && t->gameObject()->activeInHierarchy());
         if (t) Place(icon, t->transform()->position());
     }
-    if (waterLocationRect) hud::SetActive(waterLocationRect->gameObject(), false);
+    PlaceWater();
+}
+
+void MapPanel::PlaceWater() {
+    if (!waterLocationRect) return;
+    WaterLocationTarget* water = nullptr;
+    for (WaterLocationTarget* w : eng::FindObjectsOfType<WaterLocationTarget>())
+        if (w->Location == LocationType::Forest && w->ShowOnMap) {
+            water = w;
+            break;
+        }
+    hud::SetActive(waterLocationRect->gameObject(), water != nullptr);
+    if (water) Place(waterLocationRect.Get(), water->transform()->position());
 }

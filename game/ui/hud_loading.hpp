@@ -87,8 +87,9 @@ class MapButton : public eng::Component {
 };
 
 // The forest map: the map button only in the forest itself, and, each time the map opens, the
-// player's pointer turned by its heading, the potential spouses that can still be taken and the
-// hole entrances, each placed at x / terrainSize and z / terrainSize of the map's size.
+// player's pointer turned by its heading, the potential spouses that can still be taken, the
+// hole entrances and the forest's water place marked for the map, each placed at x / terrainSize
+// and z / terrainSize of the map's size.
 class MapPanel : public eng::Component, public IInitializableUI {
   public:
     eng::Ref<eng::ui::RectTransform> mapImage;
@@ -111,6 +112,8 @@ class MapPanel : public eng::Component, public IInitializableUI {
     void RefreshButton();
     void FindHoleEntrances();
     void Place(eng::ui::RectTransform* icon, eng::Vec3 world) const;
+    // The first active water place of the forest marked for the map, or the icon hidden.
+    void PlaceWater();
     eng::Vec2 playerIconOffset;
     eng::Ref<eng::Transform> playerTransform;
     eng::Ref<PlayerMove> playerMove;

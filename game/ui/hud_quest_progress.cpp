@@ -7,10 +7,12 @@
 #include "engine/core/type_name.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/creatures/creature_types.hpp"
 #include "game/family/child_progression_processor.hpp"
 #include "game/family/family_manager.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/progression/collect_quests.hpp"
+#include "game/progression/hunting_quests.hpp"
 #include "game/progression/quest_behaviour.hpp"
 #include "game/progression/quest_chain.hpp"
 #include "game/progression/quest_spawner.hpp"
@@ -20,6 +22,9 @@
 #include "game/ui/ui_manager.hpp"
 
 namespace {
+constexpr const char* kOfQuest = " у квеста ";
+constexpr const char* kNoItemIcon = "Не найден ItemUiInfo для квестовой иконки ";
+constexpr const char* kNoNpcIcon = "Не найден NpcUiInfo для квестовой иконки ";
 std::string Percent(double share01) {
     return SimpleQuestProgressPanel::PercentText(share01);
 }
@@ -80,9 +85,9 @@ void CollectQuestProgressPanel::Setup(QuestBehaviour* quest) {
                     sprite = info->sprite;
                 } else {
                     eng::Log::Error(
-                        "Не найден ItemUiInfo для квестовой иконки " +
+                        std::string(kNoItemIcon) +
                         Tolmek::SaveSystem::Json::detail::EnumText(src->DisplayItemType()) +
-                        " у квеста " + QuestIdName(quest->Id()));
+                        kOfQuest + QuestIdName(quest->Id()));
                 }
             }
     }
@@ -93,6 +98,25 @@ void CollectQuestProgressPanel::Setup(QuestBehaviour* quest) {
 void CollectQuestProgressPanel::UpdateProgress(QuestBehaviour* quest) {
     hud::SetText(collectCountText, Counts(quest));
     Setup(quest);
+}
+
+void HuntQuestProgressPanel::Clear() {
+    if (huntArchetypeIcon) hud::SetActive(huntArchetypeIcon->gameObject(), false);
+}
+
+void HuntQuestProgressPanel::ShowIcon(QuestBehaviour* quest) {
+    if (!huntArchetypeIcon) return;
+    std::string sprite;
+    if (auto* hunt = dynamic_cast<HuntArchetypeQuest*>(quest)) {
+        UIManager* ui = UIManager::IsRegistered() ? UIManager::Instance() : nullptr;
+        if (const auto* info = ui ? ui->FindNpcUiInfo(hunt->HuntAIType()) : nullptr)
+            sprite = info->sprite;
+        else
+            eng::Log::Error(std::string(kNoNpcIcon) + AITypeName(hunt->HuntAIType()) + kOfQuest +
+                            QuestIdName(quest->Id()));
+    }
+    if (!sprite.empty()) huntArchetypeIcon->sprite = sprite;
+    hud::SetActive(huntArchetypeIcon->gameObject(), !sprite.empty());
 }
 
 void FeedFamilyQuestProgressPanel::Clear() {

@@ -58,6 +58,19 @@ class CollectQuestProgressPanel : public QuestProgressPanelBase {
     void UpdateProgress(QuestBehaviour* quest) override;
 };
 
+// The creature kind a hunting quest asks for, as its picture; hidden for any other quest or a kind
+// without a picture (logged).
+class HuntQuestProgressPanel : public QuestProgressPanelBase {
+  public:
+    eng::Ref<eng::ui::Image> huntArchetypeIcon;
+    void Clear() override;
+    void Setup(QuestBehaviour* quest) override { ShowIcon(quest); }
+    void UpdateProgress(QuestBehaviour* quest) override { ShowIcon(quest); }
+
+  private:
+    void ShowIcon(QuestBehaviour* quest);
+};
+
 // The family's feeding share as "{0}%".
 class FeedFamilyQuestProgressPanel : public QuestProgressPanelBase {
   public:

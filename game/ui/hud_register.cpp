@@ -10,6 +10,7 @@
 #include "game/ui/hud_notices.hpp"
 #include "game/ui/hud_quest.hpp"
 #include "game/ui/hud_quest_progress.hpp"
+#include "game/ui/hud_scene_counters.hpp"
 #include "game/ui/hud_state.hpp"
 #include "game/ui/iuc_panel.hpp"
 #include "game/world/storage_heap.hpp"
@@ -68,6 +69,8 @@ void RegisterQuestCard(eng::ComponentRegistry& r) {
         .Field("mouseTrapPartIcon", &Q::mouseTrapPartIcon)
         .Field("collectItemIcon", &Q::collectItemIcon)
         .Field("collectCountText", &Q::collectCountText);
+    ProgressFields(r.Register<HuntQuestProgressPanel>("HuntQuestProgressPanel"))
+        .Field("huntArchetypeIcon", &HuntQuestProgressPanel::huntArchetypeIcon);
     ProgressFields(r.Register<FeedFamilyQuestProgressPanel>("FeedFamilyQuestProgressPanel"))
         .Field("feedFamilyText", &FeedFamilyQuestProgressPanel::feedFamilyText);
     using T = TeachChildQuestProgressPanel;
@@ -90,6 +93,9 @@ void RegisterHolePanels(eng::ComponentRegistry& r) {
     r.Register<StorageFoodPanel>("StorageFoodPanel")
         .Field("counterText", &StorageFoodPanel::counterText)
         .Field("storageMask", &StorageFoodPanel::storageMask);
+    r.Register<CounterLabels>("CounterLabels")
+        .Field("textLayout", &CounterLabels::textLayout)
+        .Field("barLayout", &CounterLabels::barLayout);
     r.Register<FoodCounter>("FoodCounter")
         .Field("counterText", &FoodCounter::counterText)
         .Field("storageMask", &FoodCounter::storageMask)

@@ -5,12 +5,14 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
 #include "game/foundation/state_dump.hpp"
+#include "game/ui/hud/status_bars.hpp"
 #include "game/ui/hud_banners.hpp"
 #include "game/ui/hud_events.hpp"
 #include "game/ui/hud_hole_panels.hpp"
 #include "game/ui/hud_loading.hpp"
 #include "game/ui/hud_quest.hpp"
 #include "game/ui/hud_quest_progress.hpp"
+#include "game/ui/hud_scene_counters.hpp"
 
 namespace {
 bool Shown(const eng::GameObject* go) {
@@ -23,6 +25,20 @@ T* Below(eng::GameObject* root) {
 std::string TextOf(eng::GameObject* go) {
     auto* t = go ? go->GetComponentInChildren<eng::ui::Text>(true) : nullptr;
     return t ? t->text : std::string();
+}
+
+// The pictures a progress line shows while the quest card is open.
+eng::Json ShownImages(eng::GameObject* line) {
+    eng::Json out = eng::Json::array();
+    if (!line) return out;
+    for (auto* image : line->GetComponentsInChildren<eng::ui::Image>(true)) {
+        bool shown = true;
+        for (eng::Transform* t = image->transform(); shown && t != line->transform();
+             t = t->parent())
+            shown = t->gameObject()->activeSelf();
+        if (shown) out.push_back(image->sprite);
+    }
+    return out;
 }
 
 eng::Json Banners(eng::GameObject* root) {
@@ -45,8 +61,12 @@ eng::Json QuestCard(eng::GameObject* root) {
                       {"image", panel->qcImage ? panel->qcImage->sprite : ""}};
         q["help"] = panel->CanOpenQuestHelp();
     }
-    if (auto* c = Below<QuestProgressPanelController>(root))
-        q["progress"] = c->ActivePanel() ? TextOf(c->ActivePanel()->gameObject()) : "";
+    if (auto* c = Below<QuestProgressPanelController>(root)) {
+        eng::GameObject* line = c->ActivePanel() ? c->ActivePanel()->gameObject() : nullptr;
+        q["progress"] = TextOf(line);
+        q["progressPanel"] = line ? line->GetName() : "";
+        q["progressIcons"] = ShownImages(line);
+    }
     if (auto* arrow = Below<QuestArrow>(root)) q["arrow"] = Shown(arrow->arrow.Get());
     if (auto* done = Below<QuestCompleteUI>(root)) {
         q["complete"] = Shown(done->questCompleteGroup.Get());
@@ -102,6 +122,8 @@ eng::Json Map() {
     auto* p = eng::FindObjectOfType<MapPanel>(true);
     if (!p) return nullptr;
     eng::Json out{{"button", p->buttonGO && p->buttonGO->activeSelf()}};
+    if (auto* heart = p->buttonGO ? Below<MapHeartIcon>(p->buttonGO.Get()) : nullptr)
+        out["heart"] = heart->gameObject()->activeSelf();
     if (p->playerPointerRect) {
         out["pointer"] = Vec(p->playerPointerRect->anchoredPosition);
         out["heading"] = p->playerPointerRect->transform()->localEulerAngles().z;
@@ -112,6 +134,10 @@ eng::Json Map() {
         if (icon && icon->gameObject()->activeSelf())
             entrances.push_back(Vec(icon->anchoredPosition));
     out["entrances"] = entrances;
+    if (p->waterLocationRect)
+        out["water"] = p->waterLocationRect->gameObject()->activeSelf()
+                           ? Vec(p->waterLocationRect->anchoredPosition)
+                           : eng::Json();
     return out;
 }
 
@@ -124,6 +150,23 @@ eng::Json MakeChild(eng::GameObject* root) {
                      {"levelText", p->levelNeedText ? p->levelNeedText->text : ""},
                      {"make", Shown(p->makeChildButtonGo.Get())},
                      {"extra", Shown(p->makeExtraChildButtonGo.Get())}};
+}
+
+// The scene's counters as their labels show them: the heap or storage they stand on, the text or
+// the bar's fill, and the place on the canvas while shown.
+eng::Json SceneCounters() {
+    eng::Json out = eng::Json::array();
+    for (SceneCounter* c : eng::FindObjectsOfType<SceneCounter>(true)) {
+        const ProjectedLabel& label = c->Label();
+        eng::Transform* owner = c->transform()->parent();
+        eng::Json j{{"on", owner ? owner->gameObject()->GetName() : c->gameObject()->GetName()},
+                    {"shown", label.Shown()}};
+        if (const eng::ui::Text* t = label.Text()) j["text"] = t->text;
+        if (const eng::ui::Image* fill = label.Fill()) j["fill"] = fill->fillAmount;
+        if (label.Shown()) j["at"] = Vec(label.Position());
+        out.push_back(j);
+    }
+    return out;
 }
 
 eng::Json EventCard() {
@@ -143,10 +186,10 @@ void HudStatusState::OnInitializeUI() {
         kSection,
         [this] {
             eng::GameObject* root = gameObject();
-            return eng::Json{{"banners", Banners(root)},    {"quest", QuestCard(root)},
-                             {"eventCard", EventCard()},    {"holePanels", HolePanels(root)},
-                             {"advice", Advice()},          {"map", Map()},
-                             {"makeChild", MakeChild(root)}};
+            return eng::Json{{"banners", Banners(root)},     {"quest", QuestCard(root)},
+                             {"eventCard", EventCard()},     {"holePanels", HolePanels(root)},
+                             {"advice", Advice()},           {"map", Map()},
+                             {"makeChild", MakeChild(root)}, {"counters", SceneCounters()}};
         },
         this);
 }

@@ -143,7 +143,7 @@ expect "in the storage room the food panel shows the forest side's food as cur\\
 expect "the deposit shows its notices a frame later: +1 branch, then the deposit's +5 experience" \
     'd["notices"]["shown"] == ["+1", "+5"]' "$work/deposited.json"
 expect "at the nest the panel reads Nest I: repair shown but inert at full durability, upgrade usable" \
-    "$panels"'["nest"] == {"shown": True, "title": "Nest I", "build": {"shown": False, "interactable": True},
+    '{k: v for k, v in '"$panels"'["nest"].items() if k != "buildPicture"} == {"shown": True, "title": "Nest I", "build": {"shown": False, "interactable": True},
      "repair": {"shown": True, "interactable": False}, "upgrade": {"shown": True, "interactable": True}}
      and not '"$panels"'["storage"]["shown"]' "$work/nest.json"
 for name in picked carried deposited eaten drunk nest slept; do

@@ -98,6 +98,7 @@ expect "spawn: level 1, five of five portions, +20% cheerfulness, one free carry
     "$work/spawn.json"
 expect "spawn: the play-time panel is off without the developer cheats" \
     'h["cheatPanels"] is False and h["playTime"] is None' "$work/spawn.json"
+expect "spawn: the layout's summon-family button hid itself" 'h["summonFamily"] is False' "$work/spawn.json"
 expect "at the pond with full hydration: eat, dimmed with no food" \
     'd["eater"]["nearWater"] and h["slot"]["button"] == "EatButton" and not h["slot"]["interactable"]' \
     "$work/pond.json"
@@ -251,6 +252,36 @@ run switched 420 "$work/plain" "$work/switched.data" \
       {\"frame\": 330, \"click\": \"$menu/PlayButton\"}]"
 expect "Fixed chosen on the settings screen: the fixed joystick shows" \
     'h["joystick"]["type"] == "Fixed" and d["windows"]["opened"] == "GameWindow"' "$work/switched.json"
+# The floating one chosen on the settings screen over a save with the fixed one (the first-steps
+# hint, which the first walk brings, closed): a press in its area at (300, 250) brings the
+# joystick there, a drag by (55, 44) reads 55/110 and 1.15 * 44/110 (radius and top 110), and the
+# release takes it back to (170, 170), axes 0.
+to_mobile="{\"frame\": 250, \"click\": \"UIRoot/GameWindow/Hud/MenuButton\"},
+      {\"frame\": 270, \"click\": \"$menu/SettingsButton\"},
+      {\"frame\": 290, \"click\": \"UIRoot/SettingsWindow/Panel/JoystickTypePanel/MobileButton\"},
+      {\"frame\": 310, \"click\": \"UIRoot/SettingsWindow/Panel/BackButton\"},
+      {\"frame\": 330, \"click\": \"$menu/PlayButton\"},
+      {\"frame\": 340, \"key\": \"W\", \"down\": True}, {\"frame\": 345, \"key\": \"W\", \"down\": False},
+      {\"frame\": 355, \"click\": \"UIRoot/IucWindow/Panel/Buttons/Next\"},
+      {\"frame\": 356, \"click\": \"UIRoot/IucWindow/Panel/Buttons/Close\"},
+      {\"frame\": 380, \"mouse\": [300, 250], \"button\": 0, \"down\": True}"
+drag="{\"frame\": 385, \"mouse\": [355, 294], \"button\": 0, \"down\": True}"
+for f in pressed dragged released; do
+    save "$work/$f.data" '{"SettingsManager": {"curJoystickType": 0}}'
+done
+run mobile_pressed 381 "$work/plain" "$work/pressed.data" "[$to_mobile]"
+run mobile_dragged 390 "$work/plain" "$work/dragged.data" "[$to_mobile, $drag]"
+run mobile_released 392 "$work/plain" "$work/released.data" \
+    "[$to_mobile, $drag, {\"frame\": 391, \"mouse\": [355, 294], \"button\": 0, \"down\": False}]"
+expect "floating joystick: the press brings it under the finger, knob centred, axes 0" \
+    'h["joystick"]["type"] == "Mobile" and h["joystick"]["root"] == [300, 250] and h["joystick"]["knob"] == [0, 0] and h["joystick"]["horAxis"] == 0 and h["joystick"]["vertAxis"] == 0' \
+    "$work/mobile_pressed.json"
+expect "floating joystick: the drag moves the knob by (55, 44); horAxis 0.5, vertAxis 0.46" \
+    'd["windows"]["opened"] == "GameWindow" and h["joystick"]["root"] == [300, 250] and h["joystick"]["knob"] == [55, 44] and abs(h["joystick"]["horAxis"] - 0.5) < 1e-4 and abs(h["joystick"]["vertAxis"] - 0.46) < 1e-4' \
+    "$work/mobile_dragged.json"
+expect "floating joystick: the release takes it back where it was laid out, axes 0" \
+    'h["joystick"]["root"] == [170, 170] and h["joystick"]["knob"] == [0, 0] and h["joystick"]["horAxis"] == 0 and h["joystick"]["vertAxis"] == 0' \
+    "$work/mobile_released.json"
 
 # 5. With the developer cheats active (the remote switch on, the content in Development) the
 # play-time panel shows the saved minute and the seconds played since, and the frame rate shows.

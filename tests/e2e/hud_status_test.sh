@@ -32,21 +32,33 @@ d = {"saveVersion": 4, "appVersion": "0.1.0", "modules": {
 open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + json.dumps(d).encode("utf-8"))
 PY
 }
-# The mouse's outside spawn counted as the forest bedroom, whose nest stands in the hole's prefab.
-mkdir -p "$work/bedroom"
-cp -r "$content/." "$work/bedroom/"
-python3 - "$work/bedroom/scenes/Forest.json" <<'PY'
+# spawn_variant <name> <python statements over the forest scene `s` and its spawn points `p`, with
+# `find(objects, name)` and `spawn(x, y, z, location)`, which moves the mouse's outside spawn and
+# counts it as that location>: a copy of the content with those changes.
+spawn_variant() {
+    mkdir -p "$work/$1"
+    cp -r "$content/." "$work/$1/"
+    python3 - "$work/$1" "$2" <<'PY'
 import json, sys
-s = json.load(open(sys.argv[1]))
+root = sys.argv[1]
+files = {"s": "/scenes/Forest.json", "p": "/prefabs/forest/SpawnPoints.json"}
+docs = {k: json.load(open(root + f)) for k, f in files.items()}
+s, p = docs["s"], docs["p"]
 def find(objs, name):
     for o in objs:
         if o.get("name") == name: return o
         r = find(o.get("children", []), name)
         if r: return r
-spawner = find(s["objects"], "PlayerSpawner")
-[c for c in spawner["components"] if c["type"] == "PlayerSpawner"][0]["fields"]["outsideLoc"] = 8
-json.dump(s, open(sys.argv[1], "w"))
+def spawn(x, y, z, location=1):
+    if x is not None: find(p["children"], "PlayerSpawn_Outside")["position"] = [x, y, z]
+    spawner = find(s["objects"], "PlayerSpawner")
+    [c for c in spawner["components"] if c["type"] == "PlayerSpawner"][0]["fields"]["outsideLoc"] = location
+exec(sys.argv[2])
+for k, f in files.items(): json.dump(docs[k], open(root + f, "w"))
 PY
+}
+# The mouse's outside spawn counted as the forest bedroom, whose nest stands in the hole's prefab.
+spawn_variant bedroom 'spawn(None, 0, 0, 8)'
 # run <name> <frames> <content> <data dir> <timeline entries after Play>
 run() {
     local name="$1" frames="$2" dir="$3" data="$4"
@@ -143,8 +155,8 @@ expect "help: closing the description gives the game window back" \
 
 # 6. Five advice cards and a saved index of 7: the last card shows while the forest loads and the
 #    index 0 is saved; the relaunch shows the first card. The map opened in the forest puts the
-#    mouse at its spawn (100, 60) at half the width and 0.3 of the height, and the hole's entrance
-#    (100, 151) above it.
+#    mouse at its spawn (100, 60) at half the width and 0.3 of the height, the hole's entrance
+#    (100, 151) above it and the pond's water place to the right.
 mkdir -p "$work/five"
 cp -r "$content/." "$work/five/"
 python3 - "$work/five/ui/loading_advice.json" <<'PY'
@@ -163,6 +175,9 @@ expect "advice: the saved index 7 of five cards shows the last card, closable on
 expect "map: opened from the forest, the mouse at (100, 60) of 200 m on a 540 x 540 picture" \
     'w["opened"] == "MapWindow" and hud["map"]["button"] and hud["map"]["pointer"] == [270, 162] and hud["map"]["size"] == [540, 540] and
      [[round(v, 1) for v in e] for e in hud["map"]["entrances"]] == [[270, 407.7]]' \
+    "$work/advice_last.json"
+expect "map: the pond's water place marked for the map at (134.5, 100)" \
+    'abs(hud["map"]["water"][0] - 363.15) < 0.01 and abs(hud["map"]["water"][1] - 270) < 0.01' \
     "$work/advice_last.json"
 if python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding="utf-8-sig")); sys.exit(0 if d["modules"]["PlayerManager"]["curLoadingAdvice"] == 0 else 1)' \
     "$work/advice.data/SaveData.json"; then ok "advice: index 0 saved"; else bad "advice: index 0 saved"; fi
@@ -187,7 +202,87 @@ check "$work/bad_save.log" "Field curLoadingAdvice has an invalid saved value" "
 expect "bad save: the defaults hold, the arrow and the first card show, the level stands" \
     'q["arrow"] and hud["advice"]["card"] == 0 and d["progress"]["level"] == 2' "$work/bad_save.json"
 
-for f in sleep_open sleep_done death sleep_ru arrow_first arrow_again banner walk_close walk_pause quest_help quest_help_closed advice_last advice_again; do
+# 8. A hunting quest forced by the quests' debug mode at level 5: the card's line is the hunt line
+#    with the spider's picture; without the spider's entry in the interface registry the picture
+#    hides and the error names the kind and the quest.
+hunt_variant() {
+    mkdir -p "$work/$1"
+    cp -r "$content/." "$work/$1/"
+    python3 - "$work/$1" "$2" <<'PY'
+import json, sys
+root = sys.argv[1]
+menu = open(root + "/scenes/Menu.json", encoding="utf-8").read()
+menu = menu.replace('"questChainCancelPenalty": 3,', '"questChainCancelPenalty": 3, "_debug": true,')
+exec(sys.argv[2])
+open(root + "/scenes/Menu.json", "w", encoding="utf-8").write(menu)
+p = json.load(open(root + "/prefabs/Quests.json", encoding="utf-8"))
+[c for c in p["children"] if c["name"] == "HuntSpiders"][0]["components"][0]["fields"]["_debugExclusivePriority"] = True
+json.dump(p, open(root + "/prefabs/Quests.json", "w", encoding="utf-8"), ensure_ascii=False)
+PY
+}
+hunt_variant hunt ''
+hunt_variant hunt_noicon 'menu = menu.replace('"'"'{"id": 4, "sprite": "ui/sprites/panels/npc_spider.png"},'"'"', "")'
+lvl5='{"levelingData": {"curLevel": 5, "curExp": 5.0, "maxExp": 300.0}}'
+save "$work/hunt.data" "$lvl5"
+save "$work/hunt_noicon.data" "$lvl5"
+run hunt 600 "$work/hunt" "$work/hunt.data" '[]'
+run hunt_noicon 600 "$work/hunt_noicon" "$work/hunt_noicon.data" '[]'
+expect "hunt: the hunting quest's line shows the spider's picture" \
+    'd["quest"]["current"]["id"] == "Hunting" and q["progressPanel"] == "Hunt" and q["progressIcons"] == ["ui/sprites/panels/npc_spider.png"]' \
+    "$work/hunt.json"
+expect "hunt without the spider's entry: the picture hides" \
+    'q["progressPanel"] == "Hunt" and q["progressIcons"] == []' "$work/hunt_noicon.json"
+check "$work/hunt_noicon.log" "Не найден NpcUiInfo для квестовой иконки Spider у квеста Hunting" \
+    "hunt without the spider's entry: the error names the kind and the quest"
+
+# 9. The heart on the map button: hidden at level 9, shown from the level-up to 10 (a berry of the
+#    last experience point, eaten with R), shown at once for a saved level 10, and hidden once the
+#    spouse is taken beside a candidate (H).
+spawn_variant berry 'spawn(102, 2.5, 69.3)'
+lvl9='{"levelingData": {"curLevel": 9, "curExp": 899.0, "maxExp": 900.0}}'
+lvl10='{"levelingData": {"curLevel": 10, "curExp": 5.0, "maxExp": 900.0}}'
+save "$work/heart9.data" "$lvl9"
+save "$work/heart_up.data" "$lvl9"
+save "$work/heart10.data" "$lvl10"
+save "$work/heart_taken.data" "$lvl10"
+run heart9 245 "$work/berry" "$work/heart9.data" '[{"frame": 250, "tap": "R"}]'
+run heart_up 340 "$work/berry" "$work/heart_up.data" '[{"frame": 250, "tap": "R"}]'
+run heart10 290 "$content" "$work/heart10.data" '[]'
+run heart_taken 302 "$content" "$work/heart_taken.data" '[{"frame": 300, "tap": "H"}]'
+expect "heart: hidden below the spouse level" \
+    'd["progress"]["level"] == 9 and hud["map"]["button"] and hud["map"]["heart"] is False' "$work/heart9.json"
+expect "heart: shown on the level-up to the spouse level" \
+    'd["progress"]["level"] == 10 and hud["map"]["heart"] is True' "$work/heart_up.json"
+expect "heart: shown for a saved game at the spouse level" 'hud["map"]["heart"] is True' "$work/heart10.json"
+expect "heart: hidden once the spouse is taken" \
+    'd["family"]["haveWife"] and hud["map"]["heart"] is False' "$work/heart_taken.json"
+
+# 10. The storage room's counters drawn over the scene: the mouse's outside spawn put in the forest
+#     storage room with corn 24 of 60 and berries 45 of 60 stored; each heap's "cur\max" and the
+#     food heaps' bars stand on the screen, the storages' food total above them. In the forest none
+#     shows.
+spawn_variant storage 'spawn(40, -59.5, -4.5, 4)'
+mkdir -p "$work/stored.data"
+python3 - "$work/stored.data/SaveData.json" <<'PY'
+import json, sys
+d = {"saveVersion": 4, "appVersion": "0.1.0", "modules": {
+    "PlayerManager": {"levelingData": {"curLevel": 2, "curExp": 5.0, "maxExp": 150.0}},
+    "ServiceManager": {"totalPlayTimeSeconds": 60.0},
+    "HolesManager": {"storageResources": [{"type": 1, "curCount": 24, "maxCount": 60},
+                                          {"type": 2, "curCount": 45, "maxCount": 60}]}}}
+open(sys.argv[1], "wb").write(b"\xef\xbb\xbf" + json.dumps(d).encode("utf-8"))
+PY
+run counters 300 "$work/storage" "$work/stored.data" '[]'
+counters='{(c["on"], "fill" in c): c for c in hud["counters"]}'
+expect "storage room: each heap's count stands on the screen, the food heaps' bars filled" \
+    'd["location"]["current"] == "ForestHole_Storage" and all(c["shown"] and 0 <= c["at"][0] <= 1280 and 0 <= c["at"][1] <= 720 for c in hud["counters"]) and
+     (lambda k: k[("Heap_Corn", False)]["text"] == "24\\60" and k[("Heap_Berry", False)]["text"] == "45\\60" and k[("Heap_Branch", False)]["text"] == "0\\30"
+      and abs(k[("Heap_Corn", True)]["fill"] - 0.4) < 1e-6 and abs(k[("Heap_Berry", True)]["fill"] - 0.75) < 1e-6
+      and k[("Storage", False)]["text"].startswith("69\\") and k[("Heap_Corn", True)]["at"][1] > k[("Heap_Corn", False)]["at"][1])('"$counters"')' \
+    "$work/counters.json"
+expect "forest: no counter shows" 'hud["counters"] and not any(c["shown"] for c in hud["counters"])' "$work/banner.json"
+
+for f in sleep_open sleep_done death sleep_ru arrow_first arrow_again banner walk_close walk_pause quest_help quest_help_closed advice_last advice_again hunt heart_up heart_taken counters; do
     if grep -qE "^\[(Error|Exception)\]" "$work/$f.log"; then bad "$f: errors in the log"; grep -E "^\[(Error|Exception)\]" "$work/$f.log" | head -3; fi
 done
 exit $fail

@@ -160,3 +160,7 @@ void RuinButton::Bind(eng::GameObject* player) {
     if (player && !ruiner) LogNullRef("RuinButton");
     if (ruiner) playerLinks += ruiner->NearRuinItemEvent.Connect([this] { Refresh(); });
 }
+
+void SummonFamilyButton::OnInitializeUI() {
+    gameObject()->SetActive(false);
+}

@@ -100,3 +100,10 @@ class RuinButton : public SpecialButton {
   private:
     eng::Ref<PlayerRuiner> ruiner;
 };
+
+// A place in the layout for a button that calls the family; it has no action and hides itself
+// when the interface initialises.
+class SummonFamilyButton : public eng::Component, public IInitializableUI {
+  public:
+    void OnInitializeUI() override;
+};

@@ -71,6 +71,7 @@ void RegisterMovement(eng::ComponentRegistry& r) {
         .Field("playerItemBack", &PickedItemButton::playerItemBack)
         .Field("defaultIconSprite", &PickedItemButton::defaultIconSprite);
     r.Register<RuinButton>("RuinButton");
+    r.Register<SummonFamilyButton>("SummonFamilyButton");
 }
 
 void RegisterStatus(eng::ComponentRegistry& r) {
@@ -82,6 +83,7 @@ void RegisterStatus(eng::ComponentRegistry& r) {
     r.Register<ThirstPanel>("ThirstPanel").Field("satietyFallIcon", &ThirstPanel::satietyFallIcon);
     r.Register<LvlIcon>("LvlIcon").Field("lvlText", &LvlIcon::lvlText);
     r.Register<CombatIcon>("CombatIcon");
+    r.Register<MapHeartIcon>("MapHeartIcon");
     r.Register<DamagedFrame>("DamagedFrame")
         .Field("peakAlpha", &DamagedFrame::peakAlpha)
         .Field("flashSeconds", &DamagedFrame::flashSeconds);

@@ -30,6 +30,9 @@ eng::Json BarOf(const Tolmek::UI::Bar* b) {
             {"target", b->TargetValue},
             {"max", b->MaxValue}};
 }
+eng::Json Vec(eng::Vec2 v) {
+    return eng::Json::array({v.x, v.y});
+}
 eng::Json Slot(const eng::Component& c) {
     auto* group = Under<XORButtonsController>(c);
     XORButton* b = group ? group->Shown() : nullptr;
@@ -47,9 +50,15 @@ eng::Json Joystick(const eng::Component& c) {
         shown = "Fixed";
     if (panel && panel->mobileJoystick && panel->mobileJoystick->gameObject()->activeSelf())
         shown = shown.empty() ? "Mobile" : "both";
-    return {{"type", shown},
-            {"horAxis", Tolmek::Input::horAxis},
-            {"vertAxis", Tolmek::Input::vertAxis}};
+    eng::Json j{{"type", shown},
+                {"horAxis", Tolmek::Input::horAxis},
+                {"vertAxis", Tolmek::Input::vertAxis}};
+    if (shown == "Mobile" && panel->joystickRect) {
+        j["root"] = Vec(panel->joystickRect->anchoredPosition);
+        if (panel->mobileJoystick && panel->mobileJoystick->PointerTransform)
+            j["knob"] = Vec(panel->mobileJoystick->PointerTransform->anchoredPosition);
+    }
+    return j;
 }
 }  // namespace
 
@@ -94,6 +103,8 @@ eng::Json HudState::Section() const {
             specials.push_back(b->gameObject()->GetName());
     }
     j["specials"] = specials;
+    if (auto* summon = Under<SummonFamilyButton>(*this))
+        j["summonFamily"] = summon->gameObject()->activeSelf();
     if (auto* lvl = Under<LvlIcon>(*this)) j["level"] = TextOf(lvl->lvlText.Get());
     if (auto* cheer = Under<CheerfulBar>(*this))
         j["cheerfulBadge"] = cheer->damagePanelGo && cheer->damagePanelGo->activeSelf()

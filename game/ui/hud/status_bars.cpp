@@ -5,6 +5,8 @@
 
 #include "engine/scene/game_object.hpp"
 #include "engine/time/time.hpp"
+#include "game/family/family_manager.hpp"
+#include "game/family/player_family_keepers.hpp"
 #include "game/foundation/damage_taker.hpp"
 #include "game/foundation/player_component_cache.hpp"
 #include "game/player/player_agressor.hpp"
@@ -172,6 +174,23 @@ void DamagedFrame::Update() {
 }
 void DamagedFrame::Show(float alpha) {
     if (auto* image = GetComponent<eng::ui::Image>()) image->color.a = alpha;
+}
+
+// Map heart.
+void MapHeartIcon::OnUiInit() {
+    if (PlayerManager* pm = Managers::player())
+        links +=
+            pm->LeveledUp.Connect([this](PlayerManager&, const LevelChangedArgs&) { Refresh(); });
+}
+void MapHeartIcon::Bind(eng::GameObject* player) {
+    auto* keeper = player ? player->GetComponent<PlayerWifeKeeper>() : nullptr;
+    if (player && !keeper) LogNullRef("MapHeartIcon");
+    if (keeper) playerLinks += keeper->GetWifeEvent.Connect([this] { Refresh(); });
+}
+void MapHeartIcon::Refresh() {
+    FamilyManager* family = FamilyManager::Loaded();
+    const bool show = family && family->CanHaveWife();
+    if (gameObject()->activeSelf() != show) gameObject()->SetActive(show);
 }
 
 // Frame rate.

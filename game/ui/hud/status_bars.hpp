@@ -117,6 +117,16 @@ class DamagedFrame : public HudPlayerElement, public IWindowChild {
     float left_ = 0;
 };
 
+// The heart on the map button: shown exactly while a spouse can be taken (the player has reached
+// the spouse level and has none yet); re-evaluated on every level-up and when the current player
+// takes a spouse.
+class MapHeartIcon : public HudPlayerElement {
+  protected:
+    void OnUiInit() override;
+    void Bind(eng::GameObject* player) override;
+    void Refresh() override;
+};
+
 // The frames shown each second of real time, as "60 FPS", rewritten once a second when it
 // changed.
 class FrameRateText : public eng::Component {

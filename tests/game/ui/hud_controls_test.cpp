@@ -7,12 +7,15 @@
 #include "engine/scene/game_object.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/family/family_manager.hpp"
+#include "game/family/player_family_keepers.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/player_component_cache.hpp"
 #include "game/player/player_damage_taker.hpp"
 #include "game/ui/bar.hpp"
 #include "game/ui/hole_info_panels_state.hpp"
 #include "game/ui/hud/action_buttons.hpp"
+#include "game/ui/hud/carry_buttons.hpp"
 #include "game/ui/hud/exp_action_bar.hpp"
 #include "game/ui/hud/family_panels.hpp"
 #include "game/ui/hud/game_window_controls.hpp"
@@ -388,6 +391,52 @@ TEST_F(HudControlsTest, TheFamilyPanelsShowGrowthAndMalusAndStepAsideForHolePane
     fm->children.clear();
     family->UpdatePanel(false);
     EXPECT_FALSE(famObj->activeSelf()) << "no spouse and no child";
+}
+
+// The map heart shows exactly while a spouse can be taken: from the spouse level on, until the
+// current player takes one. Each spawn moves it to the new player's spouse keeper; a player
+// without one is logged and leaves the heart unbound.
+TEST_F(HudControlsTest, TheMapHeartShowsWhileASpouseCanBeTaken) {
+    PlayerManager* pm = Managers::player();
+    FamilyManager* fm = Managers::family();
+    fm->levelForWife = 10;
+    pm->levelingData = {9, 0, 100};
+    const auto spawn = [pm](GameObject* player) {
+        PlayerComponentCache::Initialize(player);
+        pm->PlayerSpawned.Emit(player);
+    };
+    GameObject* first = GameObject::Create("Player");
+    auto* firstKeeper = first->AddComponent<PlayerWifeKeeper>();
+    PlayerComponentCache::Initialize(first);
+    GameObject* heartObj = GameObject::Create("Heart");
+    heartObj->AddComponent<MapHeartIcon>()->OnInitializeUI();
+    EXPECT_FALSE(heartObj->activeSelf()) << "below the spouse level";
+    pm->levelingData = {10, 0, 100};
+    pm->RaiseLeveledUp(9, 10, ExperienceSource::General);
+    EXPECT_TRUE(heartObj->activeSelf()) << "the level-up to the spouse level";
+
+    GameObject* second = GameObject::Create("Player2");
+    auto* secondKeeper = second->AddComponent<PlayerWifeKeeper>();
+    spawn(second);
+    fm->haveWife = true;
+    firstKeeper->GetWifeEvent.Emit();
+    EXPECT_TRUE(heartObj->activeSelf()) << "the previous player's keeper no longer counts";
+    secondKeeper->GetWifeEvent.Emit();
+    EXPECT_FALSE(heartObj->activeSelf()) << "the spouse is taken";
+
+    fm->haveWife = false;
+    LogCapture log;
+    spawn(GameObject::Create("Keeperless"));
+    EXPECT_TRUE(log.Contains("Null ref: MapHeartIcon", LogType::Error));
+    EXPECT_TRUE(heartObj->activeSelf()) << "still evaluated at the spawn";
+    PlayerComponentCache::Clear();
+}
+
+// The summon-family button of the layout hides itself when the interface initialises.
+TEST_F(HudControlsTest, TheSummonFamilyButtonHidesAtInitialisation) {
+    GameObject* go = GameObject::Create("Summon");
+    go->AddComponent<SummonFamilyButton>()->OnInitializeUI();
+    EXPECT_FALSE(go->activeSelf());
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/scene/game_object.hpp"
 #include "engine/scene/transform.hpp"
 #include "engine/time/time.hpp"
 #include "engine/ui/widgets.hpp"
+#include "game/progression/collect_quests.hpp"
+#include "game/progression/hunting_quests.hpp"
 #include "game/session/register.hpp"
 #include "game/ui/hole_info_panels_state.hpp"
 #include "game/ui/hud_banners.hpp"
@@ -17,10 +20,14 @@
 #include "game/ui/hud_notices.hpp"
 #include "game/ui/hud_quest.hpp"
 #include "game/ui/hud_quest_progress.hpp"
+#include "game/ui/hud_scene_counters.hpp"
 #include "game/ui/reactive_ui_dispatcher.hpp"
+#include "game/ui/ui_manager.hpp"
 #include "game/ui/windows.hpp"
 #include "game/world/holes_events.hpp"
+#include "game/world/storage_heap.hpp"
 #include "tests/support/engine_fixture.hpp"
+#include "tests/support/managers_fixture.hpp"
 
 using namespace eng;
 
@@ -361,6 +368,106 @@ TEST_F(HudStatusTest, TheTeachingLineShowsTheHuntIconWhenNoNeedIsSet) {
     line->Display(false);
     EXPECT_TRUE(line->eatDemandIcon->gameObject()->activeSelf()) << "the same need draws nothing";
     EXPECT_EQ(line->DisplayedNeed(), ChildNeed::None);
+}
+
+// The hunt line shows the hunted kind's picture from the registry; a kind without a picture and any
+// other quest hide it, the first with an error naming the kind.
+TEST_F(HudStatusTest, TheHuntLineShowsTheHuntedKindsPicture) {
+    Managers::ClearRegistrations();
+    Managers::ResolveManagers(testing_support::BuildManagersObject());
+    ASSERT_TRUE(UIManager::IsRegistered());
+    UIManager::Instance()->SetNpcUiInfos({{AIType::Spider, {AIType::Spider, "npc_spider.png"}}});
+    struct Case {
+        const char* name;
+        AIType hunted;
+        bool hunting;
+        const char* sprite;
+        const char* error;
+    } cases[] = {
+        {"a hunted spider", AIType::Spider, true, "npc_spider.png", nullptr},
+        {"a hunted cat without a picture", AIType::Cat, true, nullptr,
+         "Не найден NpcUiInfo для квестовой иконки Cat у квеста "},
+        {"a collecting quest", AIType::Spider, false, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* line = Child(nullptr, "Hunt")->AddComponent<HuntQuestProgressPanel>();
+        line->huntArchetypeIcon = Child(line->gameObject(), "Icon")->AddComponent<ui::Image>();
+        line->huntArchetypeIcon->sprite = "authored.png";
+        QuestBehaviour* quest = nullptr;
+        if (c.hunting) {
+            auto* hunt = Child(nullptr, "Quest")->AddComponent<HuntArchetypeQuest>();
+            hunt->_huntAIType = c.hunted;
+            quest = hunt;
+        } else {
+            quest = Child(nullptr, "Quest")->AddComponent<CollectFoodQuest>();
+        }
+        LogCapture log;
+        line->Setup(quest);
+        line->UpdateProgress(quest);
+        EXPECT_EQ(line->huntArchetypeIcon->gameObject()->activeSelf(), c.sprite != nullptr);
+        if (c.sprite) EXPECT_EQ(line->huntArchetypeIcon->sprite, c.sprite);
+        if (c.error) EXPECT_TRUE(log.Contains(c.error, LogType::Error));
+        if (!c.error) EXPECT_FALSE(log.Contains("NpcUiInfo", LogType::Error));
+        line->Clear();
+        EXPECT_FALSE(line->huntArchetypeIcon->gameObject()->activeSelf());
+    }
+    Managers::ClearRegistrations();
+}
+
+// ---------------------------------------------------------------- scene counters
+
+// A heap's counters get their labels from the counter layer: each stands at the counter's point
+// projected through the camera while its rooms let it be seen, hides once the point is behind the
+// camera, and goes with its counter. A layout that cannot be read is logged once.
+TEST_F(HudStatusTest, SceneCountersAreDrawnWhereTheCameraSeesThem) {
+    GameObject* cam = Child(nullptr, "Camera");
+    cam->AddComponent<render::Camera>();
+    GameObject* layerObj = Child(nullptr, "Counters");
+    layerObj->AddComponent<ui::RectTransform>();
+    auto* layer = layerObj->AddComponent<CounterLabels>();
+    layer->textLayout = "panels/counter_text.json";
+    layer->barLayout = "panels/counter_bar.json";
+    GameObject* heapObj = Child(nullptr, "Heap");
+    heapObj->transform()->SetPosition({0, 0, 5});
+    auto* heap = heapObj->AddComponent<StorageHeap>();
+    auto* text = Child(heapObj, "Counter")->AddComponent<HeapCounter>();
+    text->heap = heap;
+    auto* bar = Child(heapObj, "FillBar")->AddComponent<FoodHeapCounter>();
+    bar->heap = heap;
+    Frames(2);
+    ASSERT_NE(text->Label().Object(), nullptr);
+    ASSERT_NE(bar->Label().Object(), nullptr);
+    EXPECT_EQ(text->counterText.Get(), text->Label().Text()) << "the label carries the text";
+    EXPECT_EQ(text->counterText->text, "0\\0");
+    EXPECT_EQ(bar->bar.mainFillImage.Get(), bar->Label().Fill());
+    EXPECT_TRUE(text->Label().Shown()) << "no player location lies outside: seen";
+    EXPECT_NEAR(text->Label().Position().x, 640, 0.5f);
+    EXPECT_NEAR(text->Label().Position().y, 360, 0.5f);
+    EXPECT_FALSE(bar->Label().Shown()) << "the bar only in the hole rooms";
+
+    heapObj->transform()->SetPosition({1, 0, 5});
+    Frames(1);
+    EXPECT_GT(text->Label().Position().x, 640) << "it follows its counter";
+    heapObj->transform()->SetPosition({0, 0, -5});
+    Frames(1);
+    EXPECT_FALSE(text->Label().Shown()) << "behind the camera";
+
+    Object::Destroy(heapObj);
+    Frames(2);
+    EXPECT_EQ(layerObj->transform()->childCount(), 0) << "the labels go with their counters";
+}
+
+TEST_F(HudStatusTest, ACounterLayoutThatCannotBeReadIsLoggedOnce) {
+    auto* layer = Child(nullptr, "Counters")->AddComponent<CounterLabels>();
+    layer->textLayout = "panels/no_such_counter.json";
+    LogCapture log;
+    auto* first = Child(nullptr, "First")->AddComponent<HeapCounter>();
+    auto* second = Child(nullptr, "Second")->AddComponent<HeapCounter>();
+    Frames(2);
+    EXPECT_EQ(first->Label().Object(), nullptr);
+    EXPECT_EQ(second->Label().Object(), nullptr);
+    EXPECT_EQ(log.Count("CounterLabels: no counter layout 'panels/no_such_counter.json'"), 1);
 }
 
 }  // namespace
