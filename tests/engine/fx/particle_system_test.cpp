@@ -129,7 +129,7 @@ TEST_F(ParticleSystemTest, WithChildrenReachesTheHierarchy) {
 // after a stop; a second play or a resume from a pause does not.
 TEST_F(ParticleSystemTest, CountsEveryStartByObject) {
     ParticleSystem* p = Make("Burst");
-    ParticleSystem* child = Make("Smoke", p->transform());
+    Make("Smoke", p->transform());
     const int burst = ParticleSystem::Starts().at("Burst");
     const int smoke = ParticleSystem::Starts().at("Smoke");
     p->Play();
