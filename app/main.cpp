@@ -23,6 +23,7 @@
 #include "game/foundation/state_dump.hpp"
 #include "game/save/manager/save_stress_driver.hpp"
 #include "game/session/register.hpp"
+#include "game/ui/screen_dump.hpp"
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr const char* kRealTime = " s, real time ";
 struct Options {
     bool headless = false;
     bool fixedStep = false;
+    bool textSizes = false;
     long frames = -1;
     std::string dataDir;
     std::string platformFile;
@@ -68,6 +70,7 @@ void PrintHelp() {
   --log FILE          also write the log to FILE
   --content DIR       authored content folder (default: ./content)
   --dump-state FILE   at exit, write a JSON snapshot of the live game to FILE
+  --text-sizes        in a window, the snapshot's drawn texts also give the size each takes
   --window WxH        the window's size in pixels (default 1280x720)
   --help              this text
 )";
@@ -109,6 +112,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (a == "--fixed-step") {
             o.fixedStep = true;
+        } else if (a == "--text-sizes") {
+            o.textSizes = true;
         } else if (a == "--frames") {
             if (!next(v)) return false;
             char* end = nullptr;
@@ -191,6 +196,7 @@ void LogPace(std::chrono::steady_clock::time_point started, long drawn) {
 int main(int argc, char** argv) {
     Options opt;
     if (!Parse(argc, argv, opt)) return 2;
+    SetTextSizesInDump(opt.textSizes);
     if (!opt.logFile.empty() && !eng::Log::SetFile(opt.logFile)) {
         std::cerr << "brambleton: cannot write the log file " << opt.logFile << "\n";
         return 2;

@@ -29,6 +29,14 @@ eng::Json Pair(float a, float b) {
 }
 }  // namespace
 
+namespace {
+bool g_textSizes = false;
+}  // namespace
+
+void SetTextSizesInDump(bool on) {
+    g_textSizes = on;
+}
+
 eng::Json DrawnWidgets() {
     eng::Json items = eng::Json::array();
     // Laid out afresh: an element of the last frame's list may have been destroyed since.
@@ -44,7 +52,8 @@ eng::Json DrawnWidgets() {
         if (text) {
             e["text"] = text->text;
             e["align"] = kAlign[static_cast<int>(text->alignment)];
-            const eng::Vec2 size = eng::ui::UiDraw::MeasureText(*text, r.width);
+            const eng::Vec2 size =
+                g_textSizes ? eng::ui::UiDraw::MeasureText(*text, r.width) : eng::Vec2{-1, -1};
             if (size.x >= 0) e["textSize"] = Pair(size.x, size.y);
         }
         items.push_back(std::move(e));

@@ -75,7 +75,7 @@ window() {
     # The display driver's libraries keep allocations at exit that the leak checker cannot attribute.
     ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}" "$bin" --frames 140 --data-dir "$work/$1.data" \
         --content "$content" --input "$work/$1.input.json" --dump-state "$work/$1.json" \
-        --log "$work/$1.log" --window "${4:-1280x720}" >/dev/null 2>&1
+        --log "$work/$1.log" --window "${4:-1280x720}" --text-sizes >/dev/null 2>&1
     local rc=$?
     [[ $rc -eq 0 ]] || bad "$1: exit code $rc"
 }
