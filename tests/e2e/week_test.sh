@@ -19,9 +19,10 @@
 #   6. the season's clock saved at its end: into the hole and its bedroom (home button), tired by
 #      the developer panel, a sleep in the nest (sleep button) turns the season to winter and
 #      reloads the forest; the loading card closed, the sleep card, then the game;
-#   7. a starving mouse saved in the cottage dies there: the event card, the cloud save, the
+#   7. in the cottage a spider drawn by a bite (V) and bitten to death with the attack button;
+#   8. a starving mouse saved in the cottage dies there: the event card, the cloud save, the
 #      respawn;
-#   8. Quit from the game's menu; the relaunch brings every saved module back.
+#   9. Quit from the game's menu; the relaunch brings every saved module back.
 # The week runs twice headless, and the menu, the day, the ad, the night and the relaunches once
 # more in a window with fixed frames from the data folder the first week had before them: the
 # same snapshots byte for byte.
@@ -30,7 +31,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh" "$@"
 data="$3"
 # stage table: <name>:<frames>:<timeline or -> in order.
 stages=(menu:100:- day:4100:week2_day.json family:1100:week3_family.json shop:860:week4_shop.json
-    ad:600:week5_ad.json night:1200:week6_night.json cottage:1300:week7_cottage.json
+    ad:600:week5_ad.json night:1200:week6_night.json brawl:700:week7_brawl.json
+    cottage:1300:week7_cottage.json
     quit:2000:week8_quit.json again:60:- relaunch:330:week_relaunch.json)
 names=("${stages[@]%%:*}")
 # launch <chain> <stage> <frames> [timeline]: one launch on the chain's data folder, headless or
@@ -79,6 +81,7 @@ week() {
         IFS=: read -r name frames timeline <<<"$entry"
         case $name in
             night) seed "$c" 'm.setdefault("SeasonManager", {})["curSeasonCoolodwn"] = 900.0' ;;
+            brawl) seed "$c" 'm["PlayerManager"].update(curLocation=16)' ;;
             cottage) seed "$c" 'm["PlayerManager"].update(curLocation=16, curSatietyPercent=0.0, curHealthPercent=0.01)' ;;
         esac
         lang=
@@ -189,7 +192,12 @@ expect "night: the season turned to winter and the forest was loaded again, the 
     'b["season"]["curSeason"] == 1 and d["season"] == {"curSeason": 2, "curSeasonCoolodwn": 0.0, "isTimeChangeSeason": False} and d["scene"] == "Forest" and d["windows"]["opened"] == "GameWindow"' \
     night ad
 check "$work/a.night.log" "Location changed: ForestHole_Lobby -> ForestHole_Bedroom" "night: into the bedroom"
-# 7. The cottage and a death.
+# 7. The cottage: a fight, a death and a respawn.
+expect "brawl: in the cottage a spider, drawn by a bite, bitten to death with the attack button" \
+    'd["scene"] == "Cottage" and d["corpses"]["plain"] == 1 and not any(c["kind"] == "Spider" and not c["culled"] for c in d["creatures"]["spawned"]) and d["player"]["alive"] and not d["player"]["inCombat"] and d["progress"] != b["progress"]' \
+    brawl night
+absent "$work/a.brawl.log" "not clickable: 'UIRoot/GameWindow/Hud/HudControls/HudControls/Controls/Slot/AttackButton'" \
+    "brawl: the attack button was up in the fight"
 if python3 - "$work/dying.cottage.json" <<'PY'; then ok "cottage: the mouse dies of hunger there, the death card is up"; else bad "cottage: the mouse dies of hunger there, the death card is up"; fi
 import json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
@@ -204,7 +212,7 @@ check "$work/a.cottage.log" "PlayerSpawner: the player died and is back at the m
 if grep -A3 -F "the player died" "$work/a.cottage.log" | grep -qF "[Save] Committed JSON to Google slot"; then
     ok "cottage: the death saves to the cloud"
 else bad "cottage: the death saves to the cloud"; fi
-# 8. Quit and relaunch.
+# 9. Quit and relaunch.
 check "$work/a.quit.log" "Brambleton exiting after 41" "quit: Quit in the game's menu leaves at once"
 expect "relaunch: level, experience, family, skins, stores, achievements and settings come back" \
     'all(d[k] == b[k] for k in ("progress", "skins", "settings")) and all(d["family"][k] == b["family"][k] for k in ("haveWife", "children", "wasHaveChild")) and all(d["holes"][k] == b["holes"][k] for k in ("storage", "buildings", "food", "nestDurability")) and d["achievements"]["record"] == b["achievements"]["record"] and d["location"]["visited"] == b["location"]["visited"] and d["scene"] == "Cottage"' \
@@ -227,14 +235,20 @@ done
 ((same)) && ok "replay: every stage's snapshot is the same byte for byte"
 if ((windowed)); then
     same=1
+    # Only a window measures the drawn texts' sizes; all else ends the same.
     for s in $in_window; do
-        if ! cmp -s "$work/a.$s.json" "$work/w_$s.$s.json"; then
+        if ! python3 - "$work/a.$s.json" "$work/w_$s.$s.json" <<'PY'; then
+import json, sys
+a, b = (json.load(open(f, encoding="utf-8")) for f in sys.argv[1:])
+for item in b.get("drawn", {}).get("items", []): item.pop("textSize", None)
+diff = sorted(k for k in set(a) | set(b) if a.get(k) != b.get(k))
+if diff: print("    ", diff)
+sys.exit(1 if diff else 0)
+PY
             bad "window: $s differs"
             same=0
-            python3 -c 'import json,sys; a,b=(json.load(open(f)) for f in sys.argv[1:]); print("    ", [k for k in a if a[k] != b.get(k)])' \
-                "$work/a.$s.json" "$work/w_$s.$s.json"
         fi
     done
-    ((same)) && ok "window: the stages${in_window}end as headless"
+    ((same)) && ok "window: the stages${in_window}end as headless (but the texts' measured sizes)"
 fi
 exit $fail
