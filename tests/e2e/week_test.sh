@@ -235,20 +235,14 @@ done
 ((same)) && ok "replay: every stage's snapshot is the same byte for byte"
 if ((windowed)); then
     same=1
-    # Only a window measures the drawn texts' sizes; all else ends the same.
     for s in $in_window; do
-        if ! python3 - "$work/a.$s.json" "$work/w_$s.$s.json" <<'PY'; then
-import json, sys
-a, b = (json.load(open(f, encoding="utf-8")) for f in sys.argv[1:])
-for item in b.get("drawn", {}).get("items", []): item.pop("textSize", None)
-diff = sorted(k for k in set(a) | set(b) if a.get(k) != b.get(k))
-if diff: print("    ", diff)
-sys.exit(1 if diff else 0)
-PY
+        if ! cmp -s "$work/a.$s.json" "$work/w_$s.$s.json"; then
             bad "window: $s differs"
             same=0
+            python3 -c 'import json,sys; a,b=(json.load(open(f)) for f in sys.argv[1:]); print("    ", [k for k in a if a[k] != b.get(k)])' \
+                "$work/a.$s.json" "$work/w_$s.$s.json"
         fi
     done
-    ((same)) && ok "window: the stages${in_window}end as headless (but the texts' measured sizes)"
+    ((same)) && ok "window: the stages${in_window}end as headless"
 fi
 exit $fail
