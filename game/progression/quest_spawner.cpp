@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.hpp"
 #include "game/foundation/input.hpp"
 #include "game/foundation/messenger.hpp"
+#include "game/foundation/utils/enum_utils.hpp"
 #include "game/player/player_manager.hpp"
 #include "game/player/player_progression_processor.hpp"
 #include "game/player/player_teleporter.hpp"
@@ -102,8 +103,7 @@ void QuestSpawner::ValidateContent() {
         }
     }
     questConditionQuestMappings = std::move(rows);
-    for (int t = 0; t <= static_cast<int>(BuildConditionType::DuckToy); ++t) {
-        const auto type = static_cast<BuildConditionType>(t);
+    for (const BuildConditionType type : Tolmek::EnumUtils::Values<BuildConditionType>()) {
         if (type != BuildConditionType::Level && !seen.count(type))
             eng::Log::Error(WithName(kUnmapped, ConditionTypeName(type)));
     }

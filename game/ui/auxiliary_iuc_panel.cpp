@@ -60,8 +60,7 @@ bool IsKnownType(Type t) {
 
 IUCPanel* AuxiliaryIUCPanel::Pager() {
     if (auto* p = GetComponent<IUCPanel>()) return p;
-    IucWindow* w = IucWindow::Instance();
-    return w ? w->GetComponentInChildren<IUCPanel>(true) : nullptr;
+    return IUCPanel::OfHintWindow();
 }
 
 void AuxiliaryIUCPanel::Validate() const {

@@ -15,7 +15,6 @@
 #include "game/ui/hud_common.hpp"
 #include "game/ui/hud_quest_names.hpp"
 #include "game/ui/iuc_panel.hpp"
-#include "game/ui/windows.hpp"
 
 namespace {
 float Share(const IQuest* q) {
@@ -243,9 +242,7 @@ void QuestHelpButton::SetInteractable(bool on) {
 
 void QuestHelpButton::OpenQuestHelp() {
     if (!questPanel || !questPanel->CanOpenQuestHelp()) return;
-    IUCPanel* pager = iucPanel.Get();
-    if (!pager)
-        if (IucWindow* w = IucWindow::Instance()) pager = w->GetComponentInChildren<IUCPanel>(true);
+    IUCPanel* pager = iucPanel ? iucPanel.Get() : IUCPanel::OfHintWindow();
     if (pager) pager->OpenPanel(&questPanel->CurQuest()->HelpIUCList());
 }
 

@@ -22,6 +22,10 @@ template <class T>
 T* Below(eng::GameObject* root) {
     return root->GetComponentInChildren<T>(true);
 }
+std::string SpriteOf(eng::Component* c) {
+    const auto* image = c ? c->GetComponent<eng::ui::Image>() : nullptr;
+    return image ? image->sprite : std::string();
+}
 std::string TextOf(eng::GameObject* go) {
     auto* t = go ? go->GetComponentInChildren<eng::ui::Text>(true) : nullptr;
     return t ? t->text : std::string();
@@ -88,15 +92,12 @@ eng::Json ButtonState(const eng::Ref<eng::ui::Button>& b) {
 eng::Json HolePanels(eng::GameObject* root) {
     eng::Json out = eng::Json::object();
     if (auto* nest = Below<NestPanel>(root))
-        out["nest"] = {
-            {"shown", Shown(nest->gameObject())},
-            {"title", nest->nestTitleText ? nest->nestTitleText->text : ""},
-            {"build", ButtonState(nest->buildButton)},
-            {"buildPicture", nest->buildButton && nest->buildButton->GetComponent<eng::ui::Image>()
-                                 ? nest->buildButton->GetComponent<eng::ui::Image>()->sprite
-                                 : ""},
-            {"repair", ButtonState(nest->repairButton)},
-            {"upgrade", ButtonState(nest->upgradeButton)}};
+        out["nest"] = {{"shown", Shown(nest->gameObject())},
+                       {"title", nest->nestTitleText ? nest->nestTitleText->text : ""},
+                       {"build", ButtonState(nest->buildButton)},
+                       {"buildPicture", SpriteOf(nest->buildButton.Get())},
+                       {"repair", ButtonState(nest->repairButton)},
+                       {"upgrade", ButtonState(nest->upgradeButton)}};
     if (auto* food = Below<StorageFoodPanel>(root))
         out["storage"] = {{"shown", Shown(food->gameObject())},
                           {"text", food->counterText ? food->counterText->text : ""}};

@@ -22,6 +22,11 @@ void IUCPanel::OnDestroy() {
     StateDump::Unregister(kDumpSection, this);
 }
 
+IUCPanel* IUCPanel::OfHintWindow() {
+    IucWindow* w = IucWindow::Instance();
+    return w ? w->GetComponentInChildren<IUCPanel>(true) : nullptr;
+}
+
 void IUCPanel::InitPanel(const std::vector<InfoUnitChain>* list) {
     if (!list || list->empty()) {
         eng::Log::Error(kNullRef);

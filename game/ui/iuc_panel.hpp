@@ -30,6 +30,9 @@ class IUCPanel : public eng::Component, public IInitializableUI {
     void OnInitializeUI() override;
     void OnDestroy() override;
 
+    // The pager of the hint-card window, or none while it is not loaded.
+    static IUCPanel* OfHintWindow();
+
     void InitPanel(const std::vector<InfoUnitChain>* list);
     void InitPanel(const InfoUnitChain& card);
     void OpenPanel(const std::vector<InfoUnitChain>* list);
